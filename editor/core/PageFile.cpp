@@ -1,0 +1,173 @@
+#include "editor/core/PageFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zentiro {
+
+namespace {
+
+std::optional<std::size_t> g_failAfter;
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1 << 20);
+        if (g_failAfter) {
+            if (done >= *g_failAfter) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, *g_failAfter - done);
+        }
+        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return !g_failAfter || bytes.size() <= *g_failAfter;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Writes straight into the file: used only where no temporary file can be made beside it
+// (a writable file in a folder that is not), as any plain editor would.
+FileError writeInPlace(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return FileError::CannotCreate;
+    const bool ok = writeAll(fd, bytes);
+    const bool closed = ::close(fd) == 0;
+    return ok && closed ? FileError::None : FileError::StreamWriteError;
+}
+
+}  // namespace
+
+void setWriteFailureAfterForTesting(std::optional<std::size_t> bytes)
+{
+    g_failAfter = bytes;
+}
+
+ReadResult readPageFile(const std::string& path)
+{
+    ReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = FileError::CannotOpen;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        result.error = FileError::CannotOpen;
+        return result;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            result.bytes.clear();
+            result.error = FileError::CannotOpen;
+            return result;
+        }
+        if (n == 0)
+            break;
+        result.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+FileError writePageFile(const std::string& requested, std::string_view bytes)
+{
+    if (requested.empty())
+        return FileError::CannotCreate;
+
+    // A link is followed, so the file it names is replaced and the link stays.
+    std::string path = requested;
+    struct stat st {};
+    bool exists = ::stat(requested.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode))
+            return FileError::CannotCreate;
+        if (::access(requested.c_str(), W_OK) != 0)
+            return FileError::CannotCreate;
+        char resolved[PATH_MAX];
+        if (::realpath(requested.c_str(), resolved))
+            path = resolved;
+        if (!S_ISREG(st.st_mode))
+            return writeInPlace(path, bytes);  // a device or pipe cannot be replaced
+    }
+
+    const std::string folder = folderOf(path);
+    std::string temp = folder + "/.zentiro-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (exists)
+            return writeInPlace(path, bytes);
+        return FileError::CannotCreate;  // a missing folder, or one that takes no new file
+    }
+
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+
+    bool ok = writeAll(fd, bytes);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return FileError::StreamWriteError;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return FileError::CannotCreate;
+    }
+    return FileError::None;
+}
+
+std::string fileErrorMessage(FileError error, const std::string& path)
+{
+    switch (error) {
+    case FileError::None:
+        return {};
+    case FileError::CannotOpen:
+        return "Cannot open file " + path;
+    case FileError::CannotCreate:
+        return "Cannot create file " + path;
+    case FileError::StreamWriteError:
+        return "Stream write error";
+    }
+    return {};
+}
+
+}  // namespace zentiro

@@ -1,0 +1,66 @@
+#pragma once
+// The page lines: the page text as an ordered list of byte strings (Windows-1251), kept as the
+// stretches ("pieces") between its CR LF line breaks. A text with k breaks has k + 1 pieces; the
+// page lines are the pieces except an empty last one. Keeping pieces rather than lines makes every
+// operation, and the code view that mirrors them block for block, a small local replacement.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentiro {
+
+class PageLines {
+public:
+    // Told after every change: pieces [first, first + removed) were replaced by the `inserted`
+    // pieces that now stand at [first, first + inserted). The list always keeps at least one piece.
+    struct Listener {
+        virtual ~Listener() = default;
+        virtual void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) = 0;
+    };
+
+    PageLines();
+
+    // Count, Read line, the open end.
+    std::size_t count() const;
+    std::string readLine(std::size_t index) const;        // empty text for index >= count
+    const std::string& line(std::size_t index) const;     // index < count
+    bool openEnd() const;
+
+    // The operations that change the page. The index of emptyLine is signed: -1 stands for the
+    // line that holds the code view's cursor, handed in as cursorPiece (the cursor's block).
+    void appendLine(std::string_view text);
+    void emptyLine(long long index, std::size_t cursorPiece = 0);
+    void deleteLine(std::size_t index);
+    void clear();
+    void purgeEmptyLines();
+
+    // The page text in its file form (lines joined by CR LF, a final CR LF unless the end is open)
+    // and the file form read back (CR LF, lone CR and lone LF each one break; cut at a zero byte).
+    std::string text() const;
+    std::size_t textSize() const;
+    void setText(std::string_view bytes);
+    static std::vector<std::string> splitPieces(std::string_view bytes);
+
+    // Pieces: what the code view shows as blocks.
+    std::size_t pieceCount() const { return pieces_.size(); }
+    const std::string& piece(std::size_t i) const { return pieces_[i]; }
+    const std::vector<std::string>& pieces() const { return pieces_; }
+
+    // The code view's edits: pieces [first, first + removed) become `replacement` (never leaving
+    // the list without a piece). Listeners are told like for any other change.
+    void replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement);
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+private:
+    void notify(std::size_t first, std::size_t removed, std::size_t inserted);
+
+    std::vector<std::string> pieces_;
+    std::vector<Listener*> listeners_;
+};
+
+}  // namespace zentiro

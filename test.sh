@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless.
+set -u
+ZENTIRO_TOP=$(cd "$(dirname "$0")" && pwd)
+. "$ZENTIRO_TOP/tools/setup.sh"
+
+zentiro_install_missing || exit 1
+zentiro_build "$ZENTIRO_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
+
+export QT_QPA_PLATFORM=offscreen
+cd "$ZENTIRO_TOP/build" && ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"

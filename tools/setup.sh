@@ -1,0 +1,33 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+# Sourced, not run; expects ZENTIRO_TOP to name the repository's folder.
+
+zentiro_packages="cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
+qt6-qpa-plugins libgl-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth"
+
+zentiro_install_missing() {
+  local missing="" p
+  for p in $zentiro_packages "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $p"
+    fi
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || return 1
+    apt-get install -y --no-install-recommends $missing || return 1
+  else
+    echo "These Debian packages are missing. Install them with:"
+    echo "  sudo apt-get install -y --no-install-recommends$missing"
+    return 1
+  fi
+}
+
+zentiro_build() {
+  local dir="$1"; shift
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake -S "$ZENTIRO_TOP" -B "$dir" "$@" >/dev/null || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
+}
