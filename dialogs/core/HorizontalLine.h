@@ -1,0 +1,21 @@
+#pragma once
+// The horizontal-line dialog's output: a line-break run and one rule line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentiro {
+
+struct HorizontalLineInputs {
+    std::string colour = "Black";  // ComboBox1, verbatim, the empty text included
+    std::int32_t size = 0;         // value of SpinEdit1
+    std::int32_t length = 0;       // value of SpinEdit2
+    std::int32_t blankLines = 0;   // value of SpinEdit3; the caller checks blankLineCountAllowed
+};
+
+// Always two lines: the run (value-tested, so empty for counts of 0 or less) and the rule line
+// "<HR Color="C" Size=S Width=W </HR>".
+std::vector<std::string> horizontalLineOutput(const HorizontalLineInputs& in);
+
+}  // namespace zentiro

@@ -1,0 +1,41 @@
+#include "editor/Notebook.h"
+
+namespace zentiro {
+
+Notebook::Notebook(QWidget* parent) : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, &Notebook::currentTabChanged);
+}
+
+void Notebook::switchTo(int index, bool notify)
+{
+    if (index == currentIndex())
+        return;
+    if (notify) {
+        setCurrentIndex(index);
+        return;
+    }
+    programmatic_ = true;
+    setCurrentIndex(index);
+    programmatic_ = false;
+}
+
+void Notebook::currentTabChanged(int index)
+{
+    if (index < 0)
+        return;
+    const int previous = shown_;
+    shown_ = index;
+    if (programmatic_ || index == previous || !onChange)
+        return;
+    bool allow = true;
+    onChange(index, allow);
+    if (!allow) {
+        programmatic_ = true;
+        setCurrentIndex(previous);
+        programmatic_ = false;
+        shown_ = previous;
+    }
+}
+
+}  // namespace zentiro

@@ -1,0 +1,47 @@
+#pragma once
+// The places where the editor waits for the user outside its own windows: message boxes and file
+// dialogs. The program uses the real ones; tests install recorders that answer at once.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace zentiro {
+
+struct MessageBoxes {
+    virtual ~MessageBoxes() = default;
+    // An error box: the error icon, one OK button, the given title and text; returns when closed.
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+// What one file dialog remembers between showings: the name last chosen with OK and the filter
+// last chosen with OK (the first filter at start).
+struct FileDialogState {
+    QString fileName;
+    int filterIndex = 0;
+};
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogs {
+    virtual ~FileDialogs() = default;
+    // Shows the dialog with the state's name and filter; on OK returns the chosen path and
+    // updates the state, on cancel returns nothing and leaves the state alone.
+    // Each filter is (shown text, patterns such as "*.htm *.html").
+    virtual std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
+                                          const QList<QPair<QString, QString>>& filters,
+                                          FileDialogState& state) = 0;
+};
+
+MessageBoxes& messageBoxes();
+FileDialogs& fileDialogs();
+// Replace the real ones (nullptr puts them back). Tests only.
+void setMessageBoxes(MessageBoxes* boxes);
+void setFileDialogs(FileDialogs* dialogs);
+
+// The title of the system's own error boxes.
+inline const char16_t* const kSystemErrorTitle = u"Ошибка! {Код 01}";
+
+}  // namespace zentiro
