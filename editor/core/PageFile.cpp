@@ -1,5 +1,6 @@
 #include "editor/core/PageFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,6 +33,11 @@ bool writeAll(int fd, std::string_view bytes)
                 continue;
             return false;
         }
+        if (n == 0) {
+            // No progress and no error: treat as a full disk rather than spin.
+            errno = ENOSPC;
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return !g_failAfter || bytes.size() <= *g_failAfter;
@@ -54,9 +60,29 @@ FileError writeInPlace(const std::string& path, std::string_view bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return FileError::CannotCreate;
-    const bool ok = writeAll(fd, bytes);
+    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     return ok && closed ? FileError::None : FileError::StreamWriteError;
+}
+
+// A link to a file not yet there names the file to create: the link must stay a link.
+std::string danglingLinkTarget(const std::string& path)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return p;
+        std::string next(target, static_cast<std::size_t>(n));
+        if (next[0] != '/')
+            next = folderOf(p) + "/" + next;
+        p = std::move(next);
+    }
+    return p;
 }
 
 }  // namespace
@@ -120,6 +146,8 @@ FileError writePageFile(const std::string& requested, std::string_view bytes)
             path = resolved;
         if (!S_ISREG(st.st_mode))
             return writeInPlace(path, bytes);  // a device or pipe cannot be replaced
+    } else {
+        path = danglingLinkTarget(requested);
     }
 
     const std::string folder = folderOf(path);
@@ -133,6 +161,9 @@ FileError writePageFile(const std::string& requested, std::string_view bytes)
 
     mode_t mode;
     if (exists) {
+        // The replacement keeps the old file's owner where we may set it (it fails harmlessly
+        // otherwise), before its mode, since a change of owner clears set-id bits.
+        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -33,16 +33,23 @@ const std::string& PageLines::line(std::size_t index) const
 
 void PageLines::appendLine(std::string_view text)
 {
+    // A text that holds CR LF itself is several lines of the page text, so it takes several pieces;
+    // otherwise count() and the code view's blocks would disagree with text().
+    std::vector<std::string> parts = splitAtBreaks(text);
     const std::size_t last = pieces_.size() - 1;
+    const std::size_t added = parts.size();
     if (pieces_[last].empty()) {
         // Closed end (or no lines): the text takes the empty last piece, and its CR LF opens a new one.
-        pieces_[last].assign(text);
+        pieces_[last] = std::move(parts[0]);
+        pieces_.insert(pieces_.end(), std::make_move_iterator(parts.begin() + 1),
+                       std::make_move_iterator(parts.end()));
         pieces_.emplace_back();
-        notify(last, 1, 2);
+        notify(last, 1, added + 1);
     } else {
         // Open end: CR LF, then the text. An empty text only closes the end.
-        pieces_.emplace_back(text);
-        notify(last + 1, 0, 1);
+        pieces_.insert(pieces_.end(), std::make_move_iterator(parts.begin()),
+                       std::make_move_iterator(parts.end()));
+        notify(last + 1, 0, added);
     }
 }
 
@@ -156,6 +163,16 @@ std::vector<std::string> PageLines::splitPieces(std::string_view bytes)
     return pieces;
 }
 
+std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string_view::npos; start = at + 2)
+        pieces.emplace_back(bytes.substr(start, at - start));
+    pieces.emplace_back(bytes.substr(start));
+    return pieces;
+}
+
 void PageLines::setText(std::string_view bytes)
 {
     std::vector<std::string> pieces = splitPieces(bytes);
@@ -169,6 +186,15 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed,
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
+    // A replacement piece holding CR LF (a paste, say) is several pieces of the page text.
+    if (std::any_of(replacement.begin(), replacement.end(),
+                    [](const std::string& p) { return p.find("\r\n") != std::string::npos; })) {
+        std::vector<std::string> split;
+        for (const std::string& p : replacement)
+            for (std::string& part : splitAtBreaks(p))
+                split.push_back(std::move(part));
+        replacement = std::move(split);
+    }
     if (removed == pieces_.size() && replacement.empty())
         replacement.emplace_back();
     const std::size_t inserted = replacement.size();
@@ -199,6 +225,13 @@ void PageLines::notify(std::size_t first, std::size_t removed, std::size_t inser
 {
     for (Listener* l : listeners_)
         l->piecesReplaced(first, removed, inserted);
+}
+
+void emptyClosingLines(PageLines& lines)
+{
+    for (std::size_t i = lines.count(); i-- > 0;)
+        if (lines.line(i) == "</HTML>")
+            lines.emptyLine(static_cast<long long>(i));
 }
 
 }  // namespace zentiro

@@ -31,6 +31,7 @@ public:
 
     // The operations that change the page. The index of emptyLine is signed: -1 stands for the
     // line that holds the code view's cursor, handed in as cursorPiece (the cursor's block).
+    // A text holding CR LF appends one line per stretch between its breaks.
     void appendLine(std::string_view text);
     void emptyLine(long long index, std::size_t cursorPiece = 0);
     void deleteLine(std::size_t index);
@@ -43,6 +44,8 @@ public:
     std::size_t textSize() const;
     void setText(std::string_view bytes);
     static std::vector<std::string> splitPieces(std::string_view bytes);
+    // The page text's own split: at CR LF only, a lone CR or LF staying a byte of its piece.
+    static std::vector<std::string> splitAtBreaks(std::string_view bytes);
 
     // Pieces: what the code view shows as blocks.
     std::size_t pieceCount() const { return pieces_.size(); }
@@ -50,7 +53,8 @@ public:
     const std::vector<std::string>& pieces() const { return pieces_; }
 
     // The code view's edits: pieces [first, first + removed) become `replacement` (never leaving
-    // the list without a piece). Listeners are told like for any other change.
+    // the list without a piece; a replacement piece holding CR LF becomes several pieces).
+    // Listeners are told like for any other change.
     void replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement);
 
     void addListener(Listener* listener);
@@ -62,5 +66,9 @@ private:
     std::vector<std::string> pieces_;
     std::vector<Listener*> listeners_;
 };
+
+// Empties, from the last line to the first, every line that is exactly the closing line "</HTML>";
+// an emptied last line at an open end stops being a line.
+void emptyClosingLines(PageLines& lines);
 
 }  // namespace zentiro

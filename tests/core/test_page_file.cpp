@@ -1,0 +1,352 @@
+// Reading and writing page files: whole-file reads, byte-exact round trips, and writes that either
+// replace the file completely or leave the old one as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/core/PageFile.h"
+#include "editor/core/PageLines.h"
+
+using namespace std::literals;
+using namespace zentiro;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PageFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "zentiro-page-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        setWriteFailureAfterForTesting(std::nullopt);
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
+            if (e.is_directory(ec) && !e.is_symlink(ec))
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static void put(const std::string& file, std::string_view bytes)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << file;
+    }
+
+    static std::string get(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The names in a folder, to see that no temporary file was left behind.
+    static std::set<std::string> namesIn(const fs::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+
+    static mode_t modeOf(const std::string& file)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+        return st.st_mode & 07777;
+    }
+
+    // Load, then save: the way a page goes from one file to another.
+    static FileError loadAndSave(const std::string& from, const std::string& to, PageLines& page)
+    {
+        const ReadResult read = readPageFile(from);
+        if (read.error != FileError::None)
+            return read.error;
+        page.setText(read.bytes);
+        return writePageFile(to, page.text());
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(PageFileTest, ReadingWhatCannotBeOpened)
+{
+    for (const std::string& p : {path("missing.htm"), path("no/such/folder.htm"), dir_.string(), std::string()}) {
+        const ReadResult r = readPageFile(p);
+        EXPECT_EQ(r.error, FileError::CannotOpen) << p;
+        EXPECT_EQ(r.bytes, "") << p;
+    }
+}
+
+TEST_F(PageFileTest, ReadsTheWholeFileAsItIs)
+{
+    std::string big;
+    for (int i = 0; i < 300000; ++i)
+        big += static_cast<char>(i * 7 % 256);
+    put(path("big.htm"), big);
+    const ReadResult r = readPageFile(path("big.htm"));
+    EXPECT_EQ(r.error, FileError::None);
+    EXPECT_EQ(r.bytes, big);  // zero bytes and lone breaks included: cutting is the page's part
+
+    put(path("empty.htm"), "");
+    EXPECT_EQ(readPageFile(path("empty.htm")).error, FileError::None);
+    EXPECT_EQ(readPageFile(path("empty.htm")).bytes, "");
+}
+
+TEST_F(PageFileTest, EveryByteComesBackUnchanged)
+{
+    // All bytes but the zero byte and the breaks, in lines of 16 joined by CR LF.
+    std::string bytes;
+    int inLine = 0;
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\r' || b == '\n')
+            continue;
+        bytes += static_cast<char>(b);
+        if (++inLine == 16) {
+            bytes += "\r\n";
+            inLine = 0;
+        }
+    }
+    put(path("all.htm"), bytes);
+    PageLines page;
+    ASSERT_EQ(loadAndSave(path("all.htm"), path("copy.htm"), page), FileError::None);
+    EXPECT_EQ(page.text(), bytes);
+    EXPECT_EQ(get(path("copy.htm")), bytes);
+    ASSERT_EQ(loadAndSave(path("all.htm"), path("all.htm"), page), FileError::None);
+    EXPECT_EQ(get(path("all.htm")), bytes);
+}
+
+TEST_F(PageFileTest, AFileInAnotherEncodingComesBackUnchanged)
+{
+    // UTF-8 with a byte-order mark and Cyrillic text: bytes, not characters, reach the page.
+    const std::string utf8 = "\xEF\xBB\xBF<HTML>\r\n<H1>Привет, мир</H1>\r\n<Br>Ёлка — №1";
+    put(path("utf8.htm"), utf8);
+    PageLines page;
+    ASSERT_EQ(loadAndSave(path("utf8.htm"), path("back.htm"), page), FileError::None);
+    EXPECT_EQ(page.count(), 3u);
+    EXPECT_TRUE(page.openEnd());
+    EXPECT_EQ(get(path("back.htm")), utf8);
+}
+
+TEST_F(PageFileTest, LoadedBreaksAreSavedAsCrLf)
+{
+    struct Case {
+        std::string_view file;
+        std::string_view saved;
+        std::size_t count;
+        bool open;
+    };
+    const Case cases[] = {
+        {"<HTML>\n</HTML>", "<HTML>\r\n</HTML>", 2, true},
+        {"<HTML>\r\n</HTML>\r\n\r\n", "<HTML>\r\n</HTML>\r\n\r\n", 3, false},
+        {"a\rb\n\nc\r\n", "a\r\nb\r\n\r\nc\r\n", 4, false},
+        {"<HTML>\r\n\0garbage\r\n"sv, "<HTML>\r\n", 1, false},
+        {"", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        put(path("in.htm"), c.file);
+        PageLines page;
+        ASSERT_EQ(loadAndSave(path("in.htm"), path("out.htm"), page), FileError::None);
+        EXPECT_EQ(get(path("out.htm")), c.saved);
+        EXPECT_EQ(page.count(), c.count);
+        EXPECT_EQ(page.openEnd(), c.open);
+    }
+}
+
+TEST_F(PageFileTest, ClosingLinesOfAnOpenedFileAreEmptied)
+{
+    put(path("done.htm"), "<HTML>\r\n<Br>\r\n</HTML>\r\n<Hr>\r\n</HTML>\r\n");
+    PageLines page;
+    page.setText(readPageFile(path("done.htm")).bytes);
+    emptyClosingLines(page);
+    EXPECT_EQ(page.count(), 5u);
+    page.purgeEmptyLines();
+    ASSERT_EQ(writePageFile(path("done.htm"), page.text()), FileError::None);
+    EXPECT_EQ(get(path("done.htm")), "<HTML>\r\n<Br>\r\n<Hr>\r\n");
+}
+
+TEST_F(PageFileTest, WritingCreatesOrReplaces)
+{
+    // A page without lines is an empty file.
+    EXPECT_EQ(writePageFile(path("empty.htm"), PageLines().text()), FileError::None);
+    EXPECT_TRUE(fs::is_regular_file(path("empty.htm")));
+    EXPECT_EQ(fs::file_size(path("empty.htm")), 0u);
+
+    // A name without an extension is used as it is.
+    EXPECT_EQ(writePageFile(path("page"), "<HTML>\r\n"), FileError::None);
+    EXPECT_EQ(get(path("page")), "<HTML>\r\n");
+
+    // Replacing needs no question; a shorter page leaves nothing of the longer one.
+    put(path("old.htm"), "a much longer old page\r\n");
+    EXPECT_EQ(writePageFile(path("old.htm"), "new"), FileError::None);
+    EXPECT_EQ(get(path("old.htm")), "new");
+    EXPECT_EQ(writePageFile(path("old.htm"), ""), FileError::None);
+    EXPECT_EQ(get(path("old.htm")), "");
+
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"empty.htm", "page", "old.htm"}));
+}
+
+TEST_F(PageFileTest, ANewFileGetsTheUsualPermissions)
+{
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(writePageFile(path("new.htm"), "x"), FileError::None);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(path("new.htm")), 0644u);
+}
+
+TEST_F(PageFileTest, AReplacedFileKeepsItsPermissions)
+{
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0751), mode_t(0666)}) {
+        put(path("kept.htm"), "old");
+        ASSERT_EQ(::chmod(path("kept.htm").c_str(), mode), 0);
+        EXPECT_EQ(writePageFile(path("kept.htm"), "new"), FileError::None);
+        EXPECT_EQ(get(path("kept.htm")), "new");
+        EXPECT_EQ(modeOf(path("kept.htm")), mode);
+    }
+}
+
+TEST_F(PageFileTest, ALinkIsFollowedAndKept)
+{
+    fs::create_directory(dir_ / "target");
+    put(path("target/real.htm"), "old");
+    fs::create_symlink(dir_ / "target" / "real.htm", dir_ / "link.htm");
+
+    EXPECT_EQ(writePageFile(path("link.htm"), "new\r\n"), FileError::None);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.htm"));
+    EXPECT_EQ(fs::read_symlink(dir_ / "link.htm"), dir_ / "target" / "real.htm");
+    EXPECT_EQ(get(path("target/real.htm")), "new\r\n");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"target", "link.htm"}));
+    EXPECT_EQ(namesIn(dir_ / "target"), (std::set<std::string>{"real.htm"}));
+}
+
+TEST_F(PageFileTest, ALinkToAFileNotYetThereCreatesIt)
+{
+    fs::create_directory(dir_ / "target");
+    fs::create_symlink("target/new.htm", dir_ / "link.htm");  // relative to the link's folder
+    fs::create_symlink(dir_ / "link.htm", dir_ / "link2.htm");
+
+    EXPECT_EQ(writePageFile(path("link2.htm"), "page"), FileError::None);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.htm"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link2.htm"));
+    EXPECT_EQ(get(path("target/new.htm")), "page");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"target", "link.htm", "link2.htm"}));
+
+    // A link into a missing folder cannot be written, and stays.
+    fs::create_symlink("missing/x.htm", dir_ / "broken.htm");
+    EXPECT_EQ(writePageFile(path("broken.htm"), "page"), FileError::CannotCreate);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "broken.htm"));
+}
+
+TEST_F(PageFileTest, WhatCannotBeCreated)
+{
+    fs::create_directory(dir_ / "folder");
+    put(path("folder/inside.htm"), "inside");
+    put(path("plain.htm"), "plain");
+    const std::string cases[] = {
+        path("folder"),              // a folder
+        path("folder/"),
+        path("missing/page.htm"),    // a missing folder
+        path("plain.htm/page.htm"),  // a file used as a folder
+        path(std::string(300, 'n')), // a name too long for the file system
+        "",
+    };
+    for (const std::string& p : cases) {
+        EXPECT_EQ(writePageFile(p, "page"), FileError::CannotCreate) << p;
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+    EXPECT_EQ(get(path("folder/inside.htm")), "inside");
+    EXPECT_EQ(get(path("plain.htm")), "plain");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"folder", "plain.htm"}));
+    EXPECT_EQ(namesIn(dir_ / "folder"), (std::set<std::string>{"inside.htm"}));
+}
+
+TEST_F(PageFileTest, AReadOnlyFileIsNotReplaced)
+{
+    put(path("ro.htm"), "old page");
+    ASSERT_EQ(::chmod(path("ro.htm").c_str(), 0444), 0);
+    // Root may write any file, so a read-only mode protects nothing there.
+    if (::geteuid() == 0 && ::access(path("ro.htm").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running as root: the file's mode does not stop writing";
+    EXPECT_EQ(writePageFile(path("ro.htm"), "new page"), FileError::CannotCreate);
+    EXPECT_EQ(get(path("ro.htm")), "old page");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"ro.htm"}));
+}
+
+TEST_F(PageFileTest, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    const std::string page = "<HTML>\r\n<Br>\r\n</HTML>\r\n";
+    for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, page.size() - 1}) {
+        SCOPED_TRACE(after);
+        put(path("page.htm"), "old bytes");
+        ASSERT_EQ(::chmod(path("page.htm").c_str(), 0640), 0);
+        setWriteFailureAfterForTesting(after);
+        EXPECT_EQ(writePageFile(path("page.htm"), page), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(get(path("page.htm")), "old bytes");
+        EXPECT_EQ(modeOf(path("page.htm")), 0640u);
+        EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm"}));
+
+        // A new file is not left half written either.
+        setWriteFailureAfterForTesting(after);
+        EXPECT_EQ(writePageFile(path("new.htm"), page), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm"}));
+    }
+
+    // A failure point at or past the page's size is never reached.
+    setWriteFailureAfterForTesting(page.size());
+    EXPECT_EQ(writePageFile(path("page.htm"), page), FileError::None);
+    EXPECT_EQ(get(path("page.htm")), page);
+}
+
+TEST_F(PageFileTest, AWritableFileInAFolderThatTakesNoNewFile)
+{
+    fs::create_directory(dir_ / "locked");
+    put(path("locked/page.htm"), "old");
+    ASSERT_EQ(::chmod((dir_ / "locked").c_str(), 0555), 0);
+    EXPECT_EQ(writePageFile(path("locked/page.htm"), "new page"), FileError::None);
+    EXPECT_EQ(get(path("locked/page.htm")), "new page");
+    EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+    // Where the folder really refuses new files (not as root), the file is written in place: a new
+    // file cannot go there at all, and a failed write keeps what was written.
+    if (::access((dir_ / "locked").c_str(), W_OK) != 0) {
+        EXPECT_EQ(writePageFile(path("locked/other.htm"), "x"), FileError::CannotCreate);
+        setWriteFailureAfterForTesting(3);
+        EXPECT_EQ(writePageFile(path("locked/page.htm"), "newer page"), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(get(path("locked/page.htm")), "new");
+        EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+    }
+}
+
+TEST_F(PageFileTest, ARelativePathIsTakenFromTheCurrentFolder)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const FileError written = writePageFile("here.htm", "<HTML>\r\n");
+    const ReadResult read = readPageFile("here.htm");
+    fs::current_path(before);
+    EXPECT_EQ(written, FileError::None);
+    EXPECT_EQ(read.bytes, "<HTML>\r\n");
+    EXPECT_EQ(get(path("here.htm")), "<HTML>\r\n");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"here.htm"}));
+}

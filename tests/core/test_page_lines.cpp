@@ -1,0 +1,396 @@
+// The page-lines operations at their edges: open and closed end, indexes past the end, empty
+// lines, loading the file form and the code view's piece edits.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/core/PageLines.h"
+
+using namespace std::literals;
+using zentiro::PageLines;
+
+namespace {
+
+PageLines pageOf(std::string_view text)
+{
+    PageLines p;
+    p.setText(text);
+    return p;
+}
+
+std::vector<std::string> linesOf(const PageLines& p)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < p.count(); ++i)
+        out.push_back(p.readLine(i));
+    return out;
+}
+
+// Escapes CR, LF and other control bytes so a failing case names its text readably.
+std::string shown(std::string_view s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20 || c >= 0x7F)
+            out += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+struct Counter : PageLines::Listener {
+    int calls = 0;
+    void piecesReplaced(std::size_t, std::size_t, std::size_t) override { ++calls; }
+};
+
+}  // namespace
+
+TEST(PageLines, StartsWithoutLines)
+{
+    const PageLines p;
+    EXPECT_EQ(p.count(), 0u);
+    EXPECT_EQ(p.readLine(0), "");
+    EXPECT_EQ(p.line(0), "");
+    EXPECT_FALSE(p.openEnd());
+    EXPECT_EQ(p.text(), "");
+    EXPECT_EQ(p.pieceCount(), 1u);
+}
+
+TEST(PageLines, LinesAndEndOfAText)
+{
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> lines;
+        bool open;
+    };
+    const Case cases[] = {
+        {"", {}, false},
+        {"<HTML>\r\n", {"<HTML>"}, false},
+        {"<HTML>", {"<HTML>"}, true},
+        {"<HTML>\r\n\r\n", {"<HTML>", ""}, false},
+        {"\r\n", {""}, false},
+        {"\r\n\r\n\r\n", {"", "", ""}, false},
+        {"a\r\n \r\nb", {"a", " ", "b"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.text));
+        const PageLines p = pageOf(c.text);
+        EXPECT_EQ(linesOf(p), c.lines);
+        EXPECT_EQ(p.count(), c.lines.size());
+        EXPECT_EQ(p.openEnd(), c.open);
+        EXPECT_EQ(p.text(), c.text);
+        EXPECT_EQ(p.textSize(), c.text.size());
+    }
+}
+
+TEST(PageLines, ReadLinePastTheEndGivesTheEmptyText)
+{
+    const PageLines p = pageOf("a\r\nb");
+    for (std::size_t i : {std::size_t{2}, std::size_t{3}, std::size_t{1000}, SIZE_MAX}) {
+        EXPECT_EQ(p.readLine(i), "") << i;
+        EXPECT_EQ(p.line(i), "") << i;
+    }
+    // The empty last piece of a closed end is no line either.
+    EXPECT_EQ(pageOf("a\r\n").readLine(1), "");
+}
+
+TEST(PageLines, AppendLine)
+{
+    struct Case {
+        std::string_view before;
+        std::string_view appended;
+        std::string_view after;
+        std::size_t count;
+        bool open;
+    };
+    const Case cases[] = {
+        {"", "<HTML>", "<HTML>\r\n", 1, false},
+        {"", "", "\r\n", 1, false},
+        {"<HTML>\r\n", "<Br>", "<HTML>\r\n<Br>\r\n", 2, false},
+        // An empty text on a closed page is an empty line.
+        {"<HTML>\r\n", "", "<HTML>\r\n\r\n", 2, false},
+        // At an open end: CR LF, then the text, and the end stays open ...
+        {"<HTML>", "<Br>", "<HTML>\r\n<Br>", 2, true},
+        // ... but an empty text only closes the end.
+        {"<HTML>", "", "<HTML>\r\n", 1, false},
+        {"a\r\n", "   ", "a\r\n   \r\n", 2, false},
+        // A text holding CR LF is as many lines as it has stretches.
+        {"a\r\n", "x\r\ny", "a\r\nx\r\ny\r\n", 3, false},
+        {"a", "x\r\ny", "a\r\nx\r\ny", 3, true},
+        {"a", "\r\n", "a\r\n\r\n", 2, false},
+        // A lone CR or LF is a byte of the line, not a break.
+        {"a\r\n", "x\ry\n", "a\r\nx\ry\n\r\n", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before) + " + " + shown(c.appended));
+        PageLines p = pageOf(c.before);
+        p.appendLine(c.appended);
+        EXPECT_EQ(p.text(), c.after);
+        EXPECT_EQ(p.count(), c.count);
+        EXPECT_EQ(p.openEnd(), c.open);
+    }
+}
+
+TEST(PageLines, AppendedEmptyLineIsPurgedAgain)
+{
+    PageLines p;
+    p.appendLine("<HTML>");
+    p.appendLine("");
+    EXPECT_EQ(p.count(), 2u);
+    p.purgeEmptyLines();
+    EXPECT_EQ(p.text(), "<HTML>\r\n");
+    EXPECT_EQ(p.count(), 1u);
+}
+
+TEST(PageLines, EmptyLine)
+{
+    struct Case {
+        std::string_view before;
+        long long index;
+        std::size_t cursorPiece;
+        std::string_view after;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", 0, 0, "\r\nb\r\n", 2},
+        // The last line of a closed page keeps its break and its place.
+        {"a\r\nb\r\n", 1, 0, "a\r\n\r\n", 2},
+        // The last line at an open end is no line once empty.
+        {"a\r\nb", 1, 0, "a\r\n", 1},
+        {"a", 0, 0, "", 0},
+        {"a\r\n\r\nb", 1, 0, "a\r\n\r\nb", 3},
+        {"a\r\nb", 2, 0, "a\r\nb", 2},
+        {"a\r\nb\r\n", 2, 0, "a\r\nb\r\n", 2},
+        {"a\r\nb", 99, 0, "a\r\nb", 2},
+        {"a\r\nb", LLONG_MAX, 0, "a\r\nb", 2},
+        {"", 0, 0, "", 0},
+        // -1: the line holding the cursor.
+        {"a\r\nb\r\nc\r\n", -1, 1, "a\r\n\r\nc\r\n", 3},
+        {"a\r\nb", -1, 1, "a\r\n", 1},
+        {"a\r\nb", -1, 0, "\r\nb", 2},
+        // The cursor after the final break of a closed end: nothing to empty.
+        {"a\r\nb\r\n", -1, 2, "a\r\nb\r\n", 2},
+        {"a\r\nb\r\n", -1, 99, "a\r\nb\r\n", 2},
+        {"", -1, 0, "", 0},
+        // Below -1 nothing changes, wherever the cursor is.
+        {"a\r\nb", -2, 0, "a\r\nb", 2},
+        {"a\r\nb", -2, 1, "a\r\nb", 2},
+        {"a\r\nb", LLONG_MIN, 0, "a\r\nb", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before) + " at " + std::to_string(c.index) + " cursor " +
+                     std::to_string(c.cursorPiece));
+        PageLines p = pageOf(c.before);
+        p.emptyLine(c.index, c.cursorPiece);
+        EXPECT_EQ(p.text(), c.after);
+        EXPECT_EQ(p.count(), c.count);
+    }
+}
+
+TEST(PageLines, DeleteLine)
+{
+    struct Case {
+        std::string_view before;
+        std::size_t index;
+        std::string_view after;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc\r\n", 1, "a\r\nc\r\n"},
+        {"a\r\nb\r\nc\r\n", 0, "b\r\nc\r\n"},
+        {"a\r\nb\r\n", 1, "a\r\n"},
+        {"a\r\nb\r\nc", 1, "a\r\nc"},
+        {"a\r\nb", 0, "b"},
+        // The last line at an open end: what remains ends with a line break ...
+        {"a\r\nb", 1, "a\r\n"},
+        // ... or is the empty text.
+        {"a", 0, ""},
+        {"a\r\n", 0, ""},
+        {"\r\n\r\n", 0, "\r\n"},
+        {"a\r\n", 1, "a\r\n"},
+        {"a\r\nb", 2, "a\r\nb"},
+        {"a\r\nb", SIZE_MAX, "a\r\nb"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before) + " at " + std::to_string(c.index));
+        PageLines p = pageOf(c.before);
+        p.deleteLine(c.index);
+        EXPECT_EQ(p.text(), c.after);
+    }
+}
+
+TEST(PageLines, ClearLeavesNoLines)
+{
+    for (std::string_view text : {"a\r\nb"sv, "a\r\n"sv, "\r\n\r\n"sv, ""sv}) {
+        SCOPED_TRACE(shown(text));
+        PageLines p = pageOf(text);
+        p.clear();
+        EXPECT_EQ(p.text(), "");
+        EXPECT_EQ(p.count(), 0u);
+        EXPECT_FALSE(p.openEnd());
+        EXPECT_EQ(p.pieceCount(), 1u);
+    }
+}
+
+TEST(PageLines, PurgeEmptyLines)
+{
+    struct Case {
+        std::string_view before;
+        std::string_view after;
+    };
+    const Case cases[] = {
+        {"<HTML>\r\n\r\n<Br>\r\n\r\n", "<HTML>\r\n<Br>\r\n"},
+        {"<HTML>\r\n\r\n<Br>", "<HTML>\r\n<Br>"},
+        {"\r\n\r\na", "a"},
+        {"\r\n\r\na\r\n", "a\r\n"},
+        // A line of blanks is not empty.
+        {"a\r\n\r\n\r\nb\r\n \r\n", "a\r\nb\r\n \r\n"},
+        {"\r\n\r\n", ""},
+        {"\r\n", ""},
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"\r\na\r\n\r\nb\r\n\r\n\r\nc\r\n\r\n", "a\r\nb\r\nc\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before));
+        PageLines p = pageOf(c.before);
+        const bool open = p.openEnd();
+        p.purgeEmptyLines();
+        EXPECT_EQ(p.text(), c.after);
+        if (p.count() > 0) {
+            EXPECT_EQ(p.openEnd(), open);
+        }
+        for (std::size_t i = 0; i < p.count(); ++i)
+            EXPECT_NE(p.readLine(i), "") << i;
+    }
+}
+
+TEST(PageLines, SetTextReadsTheFileForm)
+{
+    struct Case {
+        std::string_view bytes;
+        std::string_view text;
+        std::vector<std::string> lines;
+        bool open;
+    };
+    const Case cases[] = {
+        {"<HTML>\n</HTML>", "<HTML>\r\n</HTML>", {"<HTML>", "</HTML>"}, true},
+        {"a\r\n\r\n", "a\r\n\r\n", {"a", ""}, false},
+        {"", "", {}, false},
+        {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd", {"a", "b", "c", "d"}, true},
+        {"\r", "\r\n", {""}, false},
+        {"\n", "\r\n", {""}, false},
+        // LF then CR is two breaks; CR CR LF is a lone CR and then a pair.
+        {"a\n\rb", "a\r\n\r\nb", {"a", "", "b"}, true},
+        {"a\r\r\n", "a\r\n\r\n", {"a", ""}, false},
+        {"a\r\n\n", "a\r\n\r\n", {"a", ""}, false},
+        // The text ends at the first zero byte.
+        {"ab\0cd\r\n"sv, "ab", {"ab"}, true},
+        {"\0abc"sv, "", {}, false},
+        {"a\r\n\0\r\nb"sv, "a\r\n", {"a"}, false},
+        {"a\r\0\nb"sv, "a\r\n", {"a"}, false},
+        // No byte-order mark handling: the bytes stay.
+        {"\xEF\xBB\xBF<HTML>\r\n", "\xEF\xBB\xBF<HTML>\r\n", {"\xEF\xBB\xBF<HTML>"}, false},
+        {"\xFF\x98\x80 \t\r\n", "\xFF\x98\x80 \t\r\n", {"\xFF\x98\x80 \t"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.bytes));
+        PageLines p = pageOf("old\r\nlines");
+        p.setText(c.bytes);
+        EXPECT_EQ(p.text(), c.text);
+        EXPECT_EQ(linesOf(p), c.lines);
+        EXPECT_EQ(p.openEnd(), c.open);
+    }
+}
+
+TEST(PageLines, ReplacePieces)
+{
+    struct Case {
+        std::string_view before;
+        std::size_t first;
+        std::size_t removed;
+        std::vector<std::string> replacement;
+        std::string_view after;
+        std::size_t pieces;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", 1, 1, {"x"}, "a\r\nx\r\nc", 3},
+        {"a\r\nb", 1, 0, {"x", "y"}, "a\r\nx\r\ny\r\nb", 4},
+        {"a\r\nb", 0, 1, {}, "b", 1},
+        {"a\r\nb\r\n", 2, 1, {"c"}, "a\r\nb\r\nc", 3},
+        {"a\r\nb\r\n", 1, 2, {"c"}, "a\r\nc", 2},
+        // The list never goes without a piece.
+        {"a\r\nb\r\nc", 0, 3, {}, "", 1},
+        {"", 0, 1, {}, "", 1},
+        // Out-of-range spans are clipped to the list.
+        {"a\r\nb", 0, 99, {"z"}, "z", 1},
+        {"a\r\nb", 5, 0, {"z"}, "a\r\nb\r\nz", 3},
+        {"a\r\nb", 5, 5, {}, "a\r\nb", 2},
+        // A replacement piece holding CR LF becomes several pieces.
+        {"a\r\nb", 0, 1, {"x\r\ny"}, "x\r\ny\r\nb", 3},
+        {"a", 0, 1, {"\r\n"}, "\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before) + " [" + std::to_string(c.first) + ", +" +
+                     std::to_string(c.removed) + ")");
+        PageLines p = pageOf(c.before);
+        p.replacePieces(c.first, c.removed, c.replacement);
+        EXPECT_EQ(p.text(), c.after);
+        EXPECT_EQ(p.pieceCount(), c.pieces);
+        EXPECT_EQ(pageOf(p.text()).pieces(), p.pieces());
+    }
+}
+
+TEST(PageLines, EmptyClosingLines)
+{
+    struct Case {
+        std::string_view before;
+        std::string_view after;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"<HTML>\r\nx\r\n</HTML>\r\n", "<HTML>\r\nx\r\n\r\n", 3},
+        // An emptied last line at an open end stops being a line at once.
+        {"<HTML>\r\n</HTML>", "<HTML>\r\n", 1},
+        {"</HTML>\r\na\r\n</HTML>\r\n", "\r\na\r\n\r\n", 3},
+        {"</HTML>\r\n</HTML>", "\r\n", 1},
+        // Only the exact line: case and blanks matter.
+        {"</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", "</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", 5},
+        {"a</HTML>\r\n</HTML>b", "a</HTML>\r\n</HTML>b", 2},
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before));
+        PageLines p = pageOf(c.before);
+        zentiro::emptyClosingLines(p);
+        EXPECT_EQ(p.text(), c.after);
+        EXPECT_EQ(p.count(), c.count);
+    }
+}
+
+TEST(PageLines, ListenersAreToldOfChangesOnlyWhileAdded)
+{
+    PageLines p;
+    Counter counter;
+    p.addListener(&counter);
+    p.appendLine("<HTML>");
+    p.setText("a\r\nb");
+    EXPECT_EQ(counter.calls, 2);
+    p.deleteLine(5);  // nothing changes
+    p.emptyLine(-2);
+    EXPECT_EQ(counter.calls, 2);
+    p.removeListener(&counter);
+    p.appendLine("c");
+    p.clear();
+    EXPECT_EQ(counter.calls, 2);
+}
