@@ -4,7 +4,7 @@ set -u
 ZENTIRO_TOP=$(cd "$(dirname "$0")" && pwd)
 . "$ZENTIRO_TOP/tools/setup.sh"
 
-zentiro_install_missing || exit 1
+zentiro_install_missing $zentiro_test_packages || exit 1
 zentiro_build "$ZENTIRO_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 
 export QT_QPA_PLATFORM=offscreen

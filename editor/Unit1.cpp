@@ -395,10 +395,7 @@ void TForm1::N4Click()
     page_.setText(file.bytes);
     file.bytes = std::string();
     setPanel(1, QStringLiteral("Загрузка странички. Подождите..."));
-    for (std::size_t i = page_.count(); i-- > 0;) {
-        if (page_.line(i) == kClosingLine)
-            page_.emptyLine(static_cast<long long>(i));
-    }
+    emptyClosingLines(page_);
     setPanel(1, QStringLiteral("Страничка загружена."));
     Memo1->setVisible(true);
     setPageMenusEnabled(true);

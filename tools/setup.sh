@@ -1,8 +1,11 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 # Sourced, not run; expects ZENTIRO_TOP to name the repository's folder.
 
-zentiro_packages="cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
-qt6-qpa-plugins libgl-dev fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth"
+# What building and running the editor needs.
+zentiro_packages="cmake g++ make qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
+qt6-qpa-plugins libgl-dev fonts-dejavu-core libgtest-dev xvfb xauth"
+# What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers.
+zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream"
 
 zentiro_install_missing() {
   local missing="" p
