@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editor/CodeView.h"
+#include "editor/Look.h"
 #include "editor/Notebook.h"
 #include "editor/PreviewPane.h"
 #include "editor/core/Cp1251.h"
@@ -85,9 +86,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
     setAutoFillBackground(true);
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
+    setFont(uiFont());
+    menuBar()->setFont(uiFont());
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel1"));
@@ -97,9 +97,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     NameHTML = new QLabel(pageNameText(QStringLiteral("Begin")), central);
     NameHTML->setObjectName(QStringLiteral("NameHTML"));
-    QFont bold = NameHTML->font();
-    bold.setBold(true);
-    NameHTML->setFont(bold);
+    NameHTML->setFont(uiFont(8, true));
     NameHTML->setVisible(false);
     layout->addWidget(NameHTML);
 
@@ -247,6 +245,9 @@ void TForm1::buildStatusBar()
         label->setFixedWidth(widths[i]);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
+        label->setLineWidth(1);
+        label->setMargin(0);
+        label->setIndent(2);
         bar->addWidget(label);
         panels_[static_cast<std::size_t>(i)] = label;
     }

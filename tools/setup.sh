@@ -3,7 +3,7 @@
 
 # What building and running the editor needs.
 zentiro_packages="cmake g++ make qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
-qt6-qpa-plugins libgl-dev fonts-dejavu-core libgtest-dev xvfb xauth"
+qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream"
 

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Renews the README's screenshots from the real program under a virtual display.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cmake --build "$top/build" --target zentiro-shots zentiro_preview >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$top/docs/sample/." "$work/"
+cd "$work"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$top/build/tools/shots/zentiro-shots" "$top/docs" page.htm
+echo "screenshots written to $top/docs"

@@ -1,0 +1,83 @@
+// Takes the README's screenshots from the real program: the editor window with a page, and each
+// dialog as it first shows. Usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]
+// Run it under xvfb-run (or QT_QPA_PLATFORM=offscreen) from tools/screenshots.sh.
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "editor/Seams.h"
+#include "editor/Startup.h"
+#include "editor/Unit1.h"
+
+namespace {
+
+struct OpenThis final : zentiro::FileDialogs {
+    QString path;
+    std::optional<QString> choose(QWidget*, zentiro::FileDialogKind, const QString&,
+                                  const QList<QPair<QString, QString>>&, zentiro::FileDialogState& state) override
+    {
+        state.fileName = path;
+        return path;
+    }
+};
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget* w, const QString& file)
+{
+    w->raise();
+    settle(200);
+    return w->grab().save(file);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    zentiro::prepareApplication();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        qWarning("usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    std::unique_ptr<TForm1> form1 = zentiro::createWindows();
+    form1->show();
+    settle(300);
+    bool ok = save(form1.get(), out + QStringLiteral("/main-window.png"));
+
+    OpenThis dialogs;
+    if (argc > 2) {
+        dialogs.path = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[2]));
+        zentiro::setFileDialogs(&dialogs);
+        form1->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+        zentiro::setFileDialogs(nullptr);
+        settle(200);
+        ok = save(form1.get(), out + QStringLiteral("/main-window-page.png")) && ok;
+    }
+    for (int n = 2; n <= 12; ++n) {
+        QDialog* d = form1->form(n);
+        if (!d)
+            continue;
+        d->show();
+        ok = save(d, out + QStringLiteral("/form%1.png").arg(n)) && ok;
+        d->hide();
+    }
+    if (argc > 2) {
+        form1->findChild<QAction*>(QStringLiteral("N35"))->trigger();
+        settle(3000);
+        ok = save(form1.get(), out + QStringLiteral("/preview.png")) && ok;
+    }
+    return ok ? 0 : 1;
+}
