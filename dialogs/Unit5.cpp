@@ -1,0 +1,112 @@
+#include "dialogs/Unit5.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/FlatButton.h"
+#include "dialogs/SpinEdit.h"
+#include "dialogs/core/RunningLine.h"
+
+using namespace zentiro;
+
+TForm5::TForm5(PageLines& page, QWidget* parent)
+    : ElementDialog(page,
+                    {QStringLiteral("Form5"), QStringLiteral("Меню бегающей строки:"), FrameKind::Tool,
+                     QSize(239, 323), Backdrop::ButtonFace},
+                    parent)
+{
+    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1);
+    GroupBox1->layout()->addWidget(Edit1);
+
+    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Параметры строки:"));
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Цвет строки:"), GroupBox3);
+    ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox3);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Размер шрифта:"), GroupBox3);
+    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox3);
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(4);
+    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(ComboBox1, 0, 1);
+    fields->addWidget(Label2, 1, 0);
+    fields->addWidget(SpinEdit1, 1, 1);
+    fields->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout*>(GroupBox3->layout())->addLayout(fields);
+    emphasis_ = makeEmphasisBoxes(GroupBox3);
+
+    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
+    RadioButton1 = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Двигаться слева направо."), GroupBox2);
+    RadioButton2 = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Двигаться справа налево."), GroupBox2);
+    RadioButton1->setChecked(true);
+    GroupBox2->layout()->addWidget(RadioButton1);
+    GroupBox2->layout()->addWidget(RadioButton2);
+
+    SpeedButton1 = makeOkButton();
+    SpeedButton2 = makeCancelButton();
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(GroupBox1, 0, 0, 1, 2);
+    grid->addWidget(GroupBox3, 1, 0, 1, 2);
+    grid->addWidget(GroupBox2, 2, 0, 1, 2);
+    grid->addWidget(SpeedButton1, 3, 0);
+    grid->addWidget(SpeedButton2, 3, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+
+    // The focus goes from the text to the direction and then to the string parameters.
+    setTabOrder(Edit1, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, ComboBox1);
+    setTabOrder(ComboBox1, SpinEdit1);
+    setTabOrder(SpinEdit1, emphasis_.bold);
+    setTabOrder(emphasis_.bold, emphasis_.italic);
+
+    connect(SpeedButton1, &FlatButton::clicked, this, &TForm5::SpeedButton1Click);
+    connect(SpeedButton2, &FlatButton::clicked, this, &TForm5::SpeedButton2Click);
+    pollOn(Edit1, [this] { Timer1Timer(); });
+}
+
+RunningLineInputs TForm5::inputs() const
+{
+    RunningLineInputs in;
+    in.text = pageBytes(Edit1);
+    in.colour = pageBytes(ComboBox1);
+    // The size goes into the line as the spin edit shows it, not as a number read from it.
+    in.fontSizeText = pageBytes(SpinEdit1);
+    in.bold = emphasis_.bold->isChecked();
+    in.italic = emphasis_.italic->isChecked();
+    if (RadioButton1->isChecked())
+        in.direction = Direction::LeftToRight;
+    if (RadioButton2->isChecked())
+        in.direction = Direction::RightToLeft;
+    return in;
+}
+
+void TForm5::Timer1Timer()
+{
+    SpeedButton1->setEnabled(runningLineOkEnabled(pageBytes(Edit1)));
+}
+
+void TForm5::SpeedButton1Click()
+{
+    appendLines(runningLineOutput(inputs()));
+    Edit1->clear();
+    closeDialog();
+}
+
+void TForm5::SpeedButton2Click()
+{
+    Edit1->clear();
+    closeDialog();
+}
