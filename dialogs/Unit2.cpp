@@ -1,0 +1,135 @@
+#include "dialogs/Unit2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/FlatButton.h"
+#include "dialogs/SpinEdit.h"
+#include "dialogs/core/TextLine.h"
+
+using namespace zentiro;
+
+namespace {
+
+// The one control of a group stands in the middle of its height.
+void centreIn(QGroupBox* group, QWidget* w)
+{
+    auto* box = static_cast<QVBoxLayout*>(group->layout());
+    box->addStretch();
+    box->addWidget(w);
+    box->addStretch();
+}
+
+}  // namespace
+
+TForm2::TForm2(PageLines& page, QWidget* parent)
+    : ElementDialog(page,
+                    {QStringLiteral("Form2"), QStringLiteral("Меню создания строки:"), FrameKind::Dialog,
+                     QSize(425, 271), Backdrop::Silver},
+                    parent)
+{
+    // Created in the order the focus moves: text, position, colour, font.
+    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1);
+    centreIn(GroupBox1, Edit1);
+
+    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция строки:"));
+    trio_ = makeAlignmentTrio(GroupBox2);
+
+    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Цвет строки:"));
+    ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox3);
+    centreIn(GroupBox3, ComboBox1);
+
+    GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
+    emphasis_ = makeEmphasisBoxes(GroupBox4);
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Размер шрифта:"), GroupBox4);
+    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox4);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), GroupBox4);
+    SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, GroupBox4);
+    auto* numbers = new QGridLayout;
+    numbers->setHorizontalSpacing(6);
+    numbers->setVerticalSpacing(4);
+    numbers->addWidget(Label1, 0, 0);
+    numbers->addWidget(SpinEdit1, 0, 1);
+    numbers->addWidget(Label2, 1, 0);
+    numbers->addWidget(SpinEdit2, 1, 1);
+    numbers->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout*>(GroupBox4->layout())->addLayout(numbers);
+
+    SpeedButton1 = makeOkButton(QStringLiteral("Г О Т О В О"));
+    SpeedButton2 = makeCancelButton(QStringLiteral("О Т М Е Н А"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(GroupBox1, 0, 0);
+    grid->addWidget(GroupBox2, 0, 1);
+    grid->addWidget(GroupBox3, 1, 0);
+    grid->addWidget(GroupBox4, 1, 1);
+    grid->addWidget(SpeedButton1, 2, 0);
+    grid->addWidget(SpeedButton2, 2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+
+    setTabOrder(Edit1, trio_.left);
+    setTabOrder(trio_.left, trio_.centre);
+    setTabOrder(trio_.centre, trio_.right);
+    setTabOrder(trio_.right, ComboBox1);
+    setTabOrder(ComboBox1, emphasis_.bold);
+    setTabOrder(emphasis_.bold, emphasis_.italic);
+    setTabOrder(emphasis_.italic, SpinEdit1);
+    setTabOrder(SpinEdit1, SpinEdit2);
+
+    connect(SpeedButton1, &FlatButton::clicked, this, &TForm2::SpeedButton1Click);
+    connect(SpeedButton2, &FlatButton::clicked, this, &TForm2::SpeedButton2Click);
+    pollOn(Edit1, [this] { Timer1Timer(); });
+}
+
+TextLineInputs TForm2::inputs() const
+{
+    TextLineInputs in;
+    in.text = pageBytes(Edit1);
+    in.colour = pageBytes(ComboBox1);
+    in.alignment = trio_.checked();
+    in.bold = emphasis_.bold->isChecked();
+    in.italic = emphasis_.italic->isChecked();
+    in.fontSize = SpinEdit1->value();
+    in.blankLines = SpinEdit2->value();
+    return in;
+}
+
+void TForm2::Timer1Timer()
+{
+    SpeedButton1->setEnabled(textLineOkEnabled(pageBytes(Edit1)));
+}
+
+void TForm2::SpeedButton1Click()
+{
+    const TextLineInputs in = inputs();
+    if (refuseBlankLineCount(in.blankLines))
+        return;
+    appendLines(textLineOutput(in));
+    SpinEdit1->setValue(1);
+    Edit1->clear();
+    trio_.reset();
+    emphasis_.reset();
+    closeDialog();
+}
+
+void TForm2::SpeedButton2Click()
+{
+    Edit1->clear();
+    SpinEdit1->setValue(1);
+    SpinEdit2->setValue(0);
+    trio_.reset();
+    emphasis_.reset();
+    closeDialog();
+}
