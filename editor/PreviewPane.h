@@ -31,9 +31,4 @@ public:
 // The engine is loaded here, not at start-up.
 PreviewPane* createPreviewPane(QWidget* parent, QString* error);
 
-// What the web engine needs before the application object exists, at no cost to start-up: its
-// sandbox off when running as root (and only then), and the shared graphics contexts it renders
-// with. Call first thing in main(), before QApplication.
-void preparePreviewBeforeApplication();
-
 }  // namespace zentiro

@@ -56,7 +56,6 @@ void prepareApplication()
     // The web engine's sandbox cannot run as root (as on a build machine); ordinary users keep it.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 std::unique_ptr<TForm1> createWindows()

@@ -1,0 +1,78 @@
+#include "editor/PreviewPane.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+namespace zentiro {
+
+namespace {
+
+using CreatePane = PreviewPane* (*)(QWidget* parent, QString* error);
+constexpr char kModuleName[] = "zentiro_preview";
+constexpr char kFactoryName[] = "zentiro_preview_create_1";
+
+// Where the browser module is looked for, first match wins: beside the program, where it is
+// installed (<prefix>/lib/zentiro beside <prefix>/bin), and in the build tree.
+QStringList moduleFolders() {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    QStringList folders{programDir, QDir::cleanPath(programDir + QStringLiteral("/../lib/zentiro"))};
+#ifdef ZENTIRO_PREVIEW_MODULE_DIR
+    folders << QStringLiteral(ZENTIRO_PREVIEW_MODULE_DIR);
+#endif
+    return folders;
+}
+
+// Loading the engine after the application object exists makes it warn that it wants the shared
+// graphics context set up beforehand; the module sets that context up itself before the engine
+// starts (setting it up at start-up would cost the editor's start what the late loading saves).
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropLateLoadingWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+        return;
+    g_previousHandler(type, context, message);
+}
+
+CreatePane loadFactory(QString* error) {
+    static CreatePane factory = nullptr;
+    if (factory) return factory;
+    QStringList reasons;
+    for (const QString& folder : moduleFolders()) {
+        // The library stays loaded for the rest of the run: QLibrary never unloads on its own.
+        QLibrary library(QDir(folder).filePath(QString::fromLatin1(kModuleName)));
+        g_previousHandler = qInstallMessageHandler(dropLateLoadingWarning);
+        const bool loaded = library.load();
+        qInstallMessageHandler(g_previousHandler);
+        if (!loaded) {
+            reasons << library.errorString();
+            continue;
+        }
+        factory = reinterpret_cast<CreatePane>(library.resolve(kFactoryName));
+        if (factory) return factory;
+        reasons << library.errorString();
+    }
+    if (error) *error = QStringLiteral("Cannot load the web browser: ") + reasons.join(QStringLiteral("; "));
+    return nullptr;
+}
+
+QPointer<QWidget> g_paneWidget;
+PreviewPane* g_pane = nullptr;
+
+}  // namespace
+
+PreviewPane* createPreviewPane(QWidget* parent, QString* error) {
+    if (g_paneWidget) return g_pane;
+    CreatePane create = loadFactory(error);
+    if (!create) return nullptr;
+    PreviewPane* pane = create(parent, error);
+    if (!pane) return nullptr;
+    g_pane = pane;
+    g_paneWidget = pane->widget();
+    return pane;
+}
+
+}  // namespace zentiro
