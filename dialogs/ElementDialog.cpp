@@ -13,6 +13,7 @@
 
 #include "dialogs/FlatButton.h"
 #include "dialogs/SpinEdit.h"
+#include "editor/Look.h"
 #include "editor/Seams.h"
 #include "editor/core/Cp1251.h"
 #include "editor/core/PageLines.h"
@@ -77,13 +78,8 @@ ElementDialog::ElementDialog(PageLines& page, const DialogFrame& frame, QWidget*
 
 QFont ElementDialog::dialogFont(int pointSize, bool bold)
 {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(pointSize);
     // Every attribute set explicitly, so none is taken over from a bold parent.
-    f.setBold(bold);
-    f.setItalic(false);
-    return f;
+    return uiFont(pointSize, bold);
 }
 
 QColor ElementDialog::inputColour() { return QColor(0, 0, 255); }

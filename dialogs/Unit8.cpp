@@ -1,0 +1,172 @@
+#include "dialogs/Unit8.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/FlatButton.h"
+#include "dialogs/SpinEdit.h"
+#include "dialogs/core/Hypertext.h"
+
+using namespace zentiro;
+
+namespace {
+
+// A group holding one field, which stays at the top when the group is taller than it.
+void addField(QGroupBox* group, QWidget* field)
+{
+    auto* box = static_cast<QVBoxLayout*>(group->layout());
+    box->addWidget(field);
+    box->addStretch();
+}
+
+}  // namespace
+
+TForm8::TForm8(PageLines& page, QWidget* parent)
+    : ElementDialog(page,
+                    {QStringLiteral("Form8"), QStringLiteral("Меню гипер текста:"), FrameKind::Tool,
+                     QSize(377, 457), Backdrop::ButtonFace},
+                    parent)
+{
+    // The caption starts with a Latin capital C.
+    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Cоздать гипер текст:"));
+    Edit2 = makeEdit(QStringLiteral("Edit2"), GroupBox1);
+    addField(GroupBox1, Edit2);
+
+    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Позиция текста:"));
+    trio_ = makeAlignmentTrio(GroupBox3);
+    static_cast<QVBoxLayout*>(GroupBox3->layout())->addStretch();
+
+    GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
+    emphasis_ = makeEmphasisBoxes(GroupBox4);
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Размер шрифта:"), GroupBox4);
+    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox4);
+    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), GroupBox4);
+    SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, GroupBox4);
+    auto* numbers = new QGridLayout;
+    numbers->setHorizontalSpacing(6);
+    numbers->setVerticalSpacing(4);
+    numbers->addWidget(Label1, 0, 0);
+    numbers->addWidget(SpinEdit1, 0, 1);
+    numbers->addWidget(Label2, 1, 0);
+    numbers->addWidget(SpinEdit2, 1, 1);
+    numbers->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout*>(GroupBox4->layout())->addLayout(numbers);
+
+    GroupBox5 = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Цвет гипер текста:"));
+    ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox5);
+    addField(GroupBox5, ComboBox1);
+
+    GroupBox6 = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Создать двигающуюся ссылку:"));
+    RadioButton4 = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), GroupBox6);
+    RadioButton5 = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево."), GroupBox6);
+    RadioButton6 = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Стоять неподвижнно."), GroupBox6);
+    RadioButton6->setChecked(true);
+    for (QWidget* w : {RadioButton4, RadioButton5, RadioButton6})
+        GroupBox6->layout()->addWidget(w);
+
+    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Укажите адрес ссылки:"));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox2);
+    addField(GroupBox2, Edit1);
+
+    SpeedButton1 = makeOkButton();
+    SpeedButton2 = makeCancelButton();
+
+    // From top to bottom: link text; position and font side by side; colour; movement; address;
+    // OK and Cancel.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(GroupBox1, 0, 0, 1, 2);
+    grid->addWidget(GroupBox3, 1, 0);
+    grid->addWidget(GroupBox4, 1, 1);
+    grid->addWidget(GroupBox5, 2, 0, 1, 2);
+    grid->addWidget(GroupBox6, 3, 0, 1, 2);
+    grid->addWidget(GroupBox2, 4, 0, 1, 2);
+    // OK and Cancel share the foot equally, whatever the widths of the groups above.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    for (int row : {0, 1, 2, 3, 4})
+        grid->setRowStretch(row, 1);
+
+    // The focus goes from the link text straight to the link address, then through the groups.
+    setTabOrder(Edit2, Edit1);
+    setTabOrder(Edit1, trio_.left);
+    setTabOrder(trio_.left, trio_.centre);
+    setTabOrder(trio_.centre, trio_.right);
+    setTabOrder(trio_.right, emphasis_.bold);
+    setTabOrder(emphasis_.bold, emphasis_.italic);
+    setTabOrder(emphasis_.italic, SpinEdit1);
+    setTabOrder(SpinEdit1, SpinEdit2);
+    setTabOrder(SpinEdit2, ComboBox1);
+    setTabOrder(ComboBox1, RadioButton4);
+    setTabOrder(RadioButton4, RadioButton5);
+    setTabOrder(RadioButton5, RadioButton6);
+
+    connect(SpeedButton1, &FlatButton::clicked, this, &TForm8::SpeedButton1Click);
+    connect(SpeedButton2, &FlatButton::clicked, this, &TForm8::SpeedButton2Click);
+    pollOn(Edit2, [this] { Timer1Timer(); });
+    pollOn(Edit1, [this] { Timer1Timer(); });
+}
+
+HypertextInputs TForm8::inputs() const
+{
+    HypertextInputs in;
+    in.linkText = pageBytes(Edit2);
+    in.address = pageBytes(Edit1);
+    in.colour = pageBytes(ComboBox1);
+    in.alignment = trio_.checked();
+    in.movement = Movement::StandStill;
+    if (RadioButton4->isChecked())
+        in.movement = Movement::LeftToRight;
+    if (RadioButton5->isChecked())
+        in.movement = Movement::RightToLeft;
+    in.bold = emphasis_.bold->isChecked();
+    in.italic = emphasis_.italic->isChecked();
+    in.fontSize = SpinEdit1->value();
+    in.blankLines = SpinEdit2->value();
+    return in;
+}
+
+void TForm8::Timer1Timer()
+{
+    // The button's own state is the one held (not whether the window around it is enabled).
+    SpeedButton1->setEnabled(
+        hypertextOkEnabled(SpeedButton1->isEnabledTo(this), pageBytes(Edit2), pageBytes(Edit1)));
+}
+
+void TForm8::reset()
+{
+    Edit1->clear();
+    Edit2->clear();
+    SpinEdit1->setValue(1);
+    SpinEdit2->setValue(0);
+}
+
+void TForm8::SpeedButton1Click()
+{
+    const HypertextInputs in = inputs();
+    if (refuseBlankLineCount(in.blankLines))
+        return;
+    appendLines(hypertextOutput(in));
+    reset();
+    closeDialog();
+}
+
+void TForm8::SpeedButton2Click()
+{
+    reset();
+    closeDialog();
+}

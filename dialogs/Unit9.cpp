@@ -1,0 +1,98 @@
+#include "dialogs/Unit9.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/FlatButton.h"
+#include "dialogs/core/HyperPicture.h"
+
+using namespace zentiro;
+
+TForm9::TForm9(PageLines& page, QWidget* parent)
+    : ElementDialog(page,
+                    {QStringLiteral("Form9"), QStringLiteral("Меню гипер картинки:"), FrameKind::Tool,
+                     QSize(425, 320), Backdrop::ButtonFace},
+                    parent)
+{
+    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
+    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1, QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif"));
+    GroupBox1->layout()->addWidget(Edit1);
+    static_cast<QVBoxLayout*>(GroupBox1->layout())->addStretch();
+
+    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
+    trio_ = makeAlignmentTrio(GroupBox2);
+    static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
+
+    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
+    RadioButton4 = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), GroupBox3);
+    RadioButton5 = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево."), GroupBox3);
+    RadioButton6 = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Стоять неподвижно."), GroupBox3);
+    RadioButton6->setChecked(true);
+    for (QWidget* w : {RadioButton4, RadioButton5, RadioButton6})
+        GroupBox3->layout()->addWidget(w);
+    static_cast<QVBoxLayout*>(GroupBox3->layout())->addStretch();
+
+    GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
+    Edit2 = makeEdit(QStringLiteral("Edit2"), GroupBox4, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
+    GroupBox4->layout()->addWidget(Edit2);
+    static_cast<QVBoxLayout*>(GroupBox4->layout())->addStretch();
+
+    SpeedButton1 = makeOkButton();
+    SpeedButton2 = makeCancelButton();
+
+    // From top to bottom: picture path; position and movement side by side; link address; OK
+    // and Cancel.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(GroupBox1, 0, 0, 1, 2);
+    grid->addWidget(GroupBox2, 1, 0);
+    grid->addWidget(GroupBox3, 1, 1);
+    grid->addWidget(GroupBox4, 2, 0, 1, 2);
+    // OK and Cancel share the foot equally, whatever the widths of the groups above.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 2);
+    grid->setRowStretch(2, 1);
+
+    connect(SpeedButton1, &FlatButton::clicked, this, &TForm9::SpeedButton1Click);
+    connect(SpeedButton2, &FlatButton::clicked, this, &TForm9::SpeedButton2Click);
+}
+
+HyperPictureInputs TForm9::inputs() const
+{
+    HyperPictureInputs in;
+    in.picturePath = pageBytes(Edit1);
+    in.address = pageBytes(Edit2);
+    in.alignment = trio_.checked();
+    in.movement = Movement::StandStill;
+    if (RadioButton4->isChecked())
+        in.movement = Movement::LeftToRight;
+    if (RadioButton5->isChecked())
+        in.movement = Movement::RightToLeft;
+    if (RadioButton6->isChecked())
+        in.movement = Movement::StandStill;
+    return in;
+}
+
+void TForm9::SpeedButton1Click()
+{
+    appendLines({hyperPictureLine(inputs())});
+    closeDialog();
+}
+
+void TForm9::SpeedButton2Click()
+{
+    closeDialog();
+}
