@@ -4,50 +4,17 @@
 #include <unistd.h>
 
 #include "editor/Unit1.h"
-#if __has_include("dialogs/Unit2.h")
 #include "dialogs/Unit2.h"
-#define HAVE_FORM2 1
-#endif
-#if __has_include("dialogs/Unit3.h")
 #include "dialogs/Unit3.h"
-#define HAVE_FORM3 1
-#endif
-#if __has_include("dialogs/Unit4.h")
 #include "dialogs/Unit4.h"
-#define HAVE_FORM4 1
-#endif
-#if __has_include("dialogs/Unit5.h")
 #include "dialogs/Unit5.h"
-#define HAVE_FORM5 1
-#endif
-#if __has_include("editor/Unit6.h")
 #include "editor/Unit6.h"
-#define HAVE_FORM6 1
-#endif
-#if __has_include("dialogs/Unit7.h")
 #include "dialogs/Unit7.h"
-#define HAVE_FORM7 1
-#endif
-#if __has_include("dialogs/Unit8.h")
 #include "dialogs/Unit8.h"
-#define HAVE_FORM8 1
-#endif
-#if __has_include("dialogs/Unit9.h")
 #include "dialogs/Unit9.h"
-#define HAVE_FORM9 1
-#endif
-#if __has_include("dialogs/Unit10.h")
 #include "dialogs/Unit10.h"
-#define HAVE_FORM10 1
-#endif
-#if __has_include("dialogs/Unit11.h")
 #include "dialogs/Unit11.h"
-#define HAVE_FORM11 1
-#endif
-#if __has_include("dialogs/Unit12.h")
 #include "dialogs/Unit12.h"
-#define HAVE_FORM12 1
-#endif
 
 namespace zentiro {
 
@@ -62,40 +29,17 @@ std::unique_ptr<TForm1> createWindows()
 {
     auto form1 = std::make_unique<TForm1>();
     PageLines& page = form1->pageLines();
-    (void)page;
-#ifdef HAVE_FORM2
     form1->setForm(2, new TForm2(page, form1.get()));
-#endif
-#ifdef HAVE_FORM3
     form1->setForm(3, new TForm3(page, form1.get()));
-#endif
-#ifdef HAVE_FORM4
     form1->setForm(4, new TForm4(page, form1.get()));
-#endif
-#ifdef HAVE_FORM5
     form1->setForm(5, new TForm5(page, form1.get()));
-#endif
-#ifdef HAVE_FORM6
     form1->setForm(6, new TForm6(page, [f = form1.get()] { return f->cursorPiece(); }, form1.get()));
-#endif
-#ifdef HAVE_FORM7
     form1->setForm(7, new TForm7(page, form1.get()));
-#endif
-#ifdef HAVE_FORM8
     form1->setForm(8, new TForm8(page, form1.get()));
-#endif
-#ifdef HAVE_FORM9
     form1->setForm(9, new TForm9(page, form1.get()));
-#endif
-#ifdef HAVE_FORM10
     form1->setForm(10, new TForm10(page, form1.get()));
-#endif
-#ifdef HAVE_FORM11
     form1->setForm(11, new TForm11(page, form1.get()));
-#endif
-#ifdef HAVE_FORM12
     form1->setForm(12, new TForm12(page, form1.get()));
-#endif
     return form1;
 }
 

@@ -135,6 +135,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     page_.removeListener(this);
+    // The code view and the dialogs keep a reference to the page lines and stop listening when
+    // they go; as a member the page lines would be gone before the QWidget base deletes its
+    // children, so the children go first, while the page lines still exist.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 std::size_t TForm1::cursorPiece() const

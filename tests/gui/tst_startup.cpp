@@ -1,0 +1,176 @@
+// The program as started: the windows in their order, every menu command showing its dialog
+// modally, and a page built with every dialog that survives save and open byte for byte.
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "FakeSeams.h"
+#include "editor/Startup.h"
+#include "editor/Unit1.h"
+
+namespace {
+
+// Runs `inside` once the next modal dialog is up, then the dialog's own OK (or closes it).
+void whenModal(const std::function<void(QDialog*)>& inside)
+{
+    QTimer::singleShot(0, [inside] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        inside(d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+void clickOk(QDialog* d)
+{
+    QWidget* ok = d->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+    if (!ok)
+        ok = d->findChild<QWidget*>(QStringLiteral("Button1"));
+    QVERIFY(ok);
+    QVERIFY2(ok->isEnabled(), qPrintable(d->objectName()));
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+void setText(QDialog* d, const char* name, const QString& text)
+{
+    auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(name));
+    QVERIFY(edit);
+    edit->setText(text);
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<FakeSeams> seams_;
+    QTemporaryDir dir_;
+
+    void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        seams_ = std::make_unique<FakeSeams>();
+        form_ = zentiro::createWindows();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup()
+    {
+        form_.reset();
+        seams_.reset();
+    }
+
+    void windowsAreCreatedHiddenInOrder()
+    {
+        const QList<QDialog*> dialogs = form_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        QStringList names;
+        for (QDialog* d : dialogs) {
+            names << d->objectName();
+            QVERIFY2(d->isHidden(), qPrintable(d->objectName()));
+        }
+        QStringList expected;
+        for (int n = 2; n <= 12; ++n)
+            expected << QStringLiteral("Form%1").arg(n);
+        QCOMPARE(names, expected);
+        for (int n = 2; n <= 12; ++n)
+            QCOMPARE(form_->form(n)->objectName(), QStringLiteral("Form%1").arg(n));
+    }
+
+    void menuCommandsShowTheirDialogsModally_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("N7") << "N7" << "Form2" << "Меню создания строки:";
+        QTest::newRow("N10") << "N10" << "Form3" << "Меню цвета фона:";
+        QTest::newRow("N11") << "N11" << "Form4" << "Меню рисунка фона:";
+        QTest::newRow("N13") << "N13" << "Form5" << "Меню бегающей строки:";
+        QTest::newRow("N17") << "N17" << "Form6" << "Меню удаления строк кода программы:";
+        QTest::newRow("N14") << "N14" << "Form7" << "Меню бегающей картинки:";
+        QTest::newRow("N23") << "N23" << "Form8" << "Меню гипер текста:";
+        QTest::newRow("N24") << "N24" << "Form9" << "Меню гипер картинки:";
+        QTest::newRow("N26") << "N26" << "Form10" << "Меню создания картинки:";
+        QTest::newRow("N28") << "N28" << "Form11" << "Меню создания таблицы:";
+        QTest::newRow("N31") << "N31" << "Form12" << "Меню горизонтальной линии:";
+    }
+    void menuCommandsShowTheirDialogsModally()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        trigger("N5");
+        QString shown, title;
+        bool modal = false;
+        whenModal([&](QDialog* d) {
+            shown = d->objectName();
+            title = d->windowTitle();
+            modal = d->isModal();
+        });
+        form_->findChild<QAction*>(command)->trigger();
+        QCOMPARE(shown, form);
+        QCOMPARE(title, caption);
+        QVERIFY(modal);
+        QVERIFY(form_->form(form.mid(4).toInt())->isHidden());
+        QCOMPARE(form_->pageLines().text(), std::string("<HTML>\r\n"));  // closed without OK
+    }
+
+    void aPageOfEveryElementRoundTrips()
+    {
+        trigger("N5");
+        whenModal([](QDialog* d) { setText(d, "Edit1", QStringLiteral("Привет")); clickOk(d); });
+        trigger("N7");
+        whenModal([](QDialog* d) { setText(d, "Edit1", QStringLiteral("Silver")); clickOk(d); });
+        trigger("N10");
+        whenModal([](QDialog* d) { clickOk(d); });
+        trigger("N11");
+        whenModal([](QDialog* d) { setText(d, "Edit1", QStringLiteral("Бегущая строка")); clickOk(d); });
+        trigger("N13");
+        whenModal([](QDialog* d) { clickOk(d); });
+        trigger("N14");
+        whenModal([](QDialog* d) {
+            setText(d, "Edit2", QStringLiteral("Главная"));
+            setText(d, "Edit1", QStringLiteral("index.htm"));
+            clickOk(d);
+        });
+        trigger("N23");
+        whenModal([](QDialog* d) { clickOk(d); });
+        trigger("N24");
+        whenModal([](QDialog* d) { clickOk(d); });
+        trigger("N26");
+        whenModal([](QDialog* d) { clickOk(d); });
+        trigger("N28");
+        whenModal([](QDialog* d) { clickOk(d); });
+        trigger("N31");
+        const std::string built = form_->pageLines().text();
+        QVERIFY(form_->pageLines().count() > 20);
+
+        const QString file = dir_.filePath(QStringLiteral("all.htm"));
+        seams_->dialogs.answers = {file, file};
+        trigger("N2");
+        const std::string saved = form_->pageLines().text();  // the purge dropped the empty lines
+        QVERIFY(saved.size() < built.size());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes, QByteArray(saved.data(), static_cast<qsizetype>(saved.size())));
+        trigger("N4");
+        QCOMPARE(form_->pageLines().text(), saved);
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
