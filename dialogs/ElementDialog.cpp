@@ -208,6 +208,10 @@ static FlatButton* makeSpeedButton(QWidget* dialog, const QString& name, const Q
     button->setObjectName(name);
     button->setFont(ElementDialog::dialogFont(8, true));
     setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
+    // A disabled caption stays legible on silver as well as on the button face.
+    QPalette p = button->palette();
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    button->setPalette(p);
     return button;
 }
 
