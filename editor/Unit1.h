@@ -38,6 +38,7 @@ public:
     QString panelText(int panel) const;
     Mode mode() const { return mode_; }
     QString previewFile() const { return previewFile_; }
+    zentiro::PreviewPane* browser() const { return WebBrowser1; }  // created at the first preview
     const zentiro::FileDialogState& openDialogState() const { return onDg_; }
     const zentiro::FileDialogState& saveDialogState() const { return svDg_; }
 
