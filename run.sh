@@ -5,7 +5,7 @@ ZENTIRO_TOP=$(cd "$(dirname "$0")" && pwd)
 . "$ZENTIRO_TOP/tools/setup.sh"
 
 zentiro_install_missing || exit 1
-zentiro_build "$ZENTIRO_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
+zentiro_build "$ZENTIRO_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- zentiro zentiro_preview || exit 1
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "There is no display to show the editor on. Start it under a virtual one with:"

@@ -27,10 +27,15 @@ zentiro_install_missing() {
   fi
 }
 
+# zentiro_build FOLDER [cmake options] [-- targets]
 zentiro_build() {
   local dir="$1"; shift
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  for t in "$@"; do targets+=(--target "$t"); done
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  cmake -S "$ZENTIRO_TOP" -B "$dir" "$@" >/dev/null || return 1
-  cmake --build "$dir" -j "$jobs" || return 1
+  cmake -S "$ZENTIRO_TOP" -B "$dir" "${options[@]}" >/dev/null || return 1
+  cmake --build "$dir" -j "$jobs" "${targets[@]}" || return 1
 }
