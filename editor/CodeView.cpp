@@ -4,11 +4,13 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
+#include "editor/CodeHighlighter.h"
 #include "editor/core/Cp1251.h"
 
 namespace zentiro {
@@ -54,6 +56,22 @@ QString joinedPieces(const PageLines& page, std::size_t first, std::size_t n)
 
 }  // namespace
 
+// The line numbers beside the text; CodeView paints them, since it knows where each block stands.
+class LineNumberGutter : public QWidget {
+public:
+    explicit LineNumberGutter(CodeView* view) : QWidget(view), view_(view)
+    {
+        setObjectName(QStringLiteral("LineNumbers"));
+    }
+    QSize sizeHint() const override { return {view_->lineNumberWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { view_->paintGutter(event); }
+
+private:
+    CodeView* view_;
+};
+
 QString typedTextForPage(const QString& text)
 {
     QString out = text;
@@ -86,16 +104,145 @@ CodeView::CodeView(PageLines& page, QWidget* parent) : QPlainTextEdit(parent), p
 
     connect(document(), &QTextDocument::contentsChange, this, &CodeView::documentChanged);
     page_.addListener(this);
+
+    gutter_ = new LineNumberGutter(this);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeView::updateGutterWidth);
+    connect(this, &QPlainTextEdit::updateRequest, this, &CodeView::updateGutter);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeView::markCurrentLine);
+    updateGutterWidth();
+    markCurrentLine();
+    setHighlighting(true);
 }
 
 CodeView::~CodeView()
 {
+    disconnect(document(), nullptr, this, nullptr);
     page_.removeListener(this);
 }
 
 std::size_t CodeView::cursorPiece() const
 {
     return static_cast<std::size_t>(textCursor().blockNumber());
+}
+
+void CodeView::setHighlighting(bool on)
+{
+    if (on == (highlighter_ != nullptr))
+        return;
+    if (on) {
+        highlighter_ = new CodeHighlighter(this, page_);
+    } else {
+        highlighter_->clearAll();
+        delete highlighter_;
+        highlighter_ = nullptr;
+    }
+    viewport()->update();
+}
+
+int CodeView::numberedLines() const
+{
+    const int blocks = document()->blockCount();
+    return document()->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+int CodeView::lineNumberWidth() const
+{
+    int digits = 1;
+    for (int n = numberedLines(); n >= 10; n /= 10)
+        ++digits;
+    digits = std::max(digits, 2);
+    const int pad = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    return 2 * pad + digits * fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+void CodeView::updateGutterWidth()
+{
+    if (!gutter_)
+        return;  // still being built
+    const int width = lineNumberWidth();
+    if (width == gutterWidth_)
+        return;
+    gutterWidth_ = width;
+    setViewportMargins(width, 0, 0, 0);
+    const QRect cr = contentsRect();
+    gutter_->setGeometry(cr.left(), cr.top(), width, cr.height());
+}
+
+void CodeView::updateGutter(const QRect& rect, int dy)
+{
+    if (dy)
+        gutter_->scroll(0, dy);
+    else
+        gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+}
+
+void CodeView::paintGutter(QPaintEvent* event)
+{
+    QPainter painter(gutter_);
+    const bool dark = palette().color(QPalette::Base).lightness() < 128;
+    painter.fillRect(event->rect(), dark ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xf0, 0xf0, 0xf0));
+    const QColor number = dark ? QColor(0x9a, 0x9a, 0x9a) : QColor(0x6b, 0x6b, 0x6b);
+    const QColor current = palette().color(QPalette::Text);
+    const int lines = numberedLines();
+    const int cursorBlock = textCursor().blockNumber();
+    const int pad = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const int height = fontMetrics().height();
+    QTextBlock block = firstVisibleBlock();
+    const QPointF offset = contentOffset();
+    // Only the blocks on screen: the walk stops below the gutter's visible part.
+    for (; block.isValid(); block = block.next()) {
+        const QRectF r = blockBoundingGeometry(block).translated(offset);
+        if (r.top() > event->rect().bottom())
+            break;
+        const int n = block.blockNumber();
+        if (n >= lines)
+            break;
+        if (r.bottom() < event->rect().top() || !block.isVisible())
+            continue;
+        painter.setPen(n == cursorBlock ? current : number);
+        painter.drawText(QRect(0, qRound(r.top()), gutter_->width() - pad, height), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(n + 1));
+    }
+}
+
+void CodeView::markCurrentLine()
+{
+    const bool dark = palette().color(QPalette::Base).lightness() < 128;
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(dark ? QColor(0x33, 0x38, 0x48) : QColor(0xee, 0xf3, 0xfb));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = textCursor();
+    line.cursor.clearSelection();
+    setExtraSelections({line});
+    gutter_->update();  // the current number stands out
+}
+
+void CodeView::paintEvent(QPaintEvent* event)
+{
+    if (highlighter_) {
+        // Every block is one line (no wrapping): the screen holds at most this many of them.
+        const int lines = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 2;
+        highlighter_->highlight(firstVisibleBlock(), lines);
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+void CodeView::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (!gutter_)
+        return;
+    const QRect cr = contentsRect();
+    gutter_->setGeometry(cr.left(), cr.top(), gutterWidth_, cr.height());
+}
+
+void CodeView::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        gutterWidth_ = 0;
+        updateGutterWidth();
+    }
 }
 
 void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
@@ -143,7 +290,9 @@ void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_
 
 void CodeView::documentChanged(int position, int removed, int added)
 {
-    Q_UNUSED(removed);
+    if (highlighter_)
+        highlighter_->contentsChange(position, removed, added);
+    updateGutterWidth();  // the last line may have become a numbered one
     if (applyingPage_)
         return;
     QTextDocument* doc = document();
