@@ -1,6 +1,8 @@
 #include "editor/Look.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QStringList>
 
 namespace zentiro {
@@ -19,6 +21,18 @@ QFont uiFont(int pointSize, bool bold)
     f.setBold(bold);
     f.setItalic(false);
     return f;
+}
+
+void applyLook()
+{
+    QApplication::setFont(uiFont());
+    QPalette p = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, Qt::black);
+    p.setColor(QPalette::Base, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, QColor(0x5A, 0x5A, 0x5A));
+    QApplication::setPalette(p);
 }
 
 }  // namespace zentiro

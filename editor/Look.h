@@ -8,4 +8,8 @@ namespace zentiro {
 
 QFont uiFont(int pointSize = 8, bool bold = false);
 
+// The whole program's face and colours: black text on the silver and button-face windows
+// whatever the desktop theme, and disabled entries that can still be read on silver.
+void applyLook();
+
 }  // namespace zentiro

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <unistd.h>
 
+#include "editor/Look.h"
 #include "editor/Unit1.h"
 #include "dialogs/Unit2.h"
 #include "dialogs/Unit3.h"
@@ -27,6 +28,7 @@ void prepareApplication()
 
 std::unique_ptr<TForm1> createWindows()
 {
+    applyLook();
     auto form1 = std::make_unique<TForm1>();
     PageLines& page = form1->pageLines();
     form1->setForm(2, new TForm2(page, form1.get()));

@@ -99,6 +99,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     NameHTML->setObjectName(QStringLiteral("NameHTML"));
     NameHTML->setFont(uiFont(8, true));
     NameHTML->setVisible(false);
+    NameHTML->setContentsMargins(4, 0, 0, 0);
     layout->addWidget(NameHTML);
 
     TabbedNotebook1 = new Notebook(central);
@@ -246,7 +247,9 @@ void TForm1::buildStatusBar()
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(texts[i], bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(widths[i]);
+        // The widths are those of the original layout; a face a little wider than the one it was
+        // made for must not cut the version number.
+        label->setFixedWidth(std::max(widths[i], label->fontMetrics().horizontalAdvance(texts[i]) + 8));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setLineWidth(1);
