@@ -14,6 +14,10 @@
 #include <memory>
 
 #include "FakeSeams.h"
+#include "GuiTestUtil.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include "editor/Startup.h"
 #include "editor/Unit1.h"
 
@@ -125,6 +129,62 @@ private Q_SLOTS:
         QVERIFY(modal);
         QVERIFY(form_->form(form.mid(4).toInt())->isHidden());
         QCOMPARE(form_->pageLines().text(), std::string("<HTML>\r\n"));  // closed without OK
+    }
+
+    // The text-line dialog's worked examples, typed into the real window, confirmed and saved.
+    void textLineExamplesReachTheSavedFile()
+    {
+        struct Example {
+            QString text, colour;
+            int position;
+            bool bold, italic;
+            QString size, count;
+        };
+        const QList<Example> examples = {
+            {QStringLiteral("Привет"), QStringLiteral("Black"), 1, false, false, QStringLiteral("1"), QStringLiteral("0")},
+            {QStringLiteral("Новости"), QStringLiteral("Red"), 2, true, false, QStringLiteral("3"), QStringLiteral("2")},
+            {QStringLiteral("Hello"), QString(), 3, true, true, QStringLiteral("5"), QStringLiteral("-1")},
+            {QStringLiteral("Текст"), QStringLiteral("#FF0000"), 1, false, true, QStringLiteral("72"), QStringLiteral("12")},
+            {QStringLiteral("Hello"), QString(), 1, false, false, QStringLiteral("1"), QStringLiteral("0")},
+        };
+        trigger("N5");
+        for (const Example& e : examples) {
+            whenModal([&e](QDialog* d) {
+                auto* colour = d->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+                colour->setFocus();
+                gui::retype(colour->lineEdit(), e.colour);
+                d->findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(e.position))->setChecked(true);
+                d->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(e.bold);
+                d->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(e.italic);
+                auto* text = d->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                text->setFocus();
+                gui::retype(text, e.text);
+                // The blank-line count last: OK is pressed straight after typing it, not leaving it.
+                for (const auto& [name, value] : {std::pair{"SpinEdit1", e.size}, std::pair{"SpinEdit2", e.count}}) {
+                    auto* spin = d->findChild<QLineEdit*>(QString::fromLatin1(name));
+                    spin->setFocus();
+                    gui::retype(spin, value);
+                }
+                clickOk(d);
+            });
+            trigger("N7");
+        }
+        const QString file = dir_.filePath(QStringLiteral("text.htm"));
+        seams_->dialogs.answers = {file};
+        trigger("N2");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const std::string expected = gui::bytes(
+            u"<HTML>\r\n"
+            u"<Br>\r\n<Font Size=\"1\">\r\n<Font Color=\"Black\">\r\n<H1 Align=Left> Привет </H1></Font>\r\n"
+            u"<Br><Br><Br>\r\n<Font Size=\"3\">\r\n<Font Color=\"Red\">\r\n"
+            u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>\r\n"
+            u"<Font Size=\"5\">\r\n<H1 Align=Right> <Strong><Em> Hello </Strong> </Em> </H1>\r\n"
+            u"<Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br>\r\n<Font Size=\"72\">\r\n<Font Color=\"#FF0000\">\r\n"
+            u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>\r\n"
+            u"<Br>\r\n<Font Size=\"1\">\r\n<H1 Align=Left> Hello </H1>\r\n");
+        const QByteArray saved = f.readAll();
+        QCOMPARE(saved, QByteArray(expected.data(), static_cast<qsizetype>(expected.size())));
     }
 
     void aPageOfEveryElementRoundTrips()
