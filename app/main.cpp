@@ -11,7 +11,8 @@ int main(int argc, char* argv[])
     zentiro::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(TForm1::applicationTitle());
-    std::unique_ptr<TForm1> form1 = zentiro::createWindows();
+    std::unique_ptr<TForm1> form1 = zentiro::createMainWindow();
+    zentiro::createDialogsAfterFirstFrame(*form1);
     form1->show();
     return app.exec();
 }

@@ -93,6 +93,21 @@ private Q_SLOTS:
             QCOMPARE(form_->form(n)->objectName(), QStringLiteral("Form%1").arg(n));
     }
 
+    void theProgramMakesTheDialogsOnceItsWindowHasPainted()
+    {
+        std::unique_ptr<TForm1> form = zentiro::createMainWindow();
+        zentiro::createDialogsAfterFirstFrame(*form);
+        QVERIFY(!form->form(2));
+        form->show();
+        QTRY_VERIFY(form->form(12));
+        QStringList names;
+        for (QDialog* d : form->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+            names << d->objectName();
+        QCOMPARE(names.size(), 11);
+        QCOMPARE(names.first(), QStringLiteral("Form2"));
+        QCOMPARE(names.last(), QStringLiteral("Form12"));
+    }
+
     void menuCommandsShowTheirDialogsModally_data()
     {
         QTest::addColumn<QString>("command");
