@@ -18,29 +18,41 @@ struct RealMessageBoxes final : MessageBoxes {
     }
 };
 
+}  // namespace
+
+void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString& objectName,
+                         const QList<QPair<QString, QString>>& filters, const FileDialogState& state)
+{
+    dialog.setObjectName(objectName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The filters show their own texts; the patterns behind them match either letter case.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // No extension is added, and the open dialog also takes the name of a file that does not exist.
+    dialog.setDefaultSuffix(QString());
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::currentPath());
+    QStringList names;
+    for (const auto& [shown, patterns] : filters)
+        names << shown + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    dialog.setNameFilters(names);
+    if (state.filterIndex >= 0 && state.filterIndex < names.size())
+        dialog.selectNameFilter(names.at(state.filterIndex));
+    if (!state.fileName.isEmpty())
+        dialog.selectFile(state.fileName);
+}
+
+namespace {
+
 struct RealFileDialogs final : FileDialogs {
     std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
                                   const QList<QPair<QString, QString>>& filters,
                                   FileDialogState& state) override
     {
         QFileDialog dialog(parent);
-        dialog.setObjectName(objectName);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen
-                                                          : QFileDialog::AcceptSave);
-        // The open dialog also takes the name of a file that does not exist.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDirectory(QDir::currentPath());
-        QStringList names;
-        for (const auto& [shown, patterns] : filters)
-            names << shown + QStringLiteral(" (") + patterns + QLatin1Char(')');
-        dialog.setNameFilters(names);
-        if (state.filterIndex >= 0 && state.filterIndex < names.size())
-            dialog.selectNameFilter(names.at(state.filterIndex));
-        if (!state.fileName.isEmpty())
-            dialog.selectFile(state.fileName);
+        configureFileDialog(dialog, kind, objectName, filters, state);
+        const QStringList names = dialog.nameFilters();
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = dialog.selectedFiles().constFirst();

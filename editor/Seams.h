@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace zentiro {
@@ -34,6 +35,11 @@ struct FileDialogs {
                                           const QList<QPair<QString, QString>>& filters,
                                           FileDialogState& state) = 0;
 };
+
+// How the real file dialogs are set up: filters, the name and filter remembered, no extension
+// added, no question before replacing a file, a missing file's name taken.
+void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString& objectName,
+                         const QList<QPair<QString, QString>>& filters, const FileDialogState& state);
 
 MessageBoxes& messageBoxes();
 FileDialogs& fileDialogs();

@@ -47,7 +47,9 @@ QString pageNameText(const QString& name)
     return QStringLiteral("Имя странички: \"") + name + QLatin1Char('"');
 }
 
-const QList<QPair<QString, QString>>& openFilters()
+}  // namespace
+
+const QList<QPair<QString, QString>>& TForm1::openFilters()
 {
     static const QList<QPair<QString, QString>> filters = {
         {QStringLiteral("HTML files (*.htm)"), QStringLiteral("*.htm")},
@@ -58,7 +60,7 @@ const QList<QPair<QString, QString>>& openFilters()
     return filters;
 }
 
-const QList<QPair<QString, QString>>& saveFilters()
+const QList<QPair<QString, QString>>& TForm1::saveFilters()
 {
     static const QList<QPair<QString, QString>> filters = {
         {QStringLiteral("HTML files (*.htm)"), QStringLiteral("*.htm")},
@@ -67,6 +69,8 @@ const QList<QPair<QString, QString>>& saveFilters()
     };
     return filters;
 }
+
+namespace {
 
 // The current directory follows the folder in which a file was chosen.
 void followChosenFolder(const QString& path)

@@ -42,6 +42,10 @@ public:
     const zentiro::FileDialogState& openDialogState() const { return onDg_; }
     const zentiro::FileDialogState& saveDialogState() const { return svDg_; }
 
+    // The filters of the open dialog OnDg and the save dialog SvDg: (shown text, patterns).
+    static const QList<QPair<QString, QString>>& openFilters();
+    static const QList<QPair<QString, QString>>& saveFilters();
+
     // The application's title, as on the error boxes of failed file operations.
     static QString applicationTitle();
 

@@ -1,0 +1,96 @@
+// The real file dialogs as the editor sets them up: which files each filter lists (either letter
+// case of the extension), the remembered name and filter.
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "editor/Seams.h"
+#include "editor/Unit1.h"
+
+namespace {
+
+QStringList listed(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!view || !view->model())
+        return {};
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+class TestFileDialogs : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* name : {"a.HTM", "b.htm", "c.Html", "d.html", "e.txt", "f.htm.bak"}) {
+            QFile f(dir_.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void filtersListTheirFiles_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("files");
+        const int open = int(zentiro::FileDialogKind::Open), save = int(zentiro::FileDialogKind::Save);
+        QTest::newRow("open htm") << open << 0 << "HTML files (*.htm)" << QStringList{"a.HTM", "b.htm"};
+        QTest::newRow("open html") << open << 1 << "HTML files 2 (*.html)" << QStringList{"c.Html", "d.html"};
+        QTest::newRow("open both") << open << 2 << "HTML files 1,2 (*.htm;*.html)"
+                                   << QStringList{"a.HTM", "b.htm", "c.Html", "d.html"};
+        QTest::newRow("open all") << open << 3 << "All files (*.*)"
+                                  << QStringList{"a.HTM", "b.htm", "c.Html", "d.html", "e.txt", "f.htm.bak"};
+        QTest::newRow("save htm") << save << 0 << "HTML files (*.htm)" << QStringList{"a.HTM", "b.htm"};
+        QTest::newRow("save all") << save << 2 << "All files (*.*)"
+                                  << QStringList{"a.HTM", "b.htm", "c.Html", "d.html", "e.txt", "f.htm.bak"};
+    }
+    void filtersListTheirFiles()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, filter);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, files);
+        const auto k = zentiro::FileDialogKind(kind);
+        zentiro::FileDialogState state;
+        state.filterIndex = filter;
+        QFileDialog dialog;
+        zentiro::configureFileDialog(dialog, k, QStringLiteral("OnDg"),
+                                     k == zentiro::FileDialogKind::Open ? TForm1::openFilters() : TForm1::saveFilters(),
+                                     state);
+        dialog.show();
+        QCOMPARE(dialog.selectedNameFilter().left(shown.size()), shown);
+        QTRY_COMPARE(listed(dialog), files);
+        QVERIFY(dialog.defaultSuffix().isEmpty());
+        QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    }
+
+    void theRememberedNameIsOffered()
+    {
+        zentiro::FileDialogState state;
+        state.fileName = dir_.filePath(QStringLiteral("b.htm"));
+        QFileDialog dialog;
+        zentiro::configureFileDialog(dialog, zentiro::FileDialogKind::Open, QStringLiteral("OnDg"),
+                                     TForm1::openFilters(), state);
+        dialog.show();
+        QTRY_COMPARE(dialog.selectedFiles().value(0), state.fileName);
+    }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
