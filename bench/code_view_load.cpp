@@ -1,26 +1,24 @@
-// How long a million-line page takes to show in the code view, with the lazy HTML colours, without
-// colours, and with an eager QSyntaxHighlighter over the same tokens for comparison.
+// The code view with a large page: the page set into the model until its first screen is painted,
+// the jump to the end, and the cost of one append and one typed character at a thousand and at a
+// million lines, with the resident memory the page and the view take.
 //
 //   cmake -S . -B build-bench -DZENTIRO_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench --target code_view_load
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/code_view_load [lines]
 //
-// "ready" is the page set into the model, the view updated and its first screen painted.
+// "ready" is the page set into the model, the view told and its first screen painted.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
-#include "editor/CodeHighlighter.h"
 #include "editor/CodeView.h"
 #include "editor/core/Cp1251.h"
-#include "editor/core/HtmlTokens.h"
 #include "editor/core/PageLines.h"
 
 using namespace zentiro;
@@ -47,81 +45,124 @@ std::string makePage(int lines)
     return page;
 }
 
-// What a plain QSyntaxHighlighter would do with the same tokens: every block, at once.
-class EagerHighlighter : public QSyntaxHighlighter {
-public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        const int prev = previousBlockState();
-        spans_.clear();
-        const HtmlState end = htmlTokens(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size())),
-            prev < 0 ? HtmlState::Text : static_cast<HtmlState>(prev), &spans_);
-        for (const HtmlSpan& s : spans_) {
-            QTextCharFormat f;
-            f.setForeground(CodeHighlighter::colour(s.kind, false));
-            setFormat(static_cast<int>(s.start), static_cast<int>(s.length), f);
-        }
-        setCurrentBlockState(static_cast<int>(end));
-    }
-
-private:
-    std::vector<HtmlSpan> spans_;
-};
+long statusKb(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':')
+            kb = std::atol(line + n + 1);
+    std::fclose(f);
+    return kb;
+}
 
 double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-void run(const char* name, const std::string& bytes, int mode)
+void typeChar(QWidget* w, QChar ch)
 {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+void run(int lines, bool colours, int repeats)
+{
+    const long baseKb = statusKb("VmRSS");
     PageLines page;
     auto view = std::make_unique<CodeView>(page);
     view->resize(800, 600);
-    view->setHighlighting(mode == 0);
-    std::unique_ptr<EagerHighlighter> eager;
-    if (mode == 2)
-        eager = std::make_unique<EagerHighlighter>(view->document());
+    view->setHighlighting(colours);
+    view->setReadOnly(false);
     view->show();
+    view->setFocus();
     QApplication::processEvents();
 
+    std::size_t fileBytes = 0;
+    double model = 0;
+    double ready = 0;
     QElapsedTimer t;
-    t.start();
-    page.setText(bytes);
-    const double model = ms(t);
-    view->viewport()->repaint();
+    {
+        const std::string bytes = makePage(lines);
+        fileBytes = bytes.size();
+        t.start();
+        page.setText(bytes);
+        model = ms(t);
+        view->viewport()->repaint();
+        ready = ms(t);
+    }
     QApplication::processEvents();
-    const double ready = ms(t);
+    const long rssKb = statusKb("VmRSS");
 
-    // Jump to the end: the lines above are read in slices while the program waits.
+    // Jump to the end: the states above are read in slices while the program waits.
     t.restart();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     view->viewport()->repaint();
     const double jump = ms(t);
-    while (view->highlighter() && view->highlighter()->reading())
+    while (view->highlightReading())
         QApplication::processEvents();
-    QApplication::processEvents();
     const double settled = ms(t);
 
-    // One append at the end (on screen) and one typed character in the middle of the page.
+    // What the event loop costs with nothing to do, as the floor of the painted figures below.
     t.restart();
-    page.appendLine("<Br>");
-    view->viewport()->repaint();
-    const double append = ms(t);
-    QTextCursor c(view->document()->findBlockByNumber(view->document()->blockCount() / 2));
-    view->setTextCursor(c);
+    for (int i = 0; i < repeats; ++i)
+        QApplication::processEvents();
+    const double idle = ms(t) * 1000 / repeats;
+    // The append itself, model and view bookkeeping, with the end on screen but no paint between.
     t.restart();
-    view->textCursor().insertText(QStringLiteral("x"));
-    view->viewport()->repaint();
-    const double typed = ms(t);
+    for (int i = 0; i < repeats; ++i)
+        page.appendLine("<Br>");
+    const double appendBare = ms(t) * 1000 / repeats;
+    QApplication::processEvents();
+    // Appends with the end on screen (each one painted) and with the top on screen (none painted).
+    t.restart();
+    for (int i = 0; i < repeats; ++i) {
+        page.appendLine("<Br>");
+        QApplication::processEvents();
+    }
+    const double appendShown = ms(t) * 1000 / repeats;
+    view->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const long long paintsBefore = view->paintCount();
+    t.restart();
+    for (int i = 0; i < repeats; ++i) {
+        page.appendLine("<Br>");
+        QApplication::processEvents();
+    }
+    const double appendHidden = ms(t) * 1000 / repeats;
+    const long long paintsHidden = view->paintCount() - paintsBefore;
 
-    std::printf("%-22s set into model %8.1f ms   ready %8.1f ms   jump to end %6.1f ms (settled %6.1f)   "
-                "append %5.2f ms   typed char %5.2f ms\n",
-                name, model, ready, jump, settled, append, typed);
+    // Typing in the middle of the page, each character painted.
+    const std::size_t middle = page.count() / 2;
+    view->setPosition(middle, page.line(middle).size());
+    view->centerCursor();
+    QApplication::processEvents();
+    t.restart();
+    for (int i = 0; i < repeats; ++i) {
+        typeChar(view.get(), QLatin1Char('a' + i % 26));
+        QApplication::processEvents();
+    }
+    const double typed = ms(t) * 1000 / repeats;
+    t.restart();
+    for (int i = 0; i < repeats; ++i)
+        typeChar(view.get(), QLatin1Char('a' + i % 26));
+    const double typedBare = ms(t) * 1000 / repeats;
+    QApplication::processEvents();
+    const bool arrived = page.line(middle).size() >= 2 * static_cast<std::size_t>(repeats);
+
+    const double mb = static_cast<double>(fileBytes) / 1e6;
+    std::printf("%8d lines %6.1f MB %-8s model %7.1f ms  ready %7.1f ms  jump %6.1f ms (settled %6.1f)  "
+                "idle loop %5.1f us  append %6.2f us, painted %7.1f us (off screen %7.1f us, %lld paints)  typed %6.2f us, painted %7.1f us%s  RSS %6.1f MB (%.2f x file, "
+                "page and view %.2f x)\n",
+                lines, mb, colours ? "colours" : "plain", model, ready, jump, settled, idle, appendBare, appendShown, appendHidden,
+                paintsHidden, typedBare, typed, arrived ? "" : " (LOST)", static_cast<double>(rssKb) / 1024,
+                static_cast<double>(rssKb) * 1024 / static_cast<double>(fileBytes),
+                static_cast<double>(rssKb - baseKb) * 1024 / static_cast<double>(fileBytes));
     std::fflush(stdout);
-    eager.reset();
-    view.reset();
 }
 
 }  // namespace
@@ -130,10 +171,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const std::string bytes = makePage(lines);
-    std::printf("%d lines, %.1f MB\n", lines, static_cast<double>(bytes.size()) / 1e6);
-    run("without colours", bytes, 1);
-    run("lazy colours", bytes, 0);
-    run("QSyntaxHighlighter", bytes, 2);
+    run(1000, true, 500);
+    run(lines, true, 500);
+    run(1000, false, 500);
+    run(lines, false, 500);
+    std::printf("peak RSS %.1f MB\n", static_cast<double>(statusKb("VmHWM")) / 1024);
     return 0;
 }

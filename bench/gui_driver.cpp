@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "StartupProbe.h"
-#include "editor/CodeHighlighter.h"
 #include "editor/CodeView.h"
 #include "editor/Seams.h"
 #include "editor/Startup.h"
@@ -270,7 +269,7 @@ int large(const QString& file)
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     out("large_jump_end_ms", msSince(t1));
-    while (view->highlighter() && view->highlighter()->reading())
+    while (view->highlightReading())
         QCoreApplication::processEvents();
     out("large_settled_ms", msSince(t0));
     out("large_settled_hwm_ratio", static_cast<double>(statusKb("VmHWM")) / mb);
@@ -299,9 +298,7 @@ int ops(std::size_t lines, int repeats)
     const double append = msSince(t0) * 1000.0 / repeats;
 
     // Typing in the middle of the page.
-    QTextCursor c(view->document()->findBlockByNumber(static_cast<int>(page.count() / 2)));
-    c.movePosition(QTextCursor::EndOfBlock);
-    view->setTextCursor(c);
+    view->setPosition(page.count() / 2, page.line(page.count() / 2).size());
     view->centerCursor();
     QCoreApplication::processEvents();
     t0 = monotonicNs();

@@ -1,62 +1,91 @@
 #include "editor/CodeView.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
-#include "editor/CodeHighlighter.h"
+#include "editor/CodeColours.h"
 #include "editor/core/Cp1251.h"
 
 namespace zentiro {
 
 namespace {
 
-QString pieceToQString(const std::string& piece)
+constexpr std::size_t kTabStop = 8;
+// A checkpoint of the highlight state every this many lines: a paint reads at most this many
+// lines above the screen once the checkpoints reach it.
+constexpr std::size_t kStateStep = 256;
+// How long a paint may read the lines above the screen before it guesses and reads on later.
+constexpr int kPaintBudgetMs = 8;
+// One slice of that reading while the program waits.
+constexpr int kSliceBudgetMs = 6;
+
+std::u16string_view view16(const QString& s)
 {
-    QString out(static_cast<qsizetype>(piece.size()), Qt::Uninitialized);
-    decodeCp1251(piece, reinterpret_cast<char16_t*>(out.data()));
+    return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
+}
+
+QString decoded(std::string_view bytes)
+{
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    decodeCp1251(bytes, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
-std::string blockToPiece(const QString& text)
+// Columns up to byte `end` of a piece, a tab reaching the next multiple of kTabStop.
+std::size_t columnOf(std::string_view piece, std::size_t end)
 {
-    return encodeCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()),
-                                            static_cast<std::size_t>(text.size())));
+    end = std::min(end, piece.size());
+    if (!std::memchr(piece.data(), '\t', end))
+        return end;
+    std::size_t col = 0;
+    for (std::size_t b = 0; b < end; ++b)
+        col = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+    return col;
 }
 
-bool fitsPage(const QString& text)
+std::size_t widthOf(std::string_view piece)
 {
-    return fitsCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()),
-                                          static_cast<std::size_t>(text.size())));
+    return columnOf(piece, piece.size());
 }
 
-// The text of pieces [first, first + n) as the document holds it: joined by line breaks.
-QString joinedPieces(const PageLines& page, std::size_t first, std::size_t n)
+// Characters for words (Ctrl+arrows, double-click): letters, digits and "_"; blanks; the rest.
+int classOf(unsigned char byte)
 {
-    std::size_t size = n ? n - 1 : 0;
-    for (std::size_t i = first; i < first + n; ++i)
-        size += page.piece(i).size();
-    QString out(static_cast<qsizetype>(size), Qt::Uninitialized);
-    auto* at = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = first; i < first + n; ++i) {
-        if (i != first)
-            *at++ = u'\n';
-        const std::string& p = page.piece(i);
-        decodeCp1251(p, at);
-        at += p.size();
+    if (byte == ' ' || byte == '\t')
+        return 0;
+    const QChar ch(cp1251ToUnicode(byte));
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_') ? 1 : 2;
+}
+
+// A control character is shown as its picture, so that a lone CR or LF kept inside a line shows.
+QString shown(std::string_view bytes)
+{
+    QString s = decoded(bytes);
+    for (QChar& ch : s) {
+        if (ch.unicode() < 0x20)
+            ch = QChar(0x2400 + ch.unicode());
+        else if (ch.unicode() == 0x7f)
+            ch = QChar(0x2421);
     }
-    return out;
+    return s;
 }
 
 }  // namespace
 
-// The line numbers beside the text; CodeView paints them, since it knows where each block stands.
+// The line numbers beside the text; CodeView paints them, since it knows which lines are on screen.
 class LineNumberGutter : public QWidget {
 public:
     explicit LineNumberGutter(CodeView* view) : QWidget(view), view_(view)
@@ -79,312 +108,1201 @@ QString typedTextForPage(const QString& text)
     out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     out.replace(QChar::LineSeparator, QLatin1Char('\n'));
     out.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    if (fitsPage(out))
+    if (fitsCp1251(view16(out)))
         return out;
-    const std::u16string refs = withCharacterReferences(
-        std::u16string_view(reinterpret_cast<const char16_t*>(out.constData()), static_cast<std::size_t>(out.size())));
+    const std::u16string refs = withCharacterReferences(view16(out));
     return QString::fromUtf16(refs.data(), static_cast<qsizetype>(refs.size()));
 }
 
-CodeView::CodeView(PageLines& page, QWidget* parent) : QPlainTextEdit(parent), page_(page)
+QColor CodeView::colour(HtmlToken kind, bool darkBackground)
+{
+    return tokenColour(kind, darkBackground);
+}
+
+CodeView::CodeView(PageLines& page, QWidget* parent) : QAbstractScrollArea(parent), page_(page)
 {
     setObjectName(QStringLiteral("Memo1"));
-    setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    document()->setUndoRedoEnabled(false);
-
-    applyingPage_ = true;
-    setPlainText(joinedPieces(page_, 0, page_.pieceCount()));
-    applyingPage_ = false;
-    blockCount_ = document()->blockCount();
-
-    connect(document(), &QTextDocument::contentsChange, this, &CodeView::documentChanged);
-    page_.addListener(this);
-
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     gutter_ = new LineNumberGutter(this);
-    connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeView::updateGutterWidth);
-    connect(this, &QPlainTextEdit::updateRequest, this, &CodeView::updateGutter);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeView::markCurrentLine);
-    updateGutterWidth();
-    markCurrentLine();
-    setHighlighting(true);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    fill_.setSingleShot(true);
+    fill_.setInterval(0);
+    connect(&fill_, &QTimer::timeout, this, &CodeView::readSlice);
+    rescan_.setSingleShot(true);
+    rescan_.setInterval(0);
+    connect(&rescan_, &QTimer::timeout, this, &CodeView::rescanWidths);
+
+    states_.assign(1, HtmlState::Text);
+    page_.addListener(this);
+    updateMetrics();
+    rescanWidths();
+    setReadOnly(true);
 }
 
 CodeView::~CodeView()
 {
-    disconnect(document(), nullptr, this, nullptr);
     page_.removeListener(this);
 }
 
-std::size_t CodeView::cursorPiece() const
+bool CodeView::darkBackground() const
 {
-    return static_cast<std::size_t>(textCursor().blockNumber());
+    return palette().color(QPalette::Base).lightness() < 128;
+}
+
+void CodeView::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void CodeView::setHighlighting(bool on)
 {
-    if (on == (highlighter_ != nullptr))
+    if (on == highlighting_)
         return;
-    if (on) {
-        highlighter_ = new CodeHighlighter(this, page_);
-    } else {
-        highlighter_->clearAll();
-        delete highlighter_;
-        highlighter_ = nullptr;
-    }
+    highlighting_ = on;
+    if (!on)
+        fill_.stop();
     viewport()->update();
 }
 
-int CodeView::numberedLines() const
+// --- Geometry -----------------------------------------------------------------------------
+
+void CodeView::updateMetrics()
 {
-    const int blocks = document()->blockCount();
-    return document()->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+    const QFontMetricsF fm(font());
+    charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
+    const QFontMetrics im(font());
+    lineHeight_ = std::max(1, im.lineSpacing());
+    ascent_ = im.ascent();
+    margin_ = qRound(charWidth_ / 2) + 2;
+    gutterWidth_ = -1;
+    updateGutterWidth();
+    updateScrollRanges();
+    viewport()->update();
+}
+
+std::size_t CodeView::firstVisibleLine() const
+{
+    return static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
+}
+
+std::size_t CodeView::visibleLines() const
+{
+    return static_cast<std::size_t>(std::max(1, viewport()->height() / lineHeight_));
+}
+
+void CodeView::updateScrollRanges()
+{
+    const std::size_t lines = visibleLines();
+    const std::size_t pieces = page_.pieceCount();
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, static_cast<int>(std::min<std::size_t>(INT_MAX, pieces > lines ? pieces - lines : 0)));
+    v->setPageStep(static_cast<int>(lines));
+    v->setSingleStep(1);
+    QScrollBar* h = horizontalScrollBar();
+    const qreal content = 2 * margin_ + static_cast<qreal>(widest_ + 1) * charWidth_;
+    const int width = viewport()->width();
+    h->setRange(0, std::max(0, static_cast<int>(std::min<qreal>(INT_MAX, std::ceil(content))) - width));
+    h->setPageStep(std::max(1, width));
+    h->setSingleStep(std::max(1, qRound(charWidth_)));
 }
 
 int CodeView::lineNumberWidth() const
 {
-    int digits = 1;
-    for (int n = numberedLines(); n >= 10; n /= 10)
+    int digits = 2;
+    for (std::size_t n = numberedLines(); n >= 100; n /= 10)
         ++digits;
-    digits = std::max(digits, 2);
-    const int pad = fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    return 2 * pad + digits * fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    const QFontMetrics fm(font());
+    const int pad = fm.horizontalAdvance(QLatin1Char(' '));
+    return 2 * pad + digits * fm.horizontalAdvance(QLatin1Char('9'));
 }
 
 void CodeView::updateGutterWidth()
 {
-    if (!gutter_)
-        return;  // still being built
     const int width = lineNumberWidth();
     if (width == gutterWidth_)
         return;
     gutterWidth_ = width;
     setViewportMargins(width, 0, 0, 0);
     const QRect cr = contentsRect();
-    gutter_->setGeometry(cr.left(), cr.top(), width, cr.height());
+    gutter_->setGeometry(cr.left(), cr.top(), width, viewport()->height());
+    gutter_->update();
 }
 
-void CodeView::updateGutter(const QRect& rect, int dy)
+void CodeView::resizeEvent(QResizeEvent* event)
 {
+    QAbstractScrollArea::resizeEvent(event);
+    if (!gutter_)
+        return;
+    const QRect cr = contentsRect();
+    gutter_->setGeometry(cr.left(), cr.top(), gutterWidth_, viewport()->height());
+    updateScrollRanges();
+}
+
+void CodeView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (!gutter_)
+        return;  // still being built
+    if (event->type() == QEvent::FontChange)
+        updateMetrics();
+    else if (event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+void CodeView::scrollContentsBy(int, int dy)
+{
+    viewport()->update();
     if (dy)
-        gutter_->scroll(0, dy);
+        gutter_->update();
+}
+
+qreal CodeView::xOfColumn(std::size_t visualColumn) const
+{
+    return margin_ + static_cast<qreal>(visualColumn) * charWidth_ - horizontalScrollBar()->value();
+}
+
+CodeView::Position CodeView::positionAt(const QPoint& point) const
+{
+    const long long row = point.y() >= 0 ? point.y() / lineHeight_ : -1 - (-point.y() - 1) / lineHeight_;
+    const long long top = static_cast<long long>(firstVisibleLine());
+    const long long last = static_cast<long long>(page_.pieceCount()) - 1;
+    const auto line = static_cast<std::size_t>(std::clamp(top + row, 0LL, last));
+    const std::string& piece = page_.piece(line);
+    const qreal x = point.x() + horizontalScrollBar()->value() - margin_;
+    std::size_t col = 0;
+    for (std::size_t b = 0; b < piece.size(); ++b) {
+        const std::size_t next = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+        if (x < (static_cast<qreal>(col) + static_cast<qreal>(next)) / 2 * charWidth_)
+            return {line, b};
+        col = next;
+    }
+    return {line, piece.size()};
+}
+
+QRect CodeView::cursorRect() const
+{
+    const long long row = static_cast<long long>(cursor_.line) - static_cast<long long>(firstVisibleLine());
+    const qreal x = xOfColumn(columnOf(page_.piece(cursor_.line), cursor_.column));
+    const int y = static_cast<int>(std::clamp<long long>(row * lineHeight_, INT_MIN / 2, INT_MAX / 2));
+    return {static_cast<int>(std::floor(x)), y, 2, lineHeight_};
+}
+
+void CodeView::ensureCursorVisible()
+{
+    QScrollBar* v = verticalScrollBar();
+    const std::size_t top = firstVisibleLine();
+    const std::size_t lines = visibleLines();
+    if (cursor_.line < top)
+        v->setValue(static_cast<int>(cursor_.line));
+    else if (cursor_.line >= top + lines)
+        v->setValue(static_cast<int>(cursor_.line - lines + 1));
+    QScrollBar* h = horizontalScrollBar();
+    const qreal x = margin_ + static_cast<qreal>(columnOf(page_.piece(cursor_.line), cursor_.column)) * charWidth_;
+    const int width = viewport()->width();
+    if (x - margin_ < h->value())
+        h->setValue(std::max(0, static_cast<int>(x - margin_ - width / 4)));
+    else if (x + 2 * charWidth_ > h->value() + width)
+        h->setValue(static_cast<int>(x + 2 * charWidth_ - width + width / 4));
+}
+
+void CodeView::centerCursor()
+{
+    const std::size_t half = visibleLines() / 2;
+    verticalScrollBar()->setValue(static_cast<int>(cursor_.line > half ? cursor_.line - half : 0));
+    ensureCursorVisible();
+}
+
+// --- The widest line ---------------------------------------------------------------------------
+
+void CodeView::noteWidth(std::size_t line)
+{
+    const std::size_t w = widthOf(page_.piece(line));
+    if (w >= widest_) {
+        widest_ = w;
+        widestLine_ = line;
+        widthsStale_ = false;
+    }
+}
+
+void CodeView::rescanWidths()
+{
+    widest_ = 0;
+    widestLine_ = 0;
+    widthsStale_ = false;
+    const std::vector<std::string>& pieces = page_.pieces();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t w = widthOf(pieces[i]);
+        if (w > widest_) {
+            widest_ = w;
+            widestLine_ = i;
+        }
+    }
+    updateScrollRanges();
+}
+
+// --- Highlight states --------------------------------------------------------------------------
+
+void CodeView::invalidateStates(std::size_t first)
+{
+    // Line `first` still starts in the same state: only the lines after it may read differently.
+    if (first >= known_)
+        return;
+    const std::size_t k = first / kStateStep;
+    states_.resize(k + 1);
+    known_ = k * kStateStep;
+    knownState_ = states_[k];
+}
+
+bool CodeView::readStates(std::size_t target, int budgetMs)
+{
+    target = std::min(target, page_.pieceCount() - 1);
+    if (known_ >= target)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<std::string>& pieces = page_.pieces();
+    while (known_ < target) {
+        knownState_ = htmlTokens(std::string_view(pieces[known_]), knownState_, nullptr);
+        ++known_;
+        if (known_ % kStateStep == 0)
+            states_.push_back(knownState_);
+        if ((known_ & 1023) == 0 && clock.elapsed() >= budgetMs)
+            break;
+    }
+    return known_ >= target;
+}
+
+HtmlState CodeView::stateOf(std::size_t line, bool& sure)
+{
+    sure = true;
+    if (line > known_ && !readStates(line, kPaintBudgetMs)) {
+        // Too far to read now: plain text is the likely guess; the reading goes on while the
+        // program waits, and the screen is painted again from the state it finds.
+        fillTarget_ = line + visibleLines() + 1;
+        fill_.start();
+        sure = false;
+        return HtmlState::Text;
+    }
+    if (line == known_)
+        return knownState_;
+    const std::size_t k = line / kStateStep;
+    HtmlState s = states_[k];
+    for (std::size_t j = k * kStateStep; j < line; ++j)
+        s = htmlTokens(std::string_view(page_.piece(j)), s, nullptr);
+    return s;
+}
+
+void CodeView::readSlice()
+{
+    if (readStates(fillTarget_, kSliceBudgetMs))
+        viewport()->update();
     else
-        gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+        fill_.start();
+}
+
+// --- Changes of the page lines -----------------------------------------------------------------
+
+CodeView::Position CodeView::movedByChange(Position p, std::size_t first, std::size_t removed,
+                                           std::size_t inserted) const
+{
+    const std::size_t count = page_.pieceCount();
+    const std::size_t oldCount = count + removed - inserted;
+    if (p.line < first)
+        return p;
+    if (p.line >= first + removed) {
+        p.line = p.line + inserted - removed;
+        return p;
+    }
+    if (first == 0 && removed == oldCount)
+        return {};  // a new page throughout: back to its start
+    if (inserted > 0 && p.line + 1 == first + removed && first + inserted == count) {
+        // The change took the last piece and ends the page, as an append does: a cursor on that
+        // piece stays at the end of the page.
+        return {count - 1, page_.piece(count - 1).size()};
+    }
+    p.line = std::min(first + std::min(p.line - first, inserted ? inserted - 1 : 0), count - 1);
+    p.column = std::min(p.column, page_.piece(p.line).size());
+    return p;
+}
+
+void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    const std::size_t count = page_.pieceCount();
+    const std::size_t oldCount = count + removed - inserted;
+    const bool whole = first == 0 && removed == oldCount;
+
+    // The widest line: the new lines can only widen the range; a lost widest line is looked for
+    // again once the program waits.
+    const bool lost = widestLine_ >= first && widestLine_ < first + removed;
+    if (widestLine_ >= first + removed)
+        widestLine_ = widestLine_ + inserted - removed;
+    if (whole) {
+        widest_ = 0;
+        widestLine_ = 0;
+        widthsStale_ = false;
+        rescan_.stop();
+    }
+    std::size_t newWidest = 0;
+    std::size_t newWidestLine = first;
+    for (std::size_t i = first; i < first + inserted; ++i) {
+        const std::size_t w = widthOf(page_.piece(i));
+        if (w >= newWidest) {
+            newWidest = w;
+            newWidestLine = i;
+        }
+    }
+    if (newWidest >= widest_ && (inserted > 0 || whole)) {
+        widest_ = newWidest;
+        widestLine_ = newWidestLine;
+        widthsStale_ = false;
+        rescan_.stop();
+    } else if (lost || widthsStale_) {
+        widthsStale_ = true;
+        rescan_.start();
+    }
+
+    if (pushing_) {
+        pushedPieces_ = inserted;
+    } else {
+        cursor_ = movedByChange(cursor_, first, removed, inserted);
+        anchor_ = movedByChange(anchor_, first, removed, inserted);
+        // The program changed the page: the user's edits no longer apply to it.
+        undo_.clear();
+        redo_.clear();
+        preedit_.clear();
+    }
+    invalidateStates(first);
+    if (known_ >= count) {
+        known_ = 0;
+        knownState_ = HtmlState::Text;
+        states_.assign(1, HtmlState::Text);
+    }
+
+    const int gutterBefore = gutterWidth_;
+    updateGutterWidth();
+    updateScrollRanges();
+    // Only a change that reaches the screen is painted: lines below it do not move on screen.
+    const std::size_t top = firstVisibleLine();
+    if (first <= top + visibleLines() + 1 || gutterBefore != gutterWidth_) {
+        viewport()->update();
+        gutter_->update();
+    }
+}
+
+// --- Editing -----------------------------------------------------------------------------------
+
+CodeView::Position CodeView::clamped(Position p) const
+{
+    p.line = std::min(p.line, page_.pieceCount() - 1);
+    p.column = std::min(p.column, page_.piece(p.line).size());
+    return p;
+}
+
+std::size_t CodeView::apply(std::size_t first, std::size_t removed, std::vector<std::string> pieces)
+{
+    pushing_ = true;
+    pushedPieces_ = pieces.size();
+    page_.replacePieces(first, removed, std::move(pieces));
+    pushing_ = false;
+    return pushedPieces_;
+}
+
+void CodeView::replaceRange(Position from, Position to, const QString& text, bool typing)
+{
+    if (readOnly_)
+        return;
+    from = clamped(from);
+    to = clamped(to);
+    if (to.line < from.line || (to.line == from.line && to.column < from.column))
+        std::swap(from, to);
+    if (from == to && text.isEmpty())
+        return;
+    const QString forPage = typedTextForPage(text);
+    const std::string bytes = encodeCp1251(view16(forPage));
+
+    // The text's breaks cut it into pieces; the first and the last join what stays of the lines.
+    std::vector<std::string> after;
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find('\n', start)) != std::string::npos; start = at + 1)
+        after.emplace_back(bytes, start, at - start);
+    after.emplace_back(bytes, start);
+    const std::size_t parts = after.size();
+    const std::size_t lastLength = after.back().size();
+    after.front().insert(0, page_.piece(from.line), 0, from.column);
+    after.back().append(page_.piece(to.line), to.column);
+    Position end{from.line + parts - 1, (parts == 1 ? from.column : 0) + lastLength};
+
+    Edit e;
+    e.first = from.line;
+    e.before.assign(page_.pieces().begin() + static_cast<std::ptrdiff_t>(from.line),
+                    page_.pieces().begin() + static_cast<std::ptrdiff_t>(to.line + 1));
+    e.cursorBefore = cursor_;
+    e.anchorBefore = anchor_;
+    e.typing = typing && from == to && parts == 1;
+    const std::size_t inserted = apply(from.line, to.line - from.line + 1, std::move(after));
+    if (inserted != parts)
+        end = clamped(end);  // a CR and an LF met and became a break of the page
+    e.after.assign(page_.pieces().begin() + static_cast<std::ptrdiff_t>(e.first),
+                   page_.pieces().begin() + static_cast<std::ptrdiff_t>(e.first + inserted));
+    e.cursorAfter = end;
+
+    Edit* last = undo_.empty() ? nullptr : &undo_.back();
+    if (e.typing && last && last->typing && last->first == e.first && last->after.size() == 1 && e.before.size() == 1
+        && e.after.size() == 1 && last->cursorAfter == e.cursorBefore && e.cursorBefore == e.anchorBefore) {
+        last->after = std::move(e.after);
+        last->cursorAfter = end;
+    } else {
+        undo_.push_back(std::move(e));
+    }
+    redo_.clear();
+    moveTo(end, false);
+}
+
+void CodeView::insertText(const QString& text)
+{
+    replaceRange(anchor_, cursor_, text, false);
+}
+
+void CodeView::deleteSelection()
+{
+    replaceRange(anchor_, cursor_, QString(), false);
+}
+
+void CodeView::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void CodeView::cut()
+{
+    if (readOnly_ || !hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void CodeView::paste()
+{
+    if (readOnly_)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        insertText(text);
+}
+
+void CodeView::undo()
+{
+    if (readOnly_ || undo_.empty())
+        return;
+    Edit e = std::move(undo_.back());
+    undo_.pop_back();
+    apply(e.first, e.after.size(), e.before);
+    const Position anchor = clamped(e.anchorBefore);
+    moveTo(clamped(e.cursorBefore), false);
+    anchor_ = anchor;
+    redo_.push_back(std::move(e));
+}
+
+void CodeView::redo()
+{
+    if (readOnly_ || redo_.empty())
+        return;
+    Edit e = std::move(redo_.back());
+    redo_.pop_back();
+    apply(e.first, e.before.size(), e.after);
+    moveTo(clamped(e.cursorAfter), false);
+    e.typing = false;  // what comes next is typed after a redo, not within the redone edit
+    undo_.push_back(std::move(e));
+}
+
+// --- The cursor and the selection --------------------------------------------------------------
+
+void CodeView::moveTo(Position p, bool keepAnchor, bool keepColumn)
+{
+    cursor_ = clamped(p);
+    if (!keepAnchor)
+        anchor_ = cursor_;
+    if (!keepColumn)
+        wantedX_ = -1;
+    restartBlink();
+    ensureCursorVisible();
+    viewport()->update();
+    gutter_->update();
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText
+                                               | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+}
+
+void CodeView::setPosition(std::size_t line, std::size_t column, bool keepAnchor)
+{
+    moveTo({line, column}, keepAnchor);
+}
+
+void CodeView::selectAll()
+{
+    const std::size_t last = page_.pieceCount() - 1;
+    anchor_ = {};
+    cursor_ = {last, page_.piece(last).size()};
+    wantedX_ = -1;
+    restartBlink();
+    viewport()->update();
+    gutter_->update();
+}
+
+QString CodeView::selectedText() const
+{
+    Position s = anchor_, e = cursor_;
+    if (e.line < s.line || (e.line == s.line && e.column < s.column))
+        std::swap(s, e);
+    QString out;
+    for (std::size_t i = s.line; i <= e.line; ++i) {
+        const std::string& piece = page_.piece(i);
+        const std::size_t from = i == s.line ? s.column : 0;
+        const std::size_t to = i == e.line ? e.column : piece.size();
+        if (i != s.line)
+            out += QLatin1Char('\n');
+        out += decoded(std::string_view(piece).substr(from, to - from));
+    }
+    return out;
+}
+
+QString CodeView::toPlainText() const
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(page_.textSize()));
+    for (std::size_t i = 0; i < page_.pieceCount(); ++i) {
+        if (i)
+            out += QLatin1Char('\n');
+        out += decoded(page_.piece(i));
+    }
+    return out;
+}
+
+CodeView::Position CodeView::wordRight(Position p) const
+{
+    const std::string& piece = page_.piece(p.line);
+    if (p.column >= piece.size())
+        return p.line + 1 < page_.pieceCount() ? Position{p.line + 1, 0} : p;
+    std::size_t b = p.column;
+    const int cls = classOf(static_cast<unsigned char>(piece[b]));
+    if (cls != 0)
+        while (b < piece.size() && classOf(static_cast<unsigned char>(piece[b])) == cls)
+            ++b;
+    while (b < piece.size() && classOf(static_cast<unsigned char>(piece[b])) == 0)
+        ++b;
+    return {p.line, b};
+}
+
+CodeView::Position CodeView::wordLeft(Position p) const
+{
+    if (p.column == 0)
+        return p.line > 0 ? Position{p.line - 1, page_.piece(p.line - 1).size()} : p;
+    const std::string& piece = page_.piece(p.line);
+    std::size_t b = std::min(p.column, piece.size());
+    while (b > 0 && classOf(static_cast<unsigned char>(piece[b - 1])) == 0)
+        --b;
+    if (b > 0) {
+        const int cls = classOf(static_cast<unsigned char>(piece[b - 1]));
+        while (b > 0 && classOf(static_cast<unsigned char>(piece[b - 1])) == cls)
+            --b;
+    }
+    return {p.line, b};
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+bool CodeView::navigate(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const std::size_t last = page_.pieceCount() - 1;
+    Position s = anchor_, e = cursor_;
+    if (e.line < s.line || (e.line == s.line && e.column < s.column))
+        std::swap(s, e);
+    Position p = cursor_;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (hasSelection() && !shift && !ctrl)
+            p = s;
+        else if (ctrl)
+            p = wordLeft(p);
+        else if (p.column > 0)
+            --p.column;
+        else if (p.line > 0)
+            p = {p.line - 1, page_.piece(p.line - 1).size()};
+        break;
+    case Qt::Key_Right:
+        if (hasSelection() && !shift && !ctrl)
+            p = e;
+        else if (ctrl)
+            p = wordRight(p);
+        else if (p.column < page_.piece(p.line).size())
+            ++p.column;
+        else if (p.line < last)
+            p = {p.line + 1, 0};
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (ctrl && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            // Ctrl+Up and Ctrl+Down scroll by a line and leave the cursor.
+            QScrollBar* v = verticalScrollBar();
+            v->setValue(v->value() + (event->key() == Qt::Key_Up ? -1 : 1));
+            return true;
+        }
+        if (wantedX_ < 0)
+            wantedX_ = static_cast<qreal>(columnOf(page_.piece(p.line), p.column)) * charWidth_;
+        const std::size_t step =
+            event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ? 1 : std::max<std::size_t>(1, visibleLines() - 1);
+        const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+        if (up && p.line == 0) {
+            p = {0, 0};
+        } else if (!up && p.line == last) {
+            p = {last, page_.piece(last).size()};
+        } else {
+            p.line = up ? (p.line > step ? p.line - step : 0) : std::min(last, p.line + step);
+            if (step > 1) {
+                QScrollBar* v = verticalScrollBar();
+                v->setValue(v->value() + (up ? -1 : 1) * static_cast<int>(step));
+            }
+            const qreal x = wantedX_;
+            const std::string& piece = page_.piece(p.line);
+            std::size_t col = 0, b = 0;
+            for (; b < piece.size(); ++b) {
+                const std::size_t next = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+                if (x < (static_cast<qreal>(col) + static_cast<qreal>(next)) / 2 * charWidth_)
+                    break;
+                col = next;
+            }
+            p.column = b;
+        }
+        moveTo(p, shift, true);
+        return true;
+    }
+    case Qt::Key_Home:
+        p = ctrl ? Position{} : Position{p.line, 0};
+        break;
+    case Qt::Key_End:
+        p = ctrl ? Position{last, page_.piece(last).size()} : Position{p.line, page_.piece(p.line).size()};
+        break;
+    default:
+        return false;
+    }
+    moveTo(p, shift);
+    return true;
+}
+
+bool CodeView::edit(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        return true;
+    }
+    if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)
+        || (ctrl && shift && event->key() == Qt::Key_Z)) {
+        redo();
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return true;
+    }
+    if (readOnly_)
+        return false;
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        if (hasSelection())
+            deleteSelection();
+        else
+            replaceRange(wordLeft(cursor_), cursor_, QString(), false);
+        return true;
+    }
+    if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (hasSelection())
+            deleteSelection();
+        else
+            replaceRange(cursor_, wordRight(cursor_), QString(), false);
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (hasSelection()) {
+            deleteSelection();
+        } else if (cursor_.column > 0) {
+            replaceRange({cursor_.line, cursor_.column - 1}, cursor_, QString(), false);
+        } else if (cursor_.line > 0) {
+            replaceRange({cursor_.line - 1, page_.piece(cursor_.line - 1).size()}, cursor_, QString(), false);
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (hasSelection()) {
+            deleteSelection();
+        } else if (cursor_.column < page_.piece(cursor_.line).size()) {
+            replaceRange(cursor_, {cursor_.line, cursor_.column + 1}, QString(), false);
+        } else if (cursor_.line + 1 < page_.pieceCount()) {
+            replaceRange(cursor_, {cursor_.line + 1, 0}, QString(), false);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Every Enter, Shift+Enter too, is a real line break of the page.
+        insertText(QStringLiteral("\n"));
+        return true;
+    case Qt::Key_Tab:
+        if (ctrl)
+            return false;
+        replaceRange(anchor_, cursor_, QStringLiteral("\t"), !hasSelection());
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    const bool alt = mods & Qt::AltModifier;
+    if (text.isEmpty() || (ctrl && !alt) || (mods & Qt::MetaModifier))
+        return false;
+    for (const QChar ch : text)
+        if (!ch.isPrint() && ch != QLatin1Char('\t'))
+            return false;
+    replaceRange(anchor_, cursor_, text, !hasSelection());
+    return true;
+}
+
+void CodeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (!navigate(event) && !edit(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool CodeView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The keys the view handles itself win over shortcuts of the window around it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
+            || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::Cut)
+            || key->matches(QKeySequence::Paste) || (ctrl && (key->key() == Qt::Key_Y || key->key() == Qt::Key_Z))
+            || key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left
+            || key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+            || (plain && !key->text().isEmpty() && key->text().at(0).isPrint())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool CodeView::focusNextPrevChild(bool next)
+{
+    // Tab is a character of the page while the view takes typing.
+    if (!readOnly_)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+// --- Input methods -----------------------------------------------------------------------------
+
+void CodeView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (readOnly_) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        Position from = anchor_, to = cursor_;
+        if (!hasSelection() && (event->replacementStart() != 0 || event->replacementLength() > 0)) {
+            const long long line = static_cast<long long>(page_.piece(cursor_.line).size());
+            const long long start = std::clamp<long long>(static_cast<long long>(cursor_.column) + event->replacementStart(), 0, line);
+            from = {cursor_.line, static_cast<std::size_t>(start)};
+            to = {cursor_.line, static_cast<std::size_t>(std::min<long long>(start + event->replacementLength(), line))};
+        }
+        replaceRange(from, to, event->commitString(), false);
+    }
+    preedit_ = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant CodeView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return !readOnly_;
+    case Qt::ImCursorRectangle:
+        return QRectF(cursorRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(cursor_.column);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(anchor_.line == cursor_.line ? anchor_.column : cursor_.column);
+    case Qt::ImSurroundingText:
+        return decoded(page_.piece(cursor_.line));
+    case Qt::ImCurrentSelection:
+        return anchor_.line == cursor_.line ? selectedText() : QString();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// --- Mouse and wheel ---------------------------------------------------------------------------
+
+void CodeView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    dragging_ = true;
+    dragPoint_ = event->position().toPoint();
+    moveTo(positionAt(dragPoint_), event->modifiers() & Qt::ShiftModifier);
+    event->accept();
+}
+
+void CodeView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    dragPoint_ = event->position().toPoint();
+    moveTo(positionAt(dragPoint_), true);
+    // Held above or below the text, the selection goes on growing as the view scrolls.
+    if (viewport()->rect().contains(dragPoint_))
+        autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+        autoScroll_.start(50, this);
+}
+
+void CodeView::autoScroll()
+{
+    if (!dragging_) {
+        autoScroll_.stop();
+        return;
+    }
+    moveTo(positionAt(dragPoint_), true);
+}
+
+void CodeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging_ = false;
+    autoScroll_.stop();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+void CodeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Position p = positionAt(event->position().toPoint());
+    const std::string& piece = page_.piece(p.line);
+    if (piece.empty())
+        return;
+    const std::size_t at = p.column < piece.size() ? p.column : piece.size() - 1;
+    const int cls = classOf(static_cast<unsigned char>(piece[at]));
+    std::size_t from = at, to = at + 1;
+    while (from > 0 && classOf(static_cast<unsigned char>(piece[from - 1])) == cls)
+        --from;
+    while (to < piece.size() && classOf(static_cast<unsigned char>(piece[to])) == cls)
+        ++to;
+    moveTo({p.line, from}, false);
+    moveTo({p.line, to}, true);
+    dragging_ = false;
+    event->accept();
+}
+
+void CodeView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool horizontal = (event->modifiers() & Qt::ShiftModifier) || std::abs(delta.x()) > std::abs(delta.y());
+    const int lines = QApplication::wheelScrollLines();
+    if (horizontal) {
+        const int d = delta.x() != 0 ? delta.x() : delta.y();
+        QScrollBar* h = horizontalScrollBar();
+        h->setValue(h->value() - static_cast<int>(d * lines * charWidth_ / 120));
+    } else {
+        wheelRemainder_ += delta.y() * lines;
+        const int steps = wheelRemainder_ / 120;
+        wheelRemainder_ -= steps * 120;
+        QScrollBar* v = verticalScrollBar();
+        v->setValue(v->value() - steps);
+    }
+    event->accept();
+}
+
+void CodeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const bool editable = !readOnly_;
+    menu.addAction(QStringLiteral("Отменить"), this, &CodeView::undo)->setEnabled(editable && canUndo());
+    menu.addAction(QStringLiteral("Повторить"), this, &CodeView::redo)->setEnabled(editable && canRedo());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Вырезать"), this, &CodeView::cut)->setEnabled(editable && hasSelection());
+    menu.addAction(QStringLiteral("Копировать"), this, &CodeView::copy)->setEnabled(hasSelection());
+    menu.addAction(QStringLiteral("Вставить"), this, &CodeView::paste)
+        ->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Выделить всё"), this, &CodeView::selectAll);
+    menu.exec(event->globalPos());
+}
+
+// --- Focus and the blinking cursor -------------------------------------------------------------
+
+void CodeView::restartBlink()
+{
+    cursorOn_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && isVisible() && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+    viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+}
+
+void CodeView::stopBlink()
+{
+    blink_.stop();
+    cursorOn_ = false;
+    viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+}
+
+void CodeView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blink_.timerId()) {
+        cursorOn_ = !cursorOn_;
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+    } else if (event->timerId() == autoScroll_.timerId()) {
+        autoScroll();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void CodeView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void CodeView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    stopBlink();
+}
+
+void CodeView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    restartBlink();
+}
+
+void CodeView::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    stopBlink();
+}
+
+// --- Painting ----------------------------------------------------------------------------------
+
+bool CodeView::linePainted(std::size_t line) const
+{
+    return std::any_of(painted_.begin(), painted_.end(), [line](const PaintedLine& p) { return p.line == line; });
+}
+
+QColor CodeView::colourAt(std::size_t line, std::size_t column) const
+{
+    for (const PaintedLine& p : painted_) {
+        if (p.line != line)
+            continue;
+        for (const HtmlSpan& s : p.spans)
+            if (column >= s.start && column < s.start + s.length)
+                return tokenColour(s.kind, paintedDark_);
+    }
+    return {};
+}
+
+void CodeView::paintEvent(QPaintEvent* event)
+{
+    ++paints_;
+    QPainter painter(viewport());
+    const bool dark = darkBackground();
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    painted_.clear();
+    paintedDark_ = dark;
+
+    const std::size_t top = firstVisibleLine();
+    const std::size_t count = page_.pieceCount();
+    const std::size_t end = std::min(count, top + static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2);
+    bool sure = true;
+    HtmlState state = highlighting_ && top < count ? stateOf(top, sure) : HtmlState::Text;
+    // Spans are needed only as far as the screen reaches; a byte takes at least one column.
+    const auto reach = static_cast<std::size_t>((horizontalScrollBar()->value() + viewport()->width()) / charWidth_) + 2;
+    for (std::size_t line = top; line < end; ++line) {
+        const int y = static_cast<int>(line - top) * lineHeight_;
+        spans_.clear();
+        if (highlighting_) {
+            const std::string_view piece = page_.piece(line);
+            const std::string_view onScreen = piece.substr(0, std::min(piece.size(), reach));
+            HtmlState next = htmlTokens(onScreen, state, &spans_);
+            if (onScreen.size() < piece.size())
+                next = htmlTokens(piece, state, nullptr);
+            if (sure && line == known_ && line + 1 < count) {
+                // The screen reads on from the last sure line: keep what it learnt.
+                knownState_ = next;
+                ++known_;
+                if (known_ % kStateStep == 0)
+                    states_.push_back(next);
+            }
+            state = next;
+        }
+        if (y < event->rect().bottom() + 1 && y + lineHeight_ > event->rect().top())
+            paintLine(painter, line, y, dark);
+        painted_.push_back({line, spans_});
+    }
+}
+
+void CodeView::paintLine(QPainter& painter, std::size_t line, int y, bool dark)
+{
+    const std::string& piece = page_.piece(line);
+    const int width = viewport()->width();
+    if (line == cursor_.line)
+        painter.fillRect(QRect(0, y, width, lineHeight_), currentLineColour(dark));
+
+    Position s = anchor_, e = cursor_;
+    if (e.line < s.line || (e.line == s.line && e.column < s.column))
+        std::swap(s, e);
+    std::size_t selFrom = 0, selTo = 0;
+    bool breakSelected = false;
+    if (!(s == e) && line >= s.line && line <= e.line) {
+        selFrom = line == s.line ? s.column : 0;
+        selTo = line == e.line ? e.column : piece.size();
+        breakSelected = line < e.line;
+    }
+    const QColor text = palette().color(QPalette::Text);
+    const QColor selText = palette().color(QPalette::HighlightedText);
+    const QColor selBack = palette().color(QPalette::Highlight);
+    QFont italic = font();
+    italic.setItalic(true);
+
+    const qreal scroll = horizontalScrollBar()->value();
+    const auto firstCol = static_cast<std::size_t>(std::max<qreal>(0, (scroll - margin_) / charWidth_ - 1));
+    const auto lastCol = static_cast<std::size_t>((scroll + width) / charWidth_ + 1);
+    const qreal baseline = y + ascent_;
+
+    std::size_t col = 0, b = 0, span = 0;
+    std::size_t runStart = std::string::npos, runCol = 0;
+    int runClass = -1;
+    auto flush = [&](std::size_t runEnd) {
+        if (runStart == std::string::npos)
+            return;
+        const bool selected = runClass & 1;
+        const int kind = runClass >> 1;
+        painter.setPen(selected ? selText : kind ? tokenColour(static_cast<HtmlToken>(kind - 1), dark) : text);
+        painter.setFont(kind - 1 == static_cast<int>(HtmlToken::Comment) ? italic : font());
+        painter.drawText(QPointF(xOfColumn(runCol), baseline),
+                         shown(std::string_view(piece).substr(runStart, runEnd - runStart)));
+        runStart = std::string::npos;
+    };
+    for (; b < piece.size(); ++b) {
+        const char c = piece[b];
+        const std::size_t next = c == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+        if (next < firstCol) {
+            col = next;
+            continue;
+        }
+        if (col > lastCol)
+            break;
+        while (span < spans_.size() && spans_[span].start + spans_[span].length <= b)
+            ++span;
+        const int kind = span < spans_.size() && spans_[span].start <= b ? static_cast<int>(spans_[span].kind) + 1 : 0;
+        const bool selected = b >= selFrom && b < selTo;
+        if (selected)
+            painter.fillRect(QRectF(xOfColumn(col), y, static_cast<qreal>(next - col) * charWidth_, lineHeight_), selBack);
+        if (c == '\t') {
+            flush(b);
+        } else {
+            const int cls = kind * 2 + (selected ? 1 : 0);
+            if (cls != runClass || runStart == std::string::npos) {
+                flush(b);
+                runStart = b;
+                runCol = col;
+                runClass = cls;
+            }
+        }
+        col = next;
+    }
+    flush(b);
+    if (breakSelected && b == piece.size())
+        painter.fillRect(QRectF(xOfColumn(col), y, charWidth_, lineHeight_), selBack);
+
+    if (line == cursor_.line && hasFocus()) {
+        const qreal x = xOfColumn(columnOf(piece, cursor_.column));
+        if (!preedit_.isEmpty()) {
+            // What the input method composes stands at the cursor, underlined, until committed.
+            const QRectF box(x, y, preedit_.size() * charWidth_, lineHeight_);
+            painter.fillRect(box, palette().color(QPalette::Base));
+            painter.setPen(text);
+            painter.setFont(font());
+            painter.drawText(QPointF(x, baseline), preedit_);
+            painter.drawLine(QPointF(x, y + lineHeight_ - 1), QPointF(box.right(), y + lineHeight_ - 1));
+        } else if (cursorOn_) {
+            painter.fillRect(QRectF(x, y, std::max<qreal>(1, devicePixelRatioF() >= 2 ? 2 : 1), lineHeight_), text);
+        }
+    }
 }
 
 void CodeView::paintGutter(QPaintEvent* event)
 {
     QPainter painter(gutter_);
-    const bool dark = palette().color(QPalette::Base).lightness() < 128;
-    painter.fillRect(event->rect(), dark ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xf0, 0xf0, 0xf0));
-    const QColor number = dark ? QColor(0x9a, 0x9a, 0x9a) : QColor(0x6b, 0x6b, 0x6b);
+    const bool dark = darkBackground();
+    painter.fillRect(event->rect(), gutterColour(dark));
+    painter.setFont(font());
+    const QColor number = lineNumberColour(dark);
     const QColor current = palette().color(QPalette::Text);
-    const int lines = numberedLines();
-    const int cursorBlock = textCursor().blockNumber();
-    const int pad = fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    const int height = fontMetrics().height();
-    QTextBlock block = firstVisibleBlock();
-    const QPointF offset = contentOffset();
-    // Only the blocks on screen: the walk stops below the gutter's visible part.
-    for (; block.isValid(); block = block.next()) {
-        const QRectF r = blockBoundingGeometry(block).translated(offset);
-        if (r.top() > event->rect().bottom())
+    const int pad = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    const std::size_t top = firstVisibleLine();
+    const std::size_t lines = numberedLines();
+    const std::size_t rows = static_cast<std::size_t>(gutter_->height() / lineHeight_) + 2;
+    for (std::size_t line = top; line < lines && line < top + rows; ++line) {
+        const int y = static_cast<int>(line - top) * lineHeight_;
+        if (y > event->rect().bottom())
             break;
-        const int n = block.blockNumber();
-        if (n >= lines)
-            break;
-        if (r.bottom() < event->rect().top() || !block.isVisible())
+        if (y + lineHeight_ < event->rect().top())
             continue;
-        painter.setPen(n == cursorBlock ? current : number);
-        painter.drawText(QRect(0, qRound(r.top()), gutter_->width() - pad, height), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(n + 1));
+        painter.setPen(line == cursor_.line ? current : number);
+        painter.drawText(QRect(0, y, gutter_->width() - pad, lineHeight_), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(line + 1));
     }
-}
-
-void CodeView::markCurrentLine()
-{
-    const bool dark = palette().color(QPalette::Base).lightness() < 128;
-    QTextEdit::ExtraSelection line;
-    line.format.setBackground(dark ? QColor(0x33, 0x38, 0x48) : QColor(0xee, 0xf3, 0xfb));
-    line.format.setProperty(QTextFormat::FullWidthSelection, true);
-    line.cursor = textCursor();
-    line.cursor.clearSelection();
-    setExtraSelections({line});
-    gutter_->update();  // the current number stands out
-}
-
-void CodeView::paintEvent(QPaintEvent* event)
-{
-    if (highlighter_) {
-        // Every block is one line (no wrapping): the screen holds at most this many of them.
-        const int lines = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 2;
-        highlighter_->highlight(firstVisibleBlock(), lines);
-    }
-    QPlainTextEdit::paintEvent(event);
-}
-
-void CodeView::resizeEvent(QResizeEvent* event)
-{
-    QPlainTextEdit::resizeEvent(event);
-    if (!gutter_)
-        return;
-    const QRect cr = contentsRect();
-    gutter_->setGeometry(cr.left(), cr.top(), gutterWidth_, cr.height());
-}
-
-void CodeView::changeEvent(QEvent* event)
-{
-    QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        gutterWidth_ = 0;
-        updateGutterWidth();
-    }
-}
-
-void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
-{
-    if (pushingToPage_)
-        return;  // the page heard of the user's edit from us: the document already shows it
-    QTextDocument* doc = document();
-    applyingPage_ = true;
-    if (first == 0 && removed >= static_cast<std::size_t>(doc->blockCount())) {
-        // The whole page was replaced (load, clear): one new text, laid out once.
-        setPlainText(joinedPieces(page_, 0, page_.pieceCount()));
-    } else {
-        QTextCursor cursor(doc);
-        const int blocks = doc->blockCount();
-        const int f = static_cast<int>(first);
-        const int r = static_cast<int>(removed);
-        if (r > 0 && inserted > 0) {
-            cursor.setPosition(doc->findBlockByNumber(f).position());
-            const QTextBlock last = doc->findBlockByNumber(f + r - 1);
-            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-            cursor.insertText(joinedPieces(page_, first, inserted));
-        } else if (r == 0 && inserted > 0) {
-            if (f < blocks) {
-                cursor.setPosition(doc->findBlockByNumber(f).position());
-                cursor.insertText(joinedPieces(page_, first, inserted) + QLatin1Char('\n'));
-            } else {
-                cursor.movePosition(QTextCursor::End);
-                cursor.insertText(QLatin1Char('\n') + joinedPieces(page_, first, inserted));
-            }
-        } else if (r > 0) {
-            if (f + r < blocks) {
-                cursor.setPosition(doc->findBlockByNumber(f).position());
-                cursor.setPosition(doc->findBlockByNumber(f + r).position(), QTextCursor::KeepAnchor);
-            } else {
-                const QTextBlock before = doc->findBlockByNumber(f - 1);
-                cursor.setPosition(before.position() + before.length() - 1);
-                cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            }
-            cursor.removeSelectedText();
-        }
-    }
-    applyingPage_ = false;
-    blockCount_ = doc->blockCount();
-}
-
-void CodeView::documentChanged(int position, int removed, int added)
-{
-    if (highlighter_)
-        highlighter_->contentsChange(position, removed, added);
-    updateGutterWidth();  // the last line may have become a numbered one
-    if (applyingPage_)
-        return;
-    QTextDocument* doc = document();
-    const int end = doc->characterCount() - 1;
-    const QTextBlock firstBlock = doc->findBlock(std::clamp(position, 0, end));
-    const QTextBlock lastBlock = doc->findBlock(std::clamp(position + added, 0, end));
-    const int first = firstBlock.blockNumber();
-    const int last = lastBlock.blockNumber();
-    const int newCount = doc->blockCount();
-    const int newSpan = last - first + 1;
-    const int oldSpan = newSpan - (newCount - blockCount_);
-    blockCount_ = newCount;
-
-    std::vector<std::string> pieces;
-    pieces.reserve(static_cast<std::size_t>(newSpan));
-    bool needsRepair = false;
-    for (QTextBlock b = firstBlock; b.isValid() && b.blockNumber() <= last; b = b.next()) {
-        const QString text = b.text();
-        needsRepair = needsRepair || !fitsPage(text);
-        pieces.push_back(blockToPiece(text));
-    }
-    pushingToPage_ = true;
-    page_.replacePieces(static_cast<std::size_t>(first), static_cast<std::size_t>(std::max(oldSpan, 0)),
-                        std::move(pieces));
-    pushingToPage_ = false;
-    if (needsRepair) {
-        // A character the code page lacks slipped past the input filters (drag and drop, an input
-        // method): the page already holds its reference; show the same in the view.
-        QTimer::singleShot(0, this, [this, first, last] { repairBlocks(first, last); });
-    }
-}
-
-void CodeView::repairBlocks(int first, int last)
-{
-    QTextDocument* doc = document();
-    applyingPage_ = true;
-    for (int i = first; i <= last && i < doc->blockCount() && static_cast<std::size_t>(i) < page_.pieceCount(); ++i) {
-        const QTextBlock b = doc->findBlockByNumber(i);
-        const QString wanted = pieceToQString(page_.piece(static_cast<std::size_t>(i)));
-        if (b.text() == wanted)
-            continue;
-        QTextCursor cursor(b);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.insertText(wanted);
-    }
-    applyingPage_ = false;
-    blockCount_ = doc->blockCount();
-}
-
-void CodeView::insertTyped(const QString& text)
-{
-    textCursor().insertText(typedTextForPage(text));
-    ensureCursorVisible();
-}
-
-void CodeView::keyPressEvent(QKeyEvent* event)
-{
-    if (!isReadOnly()) {
-        // Shift+Enter would put a soft break inside a line; every Enter makes a real line break.
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            && (event->modifiers() & Qt::ShiftModifier)) {
-            insertTyped(QStringLiteral("\n"));
-            return;
-        }
-        const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !fitsPage(text)) {
-            insertTyped(text);
-            return;
-        }
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void CodeView::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (!event->commitString().isEmpty() && !fitsPage(event->commitString())) {
-        QInputMethodEvent changed(event->preeditString(), event->attributes());
-        changed.setCommitString(typedTextForPage(event->commitString()), event->replacementStart(),
-                                event->replacementLength());
-        QPlainTextEdit::inputMethodEvent(&changed);
-        return;
-    }
-    QPlainTextEdit::inputMethodEvent(event);
-}
-
-void CodeView::insertFromMimeData(const QMimeData* source)
-{
-    if (source && source->hasText()) {
-        insertTyped(source->text());
-        return;
-    }
-    QPlainTextEdit::insertFromMimeData(source);
 }
 
 }  // namespace zentiro

@@ -1,38 +1,40 @@
-// The code view for people: line numbers, HTML colours of the blocks on screen, the marked
-// current line, and all of it leaving the page text and its block-for-block mirror alone.
+// The code view over the page lines: typing and its way into the page, the clipboard, undo, the
+// read-only state, the cursor following the program's changes, the gutter, the HTML colours of
+// the lines on screen, and a million-line page whose appends below the screen paint nothing.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <memory>
 
 #include "GuiTestUtil.h"
-#include "editor/CodeHighlighter.h"
+#include "editor/CodeColours.h"
 #include "editor/CodeView.h"
 #include "editor/core/HtmlTokens.h"
 #include "editor/core/PageLines.h"
 
 using namespace zentiro;
+using Position = CodeView::Position;
+
+Q_DECLARE_METATYPE(Position)
 
 namespace {
 
-// The token colour at a place of a block, or an invalid colour where the text is plain.
-QColor colourAt(const QTextBlock& block, int pos)
-{
-    for (const QTextLayout::FormatRange& r : block.layout()->formats())
-        if (pos >= r.start && pos < r.start + r.length)
-            return r.format.foreground().color();
-    return {};
-}
-
-std::string manyLines(int n, const std::string& line)
+std::string manyLines(std::size_t n, const std::string& line)
 {
     std::string page;
-    for (int i = 0; i < n; ++i)
+    page.reserve(n * (line.size() + 2));
+    for (std::size_t i = 0; i < n; ++i)
         page += line + "\r\n";
     return page;
+}
+
+void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(w, k, mods);
 }
 
 }  // namespace
@@ -42,16 +44,19 @@ class TestCodeView : public QObject {
     std::unique_ptr<PageLines> page_;
     std::unique_ptr<CodeView> view_;
 
-    QColor colour(HtmlToken kind) const { return CodeHighlighter::colour(kind, view_->highlighter()->darkBackground()); }
-    QTextBlock block(int n) const { return view_->document()->findBlockByNumber(n); }
+    QColor colour(HtmlToken kind) const { return CodeView::colour(kind, view_->darkBackground()); }
     void paint() { view_->viewport()->repaint(); }
-
-    // The page and the view agree block for block, and the view's text is the page's.
-    void verifyMirror()
+    Position at(std::size_t line, std::size_t column) const { return {line, column}; }
+    // Where the cursor stands on screen, in the viewport.
+    QPoint cursorPoint() const
     {
-        QCOMPARE(std::size_t(view_->document()->blockCount()), page_->pieceCount());
-        for (std::size_t i = 0; i < page_->pieceCount(); ++i)
-            QCOMPARE(block(int(i)).text(), QString::fromStdU16String(decodeCp1251(page_->piece(i))));
+        const QRect r = view_->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-view_->viewport()->pos());
+        return {r.left() + 1, r.center().y()};
+    }
+    void editable()
+    {
+        view_->setReadOnly(false);
+        view_->setFocus();
     }
 
 private Q_SLOTS:
@@ -70,125 +75,208 @@ private Q_SLOTS:
         page_.reset();
     }
 
-    void tokensOnScreenAreColoured()
+    void typingEnterAndBackspaceEditThePage()
     {
-        const std::string text = gui::bytes(u"<Font Color=\"Red\"> Привет\r\n"
-                                            u"<!-- a note\r\n"
-                                            u"still a note --> &amp; &#26085;\r\n"
-                                            u"<HR Color=\"Black\" Size=0 Width=0 </HR>\r\n"
-                                            u"a < b\r\n");
-        page_->setText(text);
-        paint();
-        const QTextBlock font = block(0);
-        QCOMPARE(colourAt(font, 0), colour(HtmlToken::Tag));             // <Font
-        QCOMPARE(colourAt(font, 6), colour(HtmlToken::AttributeName));   // Color
-        QCOMPARE(colourAt(font, 12), colour(HtmlToken::AttributeValue)); // "Red"
-        QCOMPARE(colourAt(font, 17), colour(HtmlToken::Tag));            // >
-        QVERIFY(!colourAt(font, 20).isValid());                           // Привет
-        QCOMPARE(colourAt(block(1), 5), colour(HtmlToken::Comment));
-        QCOMPARE(colourAt(block(2), 0), colour(HtmlToken::Comment));      // the comment goes on
-        QCOMPARE(colourAt(block(2), 17), colour(HtmlToken::CharacterReference));
-        QCOMPARE(colourAt(block(2), 23), colour(HtmlToken::CharacterReference));
-        QCOMPARE(colourAt(block(3), 33), colour(HtmlToken::Tag));         // </HR> after the open tag
-        QVERIFY(block(4).layout()->formats().isEmpty());
-        // The five kinds are told apart.
-        QSet<QRgb> distinct;
-        for (HtmlToken k : {HtmlToken::Tag, HtmlToken::AttributeName, HtmlToken::AttributeValue, HtmlToken::Comment,
-                            HtmlToken::CharacterReference})
-            distinct.insert(colour(k).rgb());
-        QCOMPARE(distinct.size(), 5);
-        QCOMPARE(page_->text(), text);
-        verifyMirror();
+        page_->setText("<HTML>\r\n");
+        editable();
+        key(view_.get(), Qt::Key_End);
+        gui::type(view_.get(), QStringLiteral(" Да"));
+        QCOMPARE(page_->text(), gui::bytes(u"<HTML> Да\r\n"));
+        QCOMPARE(view_->position(), at(0, 9));
+        key(view_.get(), Qt::Key_Return);
+        gui::type(view_.get(), QStringLiteral("<Br>"));
+        key(view_.get(), Qt::Key_Return, Qt::ShiftModifier);  // a real break too
+        QCOMPARE(page_->text(), gui::bytes(u"<HTML> Да\r\n<Br>\r\n\r\n"));
+        QCOMPARE(view_->position(), at(2, 0));
+        QCOMPARE(view_->cursorPiece(), std::size_t(2));
+        // Backspace at the start of a line joins it to the line above; Delete at the end joins
+        // the next one.
+        key(view_.get(), Qt::Key_Backspace);
+        QCOMPARE(view_->position(), at(1, 4));
+        QCOMPARE(page_->text(), gui::bytes(u"<HTML> Да\r\n<Br>\r\n"));
+        view_->setPosition(0, 9);
+        key(view_.get(), Qt::Key_Delete);
+        QCOMPARE(page_->text(), gui::bytes(u"<HTML> Да<Br>\r\n"));
+        key(view_.get(), Qt::Key_Backspace);
+        key(view_.get(), Qt::Key_Tab);
+        QCOMPARE(page_->text(), gui::bytes(u"<HTML> Д\t<Br>\r\n"));
+        QCOMPARE(view_->toPlainText(), QStringLiteral("<HTML> Д\t<Br>\n"));
+        // Typing over a selection replaces it.
+        view_->setPosition(0, 0);
+        view_->setPosition(0, 6, true);
+        gui::type(view_.get(), QStringLiteral("x"));
+        QCOMPARE(page_->line(0), gui::bytes(u"x Д\t<Br>"));
+        QVERIFY(!view_->hasSelection());
     }
 
-    void onlyTheScreenIsColouredAndScrollingColoursTheRest()
+    void pasteMakesBreaksAndCharacterReferences()
     {
-        page_->setText(manyLines(5000, "<Br>"));
-        paint();
-        QVERIFY(!block(0).layout()->formats().isEmpty());
-        QVERIFY(block(2500).layout()->formats().isEmpty());
-        QVERIFY(view_->highlighter()->blocksColoured() < 100);
-        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
-        paint();
-        QCOMPARE(colourAt(block(4999), 0), colour(HtmlToken::Tag));
-        QVERIFY(block(2500).layout()->formats().isEmpty());
+        page_->setText("<HTML>\r\n</HTML>\r\n");
+        editable();
+        view_->setPosition(0, 6);
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\nc\rd 日本"));
+        key(view_.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>a\r\nb\r\nc\r\nd &#26085;&#26412;\r\n</HTML>\r\n"));
+        QCOMPARE(page_->count(), std::size_t(5));
+        QCOMPARE(view_->position(), at(3, 18));  // after the references
+        QCOMPARE(view_->toPlainText().split(QLatin1Char('\n')).at(3), QStringLiteral("d &#26085;&#26412;"));
+        // Cut and copy put Unicode on the clipboard.
+        view_->setPosition(1, 0);
+        view_->setPosition(2, 1, true);
+        key(view_.get(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b\nc"));
+        QCOMPARE(page_->text(), std::string("<HTML>a\r\n\r\nd &#26085;&#26412;\r\n</HTML>\r\n"));
     }
 
-    void aCommentFarAboveColoursTheEndOfAPage()
+    void typedCharactersOutsideTheCodePageBecomeReferences()
     {
-        // The lines above the screen are too many to read during one paint: the view guesses, reads
-        // on while it waits, and then colours the screen from the state it found.
-        page_->setText("<!-- open\r\n" + manyLines(300000, "x") + "--> <B>\r\n");
-        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
-        paint();
-        const int last = view_->document()->blockCount() - 2;
-        QTRY_COMPARE(colourAt(block(last - 1), 0), colour(HtmlToken::Comment));
-        QCOMPARE(colourAt(block(last), 0), colour(HtmlToken::Comment));
-        QCOMPARE(colourAt(block(last), 4), colour(HtmlToken::Tag));
-        QCOMPARE(view_->highlighter()->exactBlocks() >= last, true);
+        editable();
+        gui::type(view_.get(), QStringLiteral("Ж日"));
+        QCOMPARE(page_->text(), gui::bytes(u"Ж&#26085;"));
+        QCOMPARE(view_->position(), at(0, 9));
+        QVERIFY(page_->openEnd());
+        // An input method's commit goes the same way; its query sees the line and the cursor.
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("€😀"));
+        QApplication::sendEvent(view_.get(), &commit);
+        QCOMPARE(page_->text(), gui::bytes(u"Ж&#26085;€&#128512;"));
+        QCOMPARE(view_->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("Ж&#26085;€&#128512;"));
+        QCOMPARE(view_->inputMethodQuery(Qt::ImCursorPosition).toInt(), 19);
+        QVERIFY(view_->inputMethodQuery(Qt::ImEnabled).toBool());
+        view_->setReadOnly(true);
+        QVERIFY(!view_->inputMethodQuery(Qt::ImEnabled).toBool());
     }
 
-    void aChangeAboveRecoloursTheLinesItReaches()
+    void undoAndRedoTheUsersEdits()
     {
-        page_->setText("<!--\r\n<B>\r\n<I>\r\n");
-        paint();
-        QCOMPARE(colourAt(block(2), 0), colour(HtmlToken::Comment));
-        page_->emptyLine(0);  // the comment is gone
-        paint();
-        QCOMPARE(colourAt(block(1), 0), colour(HtmlToken::Tag));
-        QCOMPARE(colourAt(block(2), 0), colour(HtmlToken::Tag));
-        QCOMPARE(page_->text(), std::string("\r\n<B>\r\n<I>\r\n"));
-        verifyMirror();
+        page_->setText("<HTML>\r\n");
+        editable();
+        key(view_.get(), Qt::Key_End, Qt::ControlModifier);
+        gui::type(view_.get(), QStringLiteral("<B>"));
+        key(view_.get(), Qt::Key_Return);
+        gui::type(view_.get(), QStringLiteral("x"));
+        const std::string typed = page_->text();
+        QCOMPARE(typed, std::string("<HTML>\r\n<B>\r\nx"));
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // the "x"
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<B>\r\n"));
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // the break
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // "<B>", typed in one go
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n"));
+        QCOMPARE(view_->position(), at(1, 0));
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // nothing more
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n"));
+        key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(page_->text(), typed);
+        QCOMPARE(view_->position(), at(2, 1));
+        // A change of the program's own ends the history: undo never fights the dialogs.
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);
+        page_->appendLine("<Br>");
+        QVERIFY(!view_->canUndo() && !view_->canRedo());
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);
+        key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<B>\r\n<Br>\r\n"));
     }
 
-    void appendsColourOnlyTheNewLine()
+    void readOnlyRefusesEditsButNavigatesAndCopies_data()
     {
-        page_->setText(manyLines(3000, "<Br>"));
-        paint();
-        const long long before = view_->highlighter()->blocksColoured();
-        page_->appendLine("<A Href=\"x\">");  // below the screen: nothing to colour
-        paint();
-        QCOMPARE(view_->highlighter()->blocksColoured(), before);
-        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
-        paint();
-        const long long atEnd = view_->highlighter()->blocksColoured();
-        page_->appendLine("<B>");
-        paint();
-        QVERIFY(view_->highlighter()->blocksColoured() - atEnd <= 2);  // the new line and the empty end
-        QCOMPARE(colourAt(block(3001), 0), colour(HtmlToken::Tag));
-        QCOMPARE(page_->count(), std::size_t(3002));
-        verifyMirror();
+        QTest::addColumn<int>("keyCode");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a letter") << 0 << 0 << QStringLiteral("Ж");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << QString();
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << QString();
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << QString();
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << QString();
+        QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << QString();
+        QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << QString();
+        QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << QString();
     }
 
-    void typingIsColouredAndMirrored()
+    void readOnlyRefusesEditsButNavigatesAndCopies()
     {
-        page_->setText("<HTML>\r\n\r\n");
-        view_->setReadOnly(false);
-        QTextCursor c(block(1));
-        view_->setTextCursor(c);
-        gui::type(view_.get(), QStringLiteral("<Font Color=\"Red\">Ж"));
-        paint();
-        QCOMPARE(page_->line(1), gui::bytes(u"<Font Color=\"Red\">Ж"));
-        QCOMPARE(colourAt(block(1), 0), colour(HtmlToken::Tag));
-        QCOMPARE(colourAt(block(1), 13), colour(HtmlToken::AttributeValue));
-        // An unclosed quote typed into the first line runs on into the second.
-        view_->setTextCursor(QTextCursor(block(0)));
-        gui::type(view_.get(), QStringLiteral("<A Href=\""));
-        paint();
-        QCOMPARE(colourAt(block(1), 0), colour(HtmlToken::AttributeValue));
-        QCOMPARE(page_->line(0), std::string("<A Href=\"<HTML>"));
-        verifyMirror();
+        QFETCH(int, keyCode);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        page_->setText(gui::bytes(u"<HTML>\r\n<p>Привет</p>\r\n"));
+        editable();
+        view_->setPosition(1, 3);
+        gui::type(view_.get(), QStringLiteral("!"));  // an edit for undo to find
+        view_->setReadOnly(true);
+        const std::string before = page_->text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        view_->setPosition(1, 3);
+        view_->setPosition(1, 9, true);
+        if (text.isEmpty())
+            key(view_.get(), Qt::Key(keyCode), Qt::KeyboardModifiers(modifiers));
+        else
+            QTest::sendKeyEvent(QTest::Click, view_.get(), Qt::Key_unknown, text, Qt::NoModifier);
+        QCOMPARE(page_->text(), before);
+        // Navigation, selection and copying still work.
+        key(view_.get(), Qt::Key_Home);
+        key(view_.get(), Qt::Key_Right, Qt::ShiftModifier);
+        key(view_.get(), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(view_->selectedText(), QStringLiteral("<p"));
+        key(view_.get(), Qt::Key_End, Qt::ShiftModifier);
+        key(view_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("<p>!Привет</p>"));
+        QCOMPARE(page_->text(), before);
+    }
+
+    void theCursorFollowsTheProgramsChanges_data()
+    {
+        QTest::addColumn<Position>("cursor");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<Position>("after");
+        // The page: "a", "bb", "ccc", "dddd", closed end (the empty piece 4).
+        QTest::newRow("a line above deleted") << at(2, 2) << "delete 0" << at(1, 2);
+        QTest::newRow("its own line deleted") << at(2, 3) << "delete 2" << at(2, 3);
+        QTest::newRow("a line below deleted") << at(1, 1) << "delete 3" << at(1, 1);
+        QTest::newRow("its own line emptied") << at(2, 2) << "empty 2" << at(2, 0);
+        QTest::newRow("an append below") << at(1, 2) << "append" << at(1, 2);
+        QTest::newRow("an append at the end it stands at") << at(4, 0) << "append" << at(5, 0);
+        QTest::newRow("cleared") << at(3, 4) << "clear" << at(0, 0);
+        QTest::newRow("the empty lines above purged") << at(3, 1) << "purge" << at(1, 1);
+    }
+
+    void theCursorFollowsTheProgramsChanges()
+    {
+        QFETCH(Position, cursor);
+        QFETCH(QString, change);
+        QFETCH(Position, after);
+        page_->setText("a\r\nbb\r\nccc\r\ndddd\r\n");
+        if (change == QLatin1String("purge")) {
+            page_->emptyLine(0);
+            page_->emptyLine(1);
+        }
+        view_->setPosition(cursor.line, cursor.column);
+        const QStringList words = change.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("delete"))
+            page_->deleteLine(words[1].toULongLong());
+        else if (words[0] == QLatin1String("empty"))
+            page_->emptyLine(words[1].toLongLong());
+        else if (words[0] == QLatin1String("append"))
+            page_->appendLine("<Br>");
+        else if (words[0] == QLatin1String("clear"))
+            page_->clear();
+        else
+            page_->purgeEmptyLines();
+        QCOMPARE(view_->position(), after);
+        QCOMPARE(view_->cursorPiece(), after.line);
+        QVERIFY(!view_->hasSelection());
     }
 
     void lineNumbersFollowThePage()
     {
-        QCOMPARE(view_->numberedLines(), 0);  // no page lines, no numbers
+        QCOMPARE(view_->numberedLines(), std::size_t(0));  // no page lines, no numbers
         page_->appendLine("<HTML>");
-        QCOMPARE(view_->numberedLines(), 1);   // the empty end after the last break has none
+        QCOMPARE(view_->numberedLines(), std::size_t(1));  // the empty end after the last break has none
         for (int i = 0; i < 98; ++i)
             page_->appendLine("<Br>");
-        QCOMPARE(view_->numberedLines(), 99);
+        QCOMPARE(view_->numberedLines(), std::size_t(99));
         const int twoDigits = view_->lineNumbers()->width();
+        QCOMPARE(view_->lineNumberWidth(), twoDigits);
         QCOMPARE(view_->viewport()->geometry().left() - view_->contentsRect().left(), twoDigits);
         page_->appendLine("<Br>");
         QVERIFY(view_->lineNumbers()->width() > twoDigits);
@@ -196,10 +284,10 @@ private Q_SLOTS:
         page_->deleteLine(0);
         QCOMPARE(view_->lineNumbers()->width(), twoDigits);
         // Typing on the empty end makes it a line.
-        view_->setReadOnly(false);
-        view_->moveCursor(QTextCursor::End);
+        editable();
+        key(view_.get(), Qt::Key_End, Qt::ControlModifier);
         gui::type(view_.get(), QStringLiteral("x"));
-        QCOMPARE(view_->numberedLines(), 100);
+        QCOMPARE(view_->numberedLines(), std::size_t(100));
         QCOMPARE(page_->count(), std::size_t(100));
     }
 
@@ -212,42 +300,256 @@ private Q_SLOTS:
         const QImage top = gutter->grab().toImage();
         view_->verticalScrollBar()->setValue(200);
         QCoreApplication::processEvents();
+        QCOMPARE(view_->firstVisibleLine(), std::size_t(200));
         QVERIFY(gutter->grab().toImage() != top);
         view_->verticalScrollBar()->setValue(0);
         QCoreApplication::processEvents();
         QCOMPARE(gutter->grab().toImage(), top);
     }
 
-    void currentLineIsMarked()
+    void scrollRangesFollowTheLinesAndTheWidestLine()
+    {
+        page_->setText(manyLines(100, "<Br>"));
+        QScrollBar* v = view_->verticalScrollBar();
+        QScrollBar* h = view_->horizontalScrollBar();
+        QCOMPARE(std::size_t(v->maximum()), page_->pieceCount() - view_->visibleLines());
+        QCOMPARE(h->maximum(), 0);
+        page_->appendLine(std::string(300, 'x'));
+        const int wide = h->maximum();
+        QVERIFY(wide > 0);
+        QCOMPARE(view_->widestLine(), std::size_t(300));
+        // A tab reaches the next multiple of 8 columns.
+        page_->appendLine("\t" + std::string(300, 'y'));
+        QCOMPARE(view_->widestLine(), std::size_t(308));
+        page_->deleteLine(101);
+        // The widest line gone: the range shrinks once the program waits.
+        QTRY_COMPARE(view_->widestLine(), std::size_t(300));
+        QCOMPARE(h->maximum(), wide);
+        page_->deleteLine(100);
+        QTRY_COMPARE(h->maximum(), 0);
+        QCOMPARE(std::size_t(v->maximum()), page_->pieceCount() - view_->visibleLines());
+    }
+
+    void navigationAndTheMouse()
+    {
+        page_->setText(gui::bytes(u"<A Href=\"x\">Привет мир</A>\r\n\tTab\r\nlast\r\n"));
+        editable();
+        view_->setPosition(0, 12);
+        key(view_.get(), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(view_->position(), at(0, 19));  // over the word and the blank after it
+        key(view_.get(), Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(view_->position(), at(0, 12));
+        key(view_.get(), Qt::Key_End);
+        key(view_.get(), Qt::Key_Down);
+        QCOMPARE(view_->position(), at(1, 4));
+        key(view_.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view_->position(), at(3, 0));
+        key(view_.get(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(view_->position(), at(0, 0));
+        QCOMPARE(view_->selectedText(), QStringLiteral("<A Href=\"x\">Привет мир</A>\n\tTab\nlast\n"));
+        view_->selectAll();
+        QCOMPARE(view_->selectedText(), view_->toPlainText());
+        // The mouse: a click on a character places the cursor before it; the column after a tab
+        // is the eighth.
+        view_->setPosition(1, 1);
+        const QPoint afterTab = cursorPoint();
+        view_->setPosition(2, 0);
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, afterTab + QPoint(1, 0));
+        QCOMPARE(view_->position(), at(1, 1));
+        view_->setPosition(0, 15);
+        const QPoint inWord = cursorPoint();
+        QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, inWord);
+        QCOMPARE(view_->selectedText(), QStringLiteral("Привет"));
+        // A drag selects from the press to the release.
+        view_->setPosition(0, 0);
+        const QPoint start = cursorPoint();
+        view_->setPosition(1, 4);
+        const QPoint stop = cursorPoint();
+        view_->setPosition(2, 0);
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, stop, view_->viewport()->mapToGlobal(stop), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view_->viewport(), &move);
+        QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, stop);
+        QCOMPARE(view_->selectedText(), QStringLiteral("<A Href=\"x\">Привет мир</A>\n\tTab"));
+    }
+
+    void theCursorStaysInSight()
+    {
+        page_->setText(manyLines(1000, std::string(200, 'w')));
+        editable();
+        key(view_.get(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(view_->firstVisibleLine() + view_->visibleLines() > 1000);
+        key(view_.get(), Qt::Key_PageUp);
+        QVERIFY(view_->position().line < 1000 && view_->position().line >= view_->firstVisibleLine());
+        key(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view_->firstVisibleLine(), std::size_t(0));
+        key(view_.get(), Qt::Key_End);
+        QVERIFY(view_->horizontalScrollBar()->value() > 0);
+        const QPoint p = cursorPoint();
+        QVERIFY(view_->viewport()->rect().contains(p));
+        key(view_.get(), Qt::Key_Home);
+        QCOMPARE(view_->horizontalScrollBar()->value(), 0);
+    }
+
+    void theCursorBlinksOnlyWithFocus()
+    {
+        view_->activateWindow();
+        view_->setFocus();
+        QTRY_VERIFY(view_->hasFocus());
+        if (QApplication::cursorFlashTime() > 0)
+            QVERIFY(view_->cursorBlinking());
+        view_->clearFocus();
+        QVERIFY(!view_->cursorBlinking());
+        view_->setFocus();
+        view_->hide();
+        QVERIFY(!view_->cursorBlinking());
+    }
+
+    void tokensOnScreenAreColoured()
+    {
+        const std::string text = gui::bytes(u"<Font Color=\"Red\"> Привет\r\n"
+                                            u"<!-- a note\r\n"
+                                            u"still a note --> &amp; &#26085;\r\n"
+                                            u"<HR Color=\"Black\" Size=0 Width=0 </HR>\r\n"
+                                            u"a < b\r\n");
+        page_->setText(text);
+        paint();
+        QCOMPARE(view_->colourAt(0, 0), colour(HtmlToken::Tag));             // <Font
+        QCOMPARE(view_->colourAt(0, 6), colour(HtmlToken::AttributeName));   // Color
+        QCOMPARE(view_->colourAt(0, 12), colour(HtmlToken::AttributeValue)); // "Red"
+        QCOMPARE(view_->colourAt(0, 17), colour(HtmlToken::Tag));            // >
+        QVERIFY(!view_->colourAt(0, 20).isValid());                           // Привет
+        QCOMPARE(view_->colourAt(1, 5), colour(HtmlToken::Comment));
+        QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Comment));         // the comment goes on
+        QCOMPARE(view_->colourAt(2, 17), colour(HtmlToken::CharacterReference));
+        QCOMPARE(view_->colourAt(2, 23), colour(HtmlToken::CharacterReference));
+        QCOMPARE(view_->colourAt(3, 33), colour(HtmlToken::Tag));            // </HR> after the open tag
+        QVERIFY(view_->linePainted(4));
+        for (std::size_t c = 0; c < 5; ++c)
+            QVERIFY(!view_->colourAt(4, c).isValid());                        // "<" inside text
+        QSet<QRgb> distinct;
+        for (HtmlToken k : {HtmlToken::Tag, HtmlToken::AttributeName, HtmlToken::AttributeValue, HtmlToken::Comment,
+                            HtmlToken::CharacterReference})
+            distinct.insert(colour(k).rgb());
+        QCOMPARE(distinct.size(), 5);
+        QCOMPARE(page_->text(), text);
+        // The colours reach the screen: the first pixels of "<Font" are drawn in the tag colour.
+        const QImage shot = view_->viewport()->grab().toImage();
+        bool tagPixel = false;
+        const int lineHeight = QFontMetrics(view_->font()).lineSpacing();
+        for (int y = 0; y < lineHeight && !tagPixel; ++y)
+            for (int x = 0; x < 40 && !tagPixel; ++x)
+                tagPixel = shot.pixelColor(x, y) == colour(HtmlToken::Tag);
+        QVERIFY(tagPixel);
+    }
+
+    void onlyTheScreenIsPainted()
+    {
+        page_->setText(manyLines(5000, "<Br>"));
+        paint();
+        QVERIFY(view_->linePainted(0));
+        QVERIFY(!view_->linePainted(2500));
+        QVERIFY(view_->highlightKnownLines() < 300);  // nothing read far below the screen
+        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+        paint();
+        QCOMPARE(view_->colourAt(4999, 0), colour(HtmlToken::Tag));
+        QVERIFY(!view_->linePainted(2500));
+    }
+
+    void aCommentFarAboveColoursTheEndOfAPage()
+    {
+        // The lines above the screen may be too many to read during one paint: then the view
+        // guesses, reads on while it waits and paints the screen again from the state it found.
+        page_->setText("<!-- open\r\n" + manyLines(1500000, "x <B>") + "--> <B>\r\n");
+        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+        paint();
+        const std::size_t last = page_->pieceCount() - 2;
+        if (view_->highlightReading()) {
+            // Still reading: the screen shows the guess, plain text with its tags.
+            QCOMPARE(view_->colourAt(last - 1, 2), colour(HtmlToken::Tag));
+            QVERIFY(view_->highlightKnownLines() < last);
+        }
+        QTRY_COMPARE(view_->colourAt(last - 1, 2), colour(HtmlToken::Comment));
+        QVERIFY(!view_->highlightReading());
+        QCOMPARE(view_->colourAt(last, 0), colour(HtmlToken::Comment));
+        QCOMPARE(view_->colourAt(last, 4), colour(HtmlToken::Tag));
+        QVERIFY(view_->highlightKnownLines() >= last - 300);
+    }
+
+    void aChangeAboveRecoloursTheLinesBelowIt()
+    {
+        page_->setText("<!--\r\n<B>\r\n<I>\r\n");
+        paint();
+        QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Comment));
+        page_->emptyLine(0);  // the comment is gone
+        paint();
+        QCOMPARE(view_->colourAt(1, 0), colour(HtmlToken::Tag));
+        QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Tag));
+        // An unclosed quote typed into the first line runs on into the second.
+        editable();
+        view_->setPosition(0, 0);
+        gui::type(view_.get(), QStringLiteral("<A Href=\""));
+        paint();
+        QCOMPARE(view_->colourAt(1, 0), colour(HtmlToken::AttributeValue));
+        QCOMPARE(page_->text(), std::string("<A Href=\"\r\n<B>\r\n<I>\r\n"));
+    }
+
+    void switchingColoursOffPaintsPlainText()
+    {
+        page_->setText("<B>x</B>\r\n");
+        view_->setHighlighting(false);
+        paint();
+        QVERIFY(view_->linePainted(0));
+        QVERIFY(!view_->colourAt(0, 0).isValid());
+        view_->setHighlighting(true);
+        paint();
+        QCOMPARE(view_->colourAt(0, 0), colour(HtmlToken::Tag));
+        QCOMPARE(page_->text(), std::string("<B>x</B>\r\n"));
+    }
+
+    void theCurrentLineIsMarked()
     {
         page_->setText("a\r\nb\r\nc\r\n");
-        view_->setTextCursor(QTextCursor(block(1)));
-        QList<QTextEdit::ExtraSelection> marks = view_->extraSelections();
-        QCOMPARE(marks.size(), 1);
-        QVERIFY(marks[0].format.property(QTextFormat::FullWidthSelection).toBool());
-        QCOMPARE(marks[0].cursor.blockNumber(), 1);
-        view_->setTextCursor(QTextCursor(block(2)));
-        marks = view_->extraSelections();
-        QCOMPARE(marks[0].cursor.blockNumber(), 2);
-        QVERIFY(!marks[0].cursor.hasSelection());
+        view_->setPosition(1, 0);
+        const int h = QFontMetrics(view_->font()).lineSpacing();
+        const int x = view_->viewport()->width() - 5;
+        QImage shot = view_->viewport()->grab().toImage();
+        const QColor mark = currentLineColour(view_->darkBackground());
+        QCOMPARE(shot.pixelColor(x, h + h / 2), mark);
+        QVERIFY(shot.pixelColor(x, h / 2) != mark);
+        view_->setPosition(2, 1);
+        shot = view_->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(x, 2 * h + h / 2), mark);
+        QVERIFY(shot.pixelColor(x, h + h / 2) != mark);
         QCOMPARE(page_->text(), std::string("a\r\nb\r\nc\r\n"));
     }
 
-    void switchingColoursOffLeavesPlainText()
+    void anAppendAtAMillionLinesPaintsOnlyWhenOnScreen()
     {
-        page_->setText("<B>x</B>\r\n");
-        paint();
-        QVERIFY(!block(0).layout()->formats().isEmpty());
-        view_->setHighlighting(false);
-        QVERIFY(block(0).layout()->formats().isEmpty());
-        page_->appendLine("<I>");
-        paint();
-        QVERIFY(block(1).layout()->formats().isEmpty());
-        view_->setHighlighting(true);
-        paint();
-        QCOMPARE(colourAt(block(1), 0), colour(HtmlToken::Tag));
-        QCOMPARE(page_->text(), std::string("<B>x</B>\r\n<I>\r\n"));
-        verifyMirror();
+        page_->setText(manyLines(1000000, "<Font Size=\"3\"> <Br>"));
+        view_->clearFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(!view_->cursorBlinking());
+        QScrollBar* v = view_->verticalScrollBar();
+        const int range = v->maximum();
+        const long long paints = view_->paintCount();
+        const int gutterWidth = view_->lineNumbers()->width();
+        page_->appendLine("<Br>");
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(view_->paintCount(), paints);  // below the screen: nothing painted
+        QCOMPARE(v->maximum(), range + 1);
+        QCOMPARE(view_->numberedLines(), std::size_t(1000001));
+        QCOMPARE(view_->lineNumbers()->width(), gutterWidth);
+        QVERIFY(view_->highlightKnownLines() < 1000);  // the append read no states
+        // With the end on screen the append is painted.
+        v->setValue(v->maximum());
+        QCoreApplication::processEvents();
+        const long long atEnd = view_->paintCount();
+        page_->appendLine("<B>");
+        QTRY_VERIFY(view_->paintCount() > atEnd);
+        QTRY_COMPARE(view_->colourAt(1000001, 0), colour(HtmlToken::Tag));
     }
 };
 

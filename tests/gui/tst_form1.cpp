@@ -5,11 +5,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <memory>
 
 #include "FakeSeams.h"
@@ -61,7 +59,7 @@ class TestForm1 : public QObject {
     QAction* action(const char* name) { return form_->findChild<QAction*>(QString::fromLatin1(name)); }
     bool menuEnabled(const char* name) { return form_->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled(); }
     QLabel* nameLabel() { return form_->findChild<QLabel*>(QStringLiteral("NameHTML")); }
-    QPlainTextEdit* memo() { return form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+    zentiro::CodeView* memo() { return form_->findChild<zentiro::CodeView*>(QStringLiteral("Memo1")); }
     QTabWidget* notebook() { return form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1")); }
     QByteArray pageText() { const std::string t = form_->pageLines().text(); return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
     QString path(const QString& name) { return dir_->filePath(name); }
@@ -174,7 +172,7 @@ private Q_SLOTS:
         trigger("N5");
         trigger("N18");
         memo()->setFocus();
-        memo()->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
         typeText(memo(), QStringLiteral("<p>Привет</p>\n<p>"));
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + cp1251(u"<p>Привет</p>") + "\r\n<p>");
         QCOMPARE(form_->panelText(2), QStringLiteral("Количество строк = 3"));
@@ -182,7 +180,7 @@ private Q_SLOTS:
         // A character the code page lacks becomes a character reference, in the page and the view.
         typeText(memo(), QStringLiteral("日"));
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + cp1251(u"<p>Привет</p>") + "\r\n<p>&#26085;");
-        QCOMPARE(memo()->document()->lastBlock().text(), QStringLiteral("<p>&#26085;"));
+        QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("<p>&#26085;"));
         // Deleting everything leaves no lines.
         memo()->selectAll();
         QTest::keyClick(memo(), Qt::Key_Delete);
