@@ -108,9 +108,9 @@ void BM_OpenFile(benchmark::State& state)
     PageLines p;
     std::size_t size = 0;
     for (auto _ : state) {
-        ReadResult file = readPageFile(path);
+        BufferResult file = readPageBuffer(path);
         size = file.bytes.size();
-        p.setText(file.bytes);
+        p.setText(std::move(file.bytes));
         emptyClosingLines(p);
         benchmark::DoNotOptimize(p.count());
     }

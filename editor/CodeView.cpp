@@ -277,7 +277,7 @@ CodeView::Position CodeView::positionAt(const QPoint& point) const
     const long long top = static_cast<long long>(firstVisibleLine());
     const long long last = static_cast<long long>(page_.pieceCount()) - 1;
     const auto line = static_cast<std::size_t>(std::clamp(top + row, 0LL, last));
-    const std::string& piece = page_.piece(line);
+    const std::string_view piece = page_.piece(line);
     const qreal x = point.x() + horizontalScrollBar()->value() - margin_;
     std::size_t col = 0;
     for (std::size_t b = 0; b < piece.size(); ++b) {
@@ -339,9 +339,8 @@ void CodeView::rescanWidths()
     widest_ = 0;
     widestLine_ = 0;
     widthsStale_ = false;
-    const std::vector<std::string>& pieces = page_.pieces();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::size_t w = widthOf(pieces[i]);
+    for (std::size_t i = 0, n = page_.pieceCount(); i < n; ++i) {
+        const std::size_t w = widthOf(page_.piece(i));
         if (w > widest_) {
             widest_ = w;
             widestLine_ = i;
@@ -370,9 +369,8 @@ bool CodeView::readStates(std::size_t target, int budgetMs)
         return true;
     QElapsedTimer clock;
     clock.start();
-    const std::vector<std::string>& pieces = page_.pieces();
     while (known_ < target) {
-        knownState_ = htmlTokens(std::string_view(pieces[known_]), knownState_, nullptr);
+        knownState_ = htmlTokens(page_.piece(known_), knownState_, nullptr);
         ++known_;
         if (known_ % kStateStep == 0)
             states_.push_back(knownState_);
@@ -544,16 +542,16 @@ void CodeView::replaceRange(Position from, Position to, const QString& text, boo
 
     Edit e;
     e.first = from.line;
-    e.before.assign(page_.pieces().begin() + static_cast<std::ptrdiff_t>(from.line),
-                    page_.pieces().begin() + static_cast<std::ptrdiff_t>(to.line + 1));
+    for (std::size_t i = from.line; i <= to.line; ++i)
+        e.before.emplace_back(page_.piece(i));
     e.cursorBefore = cursor_;
     e.anchorBefore = anchor_;
     e.typing = typing && from == to && parts == 1;
     const std::size_t inserted = apply(from.line, to.line - from.line + 1, std::move(after));
     if (inserted != parts)
         end = clamped(end);  // a CR and an LF met and became a break of the page
-    e.after.assign(page_.pieces().begin() + static_cast<std::ptrdiff_t>(e.first),
-                   page_.pieces().begin() + static_cast<std::ptrdiff_t>(e.first + inserted));
+    for (std::size_t i = e.first; i < e.first + inserted; ++i)
+        e.after.emplace_back(page_.piece(i));
     e.cursorAfter = end;
 
     Edit* last = undo_.empty() ? nullptr : &undo_.back();
@@ -667,7 +665,7 @@ QString CodeView::selectedText() const
         std::swap(s, e);
     QString out;
     for (std::size_t i = s.line; i <= e.line; ++i) {
-        const std::string& piece = page_.piece(i);
+        const std::string_view piece = page_.piece(i);
         const std::size_t from = i == s.line ? s.column : 0;
         const std::size_t to = i == e.line ? e.column : piece.size();
         if (i != s.line)
@@ -691,7 +689,7 @@ QString CodeView::toPlainText() const
 
 CodeView::Position CodeView::wordRight(Position p) const
 {
-    const std::string& piece = page_.piece(p.line);
+    const std::string_view piece = page_.piece(p.line);
     if (p.column >= piece.size())
         return p.line + 1 < page_.pieceCount() ? Position{p.line + 1, 0} : p;
     std::size_t b = p.column;
@@ -708,7 +706,7 @@ CodeView::Position CodeView::wordLeft(Position p) const
 {
     if (p.column == 0)
         return p.line > 0 ? Position{p.line - 1, page_.piece(p.line - 1).size()} : p;
-    const std::string& piece = page_.piece(p.line);
+    const std::string_view piece = page_.piece(p.line);
     std::size_t b = std::min(p.column, piece.size());
     while (b > 0 && classOf(static_cast<unsigned char>(piece[b - 1])) == 0)
         --b;
@@ -778,7 +776,7 @@ bool CodeView::navigate(QKeyEvent* event)
                 v->setValue(v->value() + (up ? -1 : 1) * static_cast<int>(step));
             }
             const qreal x = wantedX_;
-            const std::string& piece = page_.piece(p.line);
+            const std::string_view piece = page_.piece(p.line);
             std::size_t col = 0, b = 0;
             for (; b < piece.size(); ++b) {
                 const std::size_t next = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
@@ -1025,7 +1023,7 @@ void CodeView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const Position p = positionAt(event->position().toPoint());
-    const std::string& piece = page_.piece(p.line);
+    const std::string_view piece = page_.piece(p.line);
     if (piece.empty())
         return;
     const std::size_t at = p.column < piece.size() ? p.column : piece.size() - 1;
@@ -1193,7 +1191,7 @@ void CodeView::paintEvent(QPaintEvent* event)
 
 void CodeView::paintLine(QPainter& painter, std::size_t line, int y, bool dark)
 {
-    const std::string& piece = page_.piece(line);
+    const std::string_view piece = page_.piece(line);
     const int width = viewport()->width();
     if (line == cursor_.line)
         painter.fillRect(QRect(0, y, width, lineHeight_), currentLineColour(dark));

@@ -395,7 +395,7 @@ void TForm1::N4Click()
         return;
     const QString path = *chosen;
     followChosenFolder(path);
-    ReadResult file = readPageFile(toFileName(path));
+    BufferResult file = readPageBuffer(toFileName(path));
     if (file.error != FileError::None) {
         fileError(QStringLiteral("Cannot open file ") + path);
         return;
@@ -404,8 +404,7 @@ void TForm1::N4Click()
     setMode(Mode::Programmatic);
     NameHTML->setText(pageNameText(QFileInfo(path).fileName()));
     setNameShown(true);
-    page_.setText(file.bytes);
-    file.bytes = std::string();
+    page_.setText(std::move(file.bytes));
     setPanel(1, QStringLiteral("Загрузка странички. Подождите..."));
     emptyClosingLines(page_);
     setPanel(1, QStringLiteral("Страничка загружена."));

@@ -38,7 +38,7 @@ public:
         pieces_.erase(at, at + static_cast<std::ptrdiff_t>(removed));
         std::vector<std::string> added;
         for (std::size_t k = 0; k < inserted; ++k)
-            added.push_back(lines_.piece(first + k));
+            added.emplace_back(lines_.piece(first + k));
         pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
     }
 

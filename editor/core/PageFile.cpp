@@ -92,9 +92,9 @@ void setWriteFailureAfterForTesting(std::optional<std::size_t> bytes)
     g_failAfter = bytes;
 }
 
-ReadResult readPageFile(const std::string& path)
+BufferResult readPageBuffer(const std::string& path)
 {
-    ReadResult result;
+    BufferResult result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         result.error = FileError::CannotOpen;
@@ -106,24 +106,42 @@ ReadResult readPageFile(const std::string& path)
         result.error = FileError::CannotOpen;
         return result;
     }
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        result.bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
+    // Read straight into page memory: a file of the size it says needs no second copy; one that
+    // grows while being read (or a pipe) is read on until its end.
+    const std::size_t said = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    PageBuffer buffer(std::max<std::size_t>(said + 1, 1 << 16));
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (have == buffer.capacity()) {
+            PageBuffer bigger(buffer.capacity() * 2);
+            std::memcpy(bigger.data(), buffer.data(), have);
+            buffer = std::move(bigger);
+        }
+        const ssize_t n = ::read(fd, buffer.data() + have, buffer.capacity() - have);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             ::close(fd);
-            result.bytes.clear();
             result.error = FileError::CannotOpen;
             return result;
         }
         if (n == 0)
             break;
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    buffer.setSize(have);
+    result.bytes = std::move(buffer);
+    return result;
+}
+
+ReadResult readPageFile(const std::string& path)
+{
+    BufferResult file = readPageBuffer(path);
+    ReadResult result;
+    result.error = file.error;
+    if (file.error == FileError::None)
+        result.bytes.assign(file.bytes.data(), file.bytes.size());
     return result;
 }
 

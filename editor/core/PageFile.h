@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/core/PageMemory.h"
+
 namespace zentiro {
 
 enum class FileError {
@@ -23,6 +25,13 @@ struct ReadResult {
 };
 
 ReadResult readPageFile(const std::string& path);
+
+// The same into page memory, for handing to PageLines::setText without a copy.
+struct BufferResult {
+    FileError error = FileError::None;
+    PageBuffer bytes;
+};
+BufferResult readPageBuffer(const std::string& path);
 FileError writePageFile(const std::string& path, std::string_view bytes);
 
 // The message of a failed file operation, with its path, before the full-stop rule.

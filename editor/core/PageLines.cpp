@@ -6,8 +6,58 @@
 namespace zentiro {
 
 namespace {
-const std::string kEmpty;
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+// Calls `piece(start, length)` for each stretch of `bytes` between breaks: CR LF, a lone CR and a
+// lone LF each end one. The scan runs on memchr, so a file without CRs costs one pass over it.
+template <typename Piece>
+void forEachPiece(std::string_view bytes, Piece&& piece)
+{
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    auto find = [end](const char* from, char c) {
+        const void* at = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* start = begin;
+    const char* nextCr = find(begin, '\r');
+    const char* nextLf = find(begin, '\n');
+    while (true) {
+        const char* brk = std::min(nextCr, nextLf);
+        if (brk == end)
+            break;
+        piece(start, static_cast<std::size_t>(brk - start));
+        const char* after = brk + 1;
+        if (*brk == '\r' && after < end && *after == '\n')
+            ++after;
+        start = after;
+        if (nextCr < after)
+            nextCr = find(after, '\r');
+        if (nextLf < after)
+            nextLf = find(after, '\n');
+    }
+    piece(start, static_cast<std::size_t>(end - start));
 }
+
+std::string_view cutAtZero(std::string_view bytes)
+{
+    if (bytes.empty())
+        return bytes;
+    const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+    return zero ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())) : bytes;
+}
+
+template <typename Out>
+void forEachStretchAtCrLf(std::string_view bytes, Out&& out)
+{
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string_view::npos; start = at + 2)
+        out(bytes.substr(start, at - start));
+    out(bytes.substr(start));
+}
+
+}  // namespace
 
 PageLines::PageLines() : pieces_(1) {}
 
@@ -23,32 +73,91 @@ bool PageLines::openEnd() const
 
 std::string PageLines::readLine(std::size_t index) const
 {
-    return index < count() ? pieces_[index] : std::string();
+    return index < count() ? std::string(pieces_[index]) : std::string();
 }
 
-const std::string& PageLines::line(std::size_t index) const
+std::vector<std::string> PageLines::pieces() const
 {
-    return index < count() ? pieces_[index] : kEmpty;
+    return std::vector<std::string>(pieces_.begin(), pieces_.end());
+}
+
+std::string_view PageLines::keep(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    char* at;
+    if (text.size() > blockLeft_) {
+        if (text.size() >= kBlockSize / 4) {
+            // A long text gets a block of its own, so the current block's rest is not wasted.
+            blocks_.push_back(std::make_unique<char[]>(text.size()));
+            at = blocks_.back().get();
+            std::memcpy(at, text.data(), text.size());
+            storedBytes_ += text.size();
+            return {at, text.size()};
+        }
+        blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+        blockFree_ = blocks_.back().get();
+        blockLeft_ = kBlockSize;
+    }
+    at = blockFree_;
+    std::memcpy(at, text.data(), text.size());
+    blockFree_ += text.size();
+    blockLeft_ -= text.size();
+    storedBytes_ += text.size();
+    return {at, text.size()};
+}
+
+void PageLines::dropStorage()
+{
+    base_ = PageBuffer();
+    blocks_.clear();
+    blockFree_ = nullptr;
+    blockLeft_ = 0;
+    storedBytes_ = 0;
+}
+
+void PageLines::packIfMostlyDead()
+{
+    if (storedBytes_ <= 2 * liveBytes_ + kBlockSize * 16)
+        return;
+    PageBuffer packed(liveBytes_);
+    char* to = packed.data();
+    for (std::string_view p : pieces_) {
+        if (!p.empty())
+            std::memcpy(to, p.data(), p.size());
+        to += p.size();
+    }
+    dropStorage();
+    base_ = std::move(packed);
+    storedBytes_ = base_.size();
+    std::size_t at = 0;
+    for (std::string_view& p : pieces_) {
+        const std::size_t n = p.size();
+        p = n ? std::string_view(base_.data() + at, n) : std::string_view();
+        at += n;
+    }
 }
 
 void PageLines::appendLine(std::string_view text)
 {
     // A text that holds CR LF itself is several lines of the page text, so it takes several pieces;
-    // otherwise count() and the code view's blocks would disagree with text().
-    std::vector<std::string> parts = splitAtBreaks(text);
+    // otherwise count() and the code view's lines would disagree with text().
+    std::vector<std::string_view> parts;
+    forEachStretchAtCrLf(text, [&](std::string_view part) {
+        parts.push_back(keep(part));
+        liveBytes_ += part.size();
+    });
     const std::size_t last = pieces_.size() - 1;
     const std::size_t added = parts.size();
     if (pieces_[last].empty()) {
         // Closed end (or no lines): the text takes the empty last piece, and its CR LF opens a new one.
-        pieces_[last] = std::move(parts[0]);
-        pieces_.insert(pieces_.end(), std::make_move_iterator(parts.begin() + 1),
-                       std::make_move_iterator(parts.end()));
+        pieces_[last] = parts[0];
+        pieces_.insert(pieces_.end(), parts.begin() + 1, parts.end());
         pieces_.emplace_back();
         notify(last, 1, added + 1);
     } else {
         // Open end: CR LF, then the text. An empty text only closes the end.
-        pieces_.insert(pieces_.end(), std::make_move_iterator(parts.begin()),
-                       std::make_move_iterator(parts.end()));
+        pieces_.insert(pieces_.end(), parts.begin(), parts.end());
         notify(last + 1, 0, added);
     }
 }
@@ -65,7 +174,9 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
     }
     if (i >= count() || pieces_[i].empty())
         return;
-    pieces_[i].clear();
+    liveBytes_ -= pieces_[i].size();
+    pieces_[i] = {};
+    packIfMostlyDead();
     notify(i, 1, 1);
 }
 
@@ -73,12 +184,15 @@ void PageLines::deleteLine(std::size_t index)
 {
     if (index >= count())
         return;
+    liveBytes_ -= pieces_[index].size();
     if (index + 1 < pieces_.size()) {
         pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(index));
+        packIfMostlyDead();
         notify(index, 1, 0);
     } else {
         // The last line at an open end: what remains ends with a line break.
-        pieces_[index].clear();
+        pieces_[index] = {};
+        packIfMostlyDead();
         notify(index, 1, 1);
     }
 }
@@ -88,7 +202,9 @@ void PageLines::clear()
     if (pieces_.size() == 1 && pieces_[0].empty())
         return;
     const std::size_t old = pieces_.size();
-    pieces_.assign(1, std::string());
+    pieces_.assign(1, std::string_view());
+    dropStorage();
+    liveBytes_ = 0;
     notify(0, old, 1);
 }
 
@@ -107,17 +223,13 @@ void PageLines::purgeEmptyLines()
                 runs.emplace_back(write, 1);
             continue;
         }
-        if (write != read)
-            pieces_[write] = std::move(pieces_[read]);
-        ++write;
+        pieces_[write++] = pieces_[read];
     }
     if (runs.empty())
         return;
-    if (write != lines) {
-        for (std::size_t read = lines; read < pieces_.size(); ++read)
-            pieces_[write + (read - lines)] = std::move(pieces_[read]);
-        pieces_.resize(write + (pieces_.size() - lines));
-    }
+    for (std::size_t read = lines; read < pieces_.size(); ++read)
+        pieces_[write + (read - lines)] = pieces_[read];
+    pieces_.resize(write + (pieces_.size() - lines));
     for (const auto& [at, length] : runs)
         notify(at, length, 0);
 }
@@ -125,59 +237,70 @@ void PageLines::purgeEmptyLines()
 std::string PageLines::text() const
 {
     std::string out;
-    out.reserve(textSize());
+    out.resize(textSize());
+    char* at = out.data();
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (i)
-            out += "\r\n";
-        out += pieces_[i];
+        if (i) {
+            *at++ = '\r';
+            *at++ = '\n';
+        }
+        if (!pieces_[i].empty()) {
+            std::memcpy(at, pieces_[i].data(), pieces_[i].size());
+            at += pieces_[i].size();
+        }
     }
     return out;
 }
 
 std::size_t PageLines::textSize() const
 {
-    std::size_t size = 2 * (pieces_.size() - 1);
-    for (const auto& p : pieces_)
-        size += p.size();
-    return size;
+    return liveBytes_ + 2 * (pieces_.size() - 1);
 }
 
 std::vector<std::string> PageLines::splitPieces(std::string_view bytes)
 {
-    const char* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
-    if (zero)
-        bytes = bytes.substr(0, static_cast<std::size_t>(zero - bytes.data()));
     std::vector<std::string> pieces;
-    std::size_t start = 0;
-    const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        pieces.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    pieces.emplace_back(bytes.substr(start));
+    forEachPiece(cutAtZero(bytes), [&](const char* start, std::size_t n) { pieces.emplace_back(start, n); });
     return pieces;
 }
 
 std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
 {
     std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string_view::npos; start = at + 2)
-        pieces.emplace_back(bytes.substr(start, at - start));
-    pieces.emplace_back(bytes.substr(start));
+    forEachStretchAtCrLf(bytes, [&](std::string_view part) { pieces.emplace_back(part); });
     return pieces;
+}
+
+void PageLines::splitInto(std::string_view bytes)
+{
+    pieces_.clear();
+    pieces_.shrink_to_fit();
+    // Room for lines of 40 bytes on average: one growth at most for ordinary pages.
+    pieces_.reserve(bytes.size() / 40 + 16);
+    liveBytes_ = 0;
+    forEachPiece(bytes, [&](const char* start, std::size_t n) {
+        pieces_.emplace_back(n ? std::string_view(start, n) : std::string_view());
+        liveBytes_ += n;
+    });
 }
 
 void PageLines::setText(std::string_view bytes)
 {
-    std::vector<std::string> pieces = splitPieces(bytes);
+    bytes = cutAtZero(bytes);
+    PageBuffer copy(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+    setText(std::move(copy));
+}
+
+void PageLines::setText(PageBuffer&& bytes)
+{
     const std::size_t old = pieces_.size();
-    pieces_ = std::move(pieces);
+    dropStorage();
+    base_ = std::move(bytes);
+    base_.setSize(cutAtZero(std::string_view(base_.data(), base_.size())).size());
+    storedBytes_ = base_.size();
+    splitInto(std::string_view(base_.data(), base_.size()));
     notify(0, old, pieces_.size());
 }
 
@@ -187,27 +310,29 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed,
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
     // A replacement piece holding CR LF (a paste, say) is several pieces of the page text.
-    if (std::any_of(replacement.begin(), replacement.end(),
-                    [](const std::string& p) { return p.find("\r\n") != std::string::npos; })) {
-        std::vector<std::string> split;
-        for (const std::string& p : replacement)
-            for (std::string& part : splitAtBreaks(p))
-                split.push_back(std::move(part));
-        replacement = std::move(split);
+    std::vector<std::string_view> kept;
+    kept.reserve(replacement.size());
+    for (const std::string& p : replacement) {
+        forEachStretchAtCrLf(p, [&](std::string_view part) {
+            kept.push_back(keep(part));
+            liveBytes_ += part.size();
+        });
     }
-    if (removed == pieces_.size() && replacement.empty())
-        replacement.emplace_back();
-    const std::size_t inserted = replacement.size();
+    if (removed == pieces_.size() && kept.empty())
+        kept.emplace_back();
+    for (std::size_t i = first; i < first + removed; ++i)
+        liveBytes_ -= pieces_[i].size();
+    const std::size_t inserted = kept.size();
     const auto at = pieces_.begin() + static_cast<std::ptrdiff_t>(first);
     const std::size_t common = std::min(removed, inserted);
-    std::move(replacement.begin(), replacement.begin() + static_cast<std::ptrdiff_t>(common), at);
+    std::copy(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(common), at);
     if (inserted > removed) {
-        pieces_.insert(at + static_cast<std::ptrdiff_t>(common),
-                       std::make_move_iterator(replacement.begin() + static_cast<std::ptrdiff_t>(common)),
-                       std::make_move_iterator(replacement.end()));
+        pieces_.insert(at + static_cast<std::ptrdiff_t>(common), kept.begin() + static_cast<std::ptrdiff_t>(common),
+                       kept.end());
     } else if (removed > inserted) {
         pieces_.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
     }
+    packIfMostlyDead();
     notify(first, removed, inserted);
 }
 
@@ -230,7 +355,7 @@ void PageLines::notify(std::size_t first, std::size_t removed, std::size_t inser
 void emptyClosingLines(PageLines& lines)
 {
     for (std::size_t i = lines.count(); i-- > 0;)
-        if (lines.line(i) == "</HTML>")
+        if (lines.piece(i) == "</HTML>")
             lines.emptyLine(static_cast<long long>(i));
 }
 

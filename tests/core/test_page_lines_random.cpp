@@ -145,7 +145,7 @@ struct Mirror : PageLines::Listener {
                      pieces.begin() + static_cast<std::ptrdiff_t>(first + removed));
         ASSERT_LE(first + inserted, model.pieceCount());
         for (std::size_t k = 0; k < inserted; ++k)
-            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(first + k), model.piece(first + k));
+            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(first + k), std::string(model.piece(first + k)));
     }
 
     const PageLines& model;

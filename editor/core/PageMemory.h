@@ -1,0 +1,68 @@
+#pragma once
+// Memory for large pages. A page of tens of megabytes read into ordinary heap memory spends most
+// of its load time faulting in small pages; blocks of a megabyte and more are asked for as huge
+// pages, which makes reading a file into memory about as fast as reading it through.
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace zentiro {
+
+void* allocatePageMemory(std::size_t bytes);
+void releasePageMemory(void* memory, std::size_t bytes);
+
+// An allocator for the containers that hold a large page.
+template <typename T>
+struct PageAllocator {
+    using value_type = T;
+    PageAllocator() = default;
+    template <typename U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocatePageMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { releasePageMemory(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PageAllocator<U>&) const { return true; }
+};
+
+// A byte buffer: room for `capacity` bytes, of which the first size() are the buffer's; not
+// cleared when made.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    explicit PageBuffer(std::size_t capacity)
+        : data_(capacity ? static_cast<char*>(allocatePageMemory(capacity)) : nullptr), capacity_(capacity), size_(capacity)
+    {
+    }
+    PageBuffer(PageBuffer&& other) noexcept { swap(other); }
+    PageBuffer& operator=(PageBuffer&& other) noexcept
+    {
+        PageBuffer gone(std::move(*this));
+        swap(other);
+        return *this;
+    }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    ~PageBuffer() { releasePageMemory(data_, capacity_); }
+
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    void setSize(std::size_t size) { size_ = size < capacity_ ? size : capacity_; }
+
+private:
+    void swap(PageBuffer& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(size_, other.size_);
+    }
+
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+};
+
+}  // namespace zentiro
