@@ -1,5 +1,7 @@
 #include "dialogs/ElementDialog.h"
 
+#include <limits>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -142,6 +144,8 @@ QLineEdit* ElementDialog::makeEdit(const QString& name, QWidget* parent, const Q
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
+    // A text has no length limit: a long pasted path or text must reach the page whole.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setFont(dialogFont());
     setLiveColour(edit, QPalette::Text, inputColour());
     return edit;
@@ -155,6 +159,7 @@ QComboBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bo
     box->setEditable(true);
     // The name typed is used as it stands; confirming it with Enter must not add an entry.
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     for (const std::string& colour : colourNames())
         box->addItem(QString::fromStdString(colour));
     if (emptyEntry)

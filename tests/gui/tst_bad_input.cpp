@@ -1,0 +1,485 @@
+// Hostile input in every dialog, through its widgets: texts with quotes, angle brackets, blanks
+// at both ends, characters the code page lacks and a megabyte of text in every edit and colour
+// box; unreadable, out-of-range and hexadecimal texts in every spin edit. OK must append exactly
+// the dialog's output for those inputs, the texts verbatim, or refuse an absurd blank-line count.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FaultKit.h"
+#include "dialogs/ElementDialog.h"
+#include "dialogs/SpinEdit.h"
+#include "dialogs/Unit10.h"
+#include "dialogs/Unit11.h"
+#include "dialogs/Unit12.h"
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit5.h"
+#include "dialogs/Unit7.h"
+#include "dialogs/Unit8.h"
+#include "dialogs/Unit9.h"
+#include "dialogs/core/Background.h"
+#include "dialogs/core/HorizontalLine.h"
+#include "dialogs/core/HyperPicture.h"
+#include "dialogs/core/Hypertext.h"
+#include "dialogs/core/Picture.h"
+#include "dialogs/core/RunningLine.h"
+#include "dialogs/core/RunningPicture.h"
+#include "dialogs/core/Table.h"
+#include "dialogs/core/TextLine.h"
+#include "editor/Startup.h"
+#include "editor/Unit1.h"
+#include "editor/core/Cp1251.h"
+
+using Lines = std::vector<std::string>;
+using zentiro::ElementDialog;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+// ---- the inputs -----------------------------------------------------------------------------
+
+// How a text reaches a field: typed key by key, or pasted whole.
+enum class Entry { Typed, Pasted, Clipboard };
+
+struct BadText {
+    const char* name;
+    std::u16string text;
+    std::string bytes;  // as it must stand in the page, written out by hand
+    Entry entry;
+};
+
+// A megabyte of text, a little of everything in it, pasted.
+std::u16string megabyte()
+{
+    const std::u16string piece = u"Ёлка <b>\"q\"</b> & 'a' 日 ";
+    std::u16string s;
+    s.reserve((1u << 20) + piece.size());
+    while (s.size() < (1u << 20))
+        s += piece;
+    s.resize(1u << 20);
+    return s;
+}
+
+const std::vector<BadText>& badTexts()
+{
+    static const std::vector<BadText> texts = {
+        {"quotes", u"say \"hi\" and 'bye' \"\"", "say \"hi\" and 'bye' \"\"", Entry::Typed},
+        {"angle brackets", u"<script>alert(1)</script> </HTML> <<>> a>b", "<script>alert(1)</script> </HTML> <<>> a>b",
+         Entry::Typed},
+        {"blanks at both ends", u"   both ends   ", "   both ends   ", Entry::Typed},
+        {"outside Windows-1251", u"Ёж 日本 😀 Ā ♥ € №",
+         "\xA8\xE6 &#26085;&#26412; &#128512; &#256; &#9829; \x88 \xB9", Entry::Typed},
+        {"references look-alike and ampersands", u"&amp; &#26085; &", "&amp; &#26085; &", Entry::Pasted},
+        {"one megabyte", megabyte(), zentiro::encodeCp1251(megabyte()), Entry::Pasted},
+    };
+    return texts;
+}
+
+
+void typeInto(QLineEdit* edit, const std::u16string& text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80 && c != u'&') {
+            QTest::keyClick(edit, char(c));
+            continue;
+        }
+        // A surrogate pair is one character and goes as one key event.
+        const std::size_t n = (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown,
+                            QString::fromUtf16(text.data() + i, static_cast<qsizetype>(n)), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+// Puts the text into the field as the user would; false when the platform has no clipboard.
+bool enter(QLineEdit* edit, const std::u16string& text, Entry entry)
+{
+    const QString q = QString::fromStdU16String(text);
+    switch (entry) {
+    case Entry::Typed:
+        typeInto(edit, text);
+        return true;
+    case Entry::Pasted:
+        edit->setText(q);
+        return true;
+    case Entry::Clipboard:
+        QGuiApplication::clipboard()->setText(q);
+        if (QGuiApplication::clipboard()->text() != q)
+            return false;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        return true;
+    }
+    return false;
+}
+
+QLineEdit* lineEditOf(QWidget* w)
+{
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+template <class T>
+T* child(QDialog* d, const char* name)
+{
+    return d->findChild<T*>(QString::fromLatin1(name));
+}
+
+void setField(QDialog* d, const char* name, const QString& text) { lineEditOf(child<QWidget>(d, name))->setText(text); }
+void click(QDialog* d, const char* name) { QTest::mouseClick(child<QWidget>(d, name), Qt::LeftButton); }
+
+// ---- the dialogs' text fields ---------------------------------------------------------------
+
+struct TextField {
+    int form;
+    const char* name;
+    std::function<void(QDialog*)> prepare;                   // before the text goes in
+    std::function<void(QDialog*)> after;                     // after it went in
+    std::function<Lines(QDialog*, const std::string&)> out;  // the output with the text in the field
+};
+
+template <class Form>
+auto in(QDialog* d)
+{
+    return static_cast<Form*>(d)->inputs();
+}
+
+const std::vector<TextField>& textFields()
+{
+    static const std::vector<TextField> fields = {
+        {2, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm2>(d); i.text = s; return zentiro::textLineOutput(i); }},
+        {2, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm2>(d); i.colour = s; return zentiro::textLineOutput(i); }},
+        {3, "Edit1", {}, {}, [](QDialog*, const std::string& s) { return Lines{zentiro::backgroundColourLine(s)}; }},
+        {4, "Edit1", {}, {}, [](QDialog*, const std::string& s) { return Lines{zentiro::backgroundPictureLine(s)}; }},
+        {5, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm5>(d); i.text = s; return zentiro::runningLineOutput(i); }},
+        {5, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm5>(d); i.colour = s; return zentiro::runningLineOutput(i); }},
+        {7, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm7>(d); i.path = s; return Lines{zentiro::runningPictureLine(i)}; }},
+        {8, "Edit2", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm8>(d); i.linkText = s; return zentiro::hypertextOutput(i); }},
+        {8, "Edit1", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm8>(d); i.address = s; return zentiro::hypertextOutput(i); }},
+        {8, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm8>(d); i.colour = s; return zentiro::hypertextOutput(i); }},
+        {9, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm9>(d); i.picturePath = s; return Lines{zentiro::hyperPictureLine(i)}; }},
+        {9, "Edit2", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm9>(d); i.address = s; return Lines{zentiro::hyperPictureLine(i)}; }},
+        {10, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm10>(d); i.path = s; return Lines{zentiro::pictureLine(i)}; }},
+        {11, "Edit1", {}, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.cellText = s; return zentiro::tableOutput(i, static_cast<TForm11*>(d)->pendingCounters()); }},
+        {11, "Edit2", [](QDialog* d) { child<QRadioButton>(d, "RadioButton5")->setChecked(true); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.picturePath = s; return zentiro::tableOutput(i, static_cast<TForm11*>(d)->pendingCounters()); }},
+        {11, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.colour = s; return zentiro::tableOutput(i, static_cast<TForm11*>(d)->pendingCounters()); }},
+        // The extra texts reach the page only through cells and rows counted by the add-cell button.
+        {11, "Edit3", {}, [](QDialog* d) { click(d, "Button1"); },
+         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.extraCellText = s; return zentiro::tableOutput(i, {1, 0}); }},
+        {11, "Edit4", {}, [](QDialog* d) { click(d, "Button1"); },
+         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.extraRowText = s; return zentiro::tableOutput(i, {0, 1}); }},
+        {12, "ComboBox1", {}, {},
+         [](QDialog* d, const std::string& s) { auto i = in<TForm12>(d); i.colour = s; return zentiro::horizontalLineOutput(i); }},
+    };
+    return fields;
+}
+
+// ---- the dialogs' spin edits ----------------------------------------------------------------
+
+enum class SpinRole { Value, Text, BlankLines, LineNumber };
+
+struct SpinField {
+    int form;
+    const char* name;
+    int minValue;
+    SpinRole role;
+    std::function<void(QDialog*)> prepare;
+    // The output with the spin edit read as `value` (its text, as page bytes, for SpinRole::Text).
+    std::function<Lines(QDialog*, std::int32_t value, const std::string& text)> out;
+};
+
+const std::vector<SpinField>& spinFields()
+{
+    using zentiro::tableOutput;
+    static const auto needsText = [](QDialog* d) { setField(d, "Edit1", "x"); };
+    static const auto needsBoth = [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); };
+    static const std::vector<SpinField> fields = {
+        {2, "SpinEdit1", 1, SpinRole::Value, needsText,
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm2>(d); i.fontSize = v; return zentiro::textLineOutput(i); }},
+        {2, "SpinEdit2", 0, SpinRole::BlankLines, needsText,
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm2>(d); i.blankLines = v; return zentiro::textLineOutput(i); }},
+        {5, "SpinEdit1", 1, SpinRole::Text, needsText,
+         [](QDialog* d, std::int32_t, const std::string& t) { auto i = in<TForm5>(d); i.fontSizeText = t; return zentiro::runningLineOutput(i); }},
+        {6, "SpinEdit1", 0, SpinRole::LineNumber, {}, {}},
+        {8, "SpinEdit1", 1, SpinRole::Value, needsBoth,
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm8>(d); i.fontSize = v; return zentiro::hypertextOutput(i); }},
+        {8, "SpinEdit2", 0, SpinRole::BlankLines, needsBoth,
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm8>(d); i.blankLines = v; return zentiro::hypertextOutput(i); }},
+        {11, "SpinEdit1", 1, SpinRole::Value, {},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm11>(d); i.width = v; return tableOutput(i, {}); }},
+        {11, "SpinEdit2", 0, SpinRole::BlankLines, {},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm11>(d); i.blankLines = v; return tableOutput(i, {}); }},
+        {11, "SpinEdit3", 1, SpinRole::Value, needsText,
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm11>(d); i.textSize = v; return tableOutput(i, {}); }},
+        {12, "SpinEdit1", 0, SpinRole::Value, {},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm12>(d); i.size = v; return zentiro::horizontalLineOutput(i); }},
+        {12, "SpinEdit2", 0, SpinRole::Value, {},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm12>(d); i.length = v; return zentiro::horizontalLineOutput(i); }},
+        {12, "SpinEdit3", 0, SpinRole::BlankLines, {},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm12>(d); i.blankLines = v; return zentiro::horizontalLineOutput(i); }},
+    };
+    return fields;
+}
+
+struct SpinText {
+    const char* name;
+    std::u16string text;
+    bool readable;       // false: the spin edit reads as its MinValue
+    std::int32_t value;  // when readable
+    Entry entry;
+};
+
+const std::vector<SpinText>& spinTexts()
+{
+    static const std::vector<SpinText> texts = {
+        {"2147483648", u"2147483648", false, 0, Entry::Pasted},
+        {"-2147483649", u"-2147483649", false, 0, Entry::Pasted},
+        {"$7FFFFFFF", u"$7FFFFFFF", true, 2147483647, Entry::Pasted},
+        {"0x", u"0x", false, 0, Entry::Pasted},
+        {"+", u"+", false, 0, Entry::Typed},
+        {"pasted letters", u"abc", false, 0, Entry::Pasted},
+        {"pasted digits then letters", u"12abc", false, 0, Entry::Pasted},
+        {"pasted Cyrillic", u"Двенадцать", false, 0, Entry::Pasted},
+        {"pasted outside Windows-1251", u"１２日", false, 0, Entry::Pasted},
+        {"letters through the clipboard", u"xyz", false, 0, Entry::Clipboard},
+        {"-2147483648", u"-2147483648", true, -2147483647 - 1, Entry::Pasted},
+        {"10000", u"10000", true, 10000, Entry::Typed},
+        {"10001", u"10001", true, 10001, Entry::Typed},
+    };
+    return texts;
+}
+
+Lines linesOf(const zentiro::PageLines& page)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < page.count(); ++i)
+        lines.push_back(page.line(i));
+    return lines;
+}
+
+std::string joined(const Lines& lines)
+{
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    return all;
+}
+
+// A short account of two line lists that differ, without printing a megabyte.
+QByteArray difference(const Lines& got, const Lines& want)
+{
+    QByteArray s = "got " + QByteArray::number(qsizetype(got.size())) + " lines, want " +
+                   QByteArray::number(qsizetype(want.size()));
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
+        if (got[i] != want[i]) {
+            s += "; line " + QByteArray::number(qsizetype(i)) + " differs: got \"" +
+                 QByteArray::fromStdString(got[i].substr(0, 120)) + "\" (" + QByteArray::number(qsizetype(got[i].size())) +
+                 " bytes), want \"" + QByteArray::fromStdString(want[i].substr(0, 120)) + "\" (" +
+                 QByteArray::number(qsizetype(want[i].size())) + " bytes)";
+            break;
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+class TestBadInput : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<faults::Seams> seams_;
+    std::unique_ptr<TForm1> form_;
+
+    QDialog* showForm(int number)
+    {
+        QDialog* d = form_->form(number);
+        d->show();
+        if (!QTest::qWaitForWindowExposed(d))
+            return nullptr;
+        return d;
+    }
+    QWidget* okOf(QDialog* d)
+    {
+        QWidget* ok = child<QWidget>(d, "SpeedButton1");
+        return ok ? ok : child<QWidget>(d, "Button1");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        seams_ = std::make_unique<faults::Seams>();
+        form_ = zentiro::createWindows();
+        form_->findChild<QAction*>(QStringLiteral("N5"))->trigger();
+        QCOMPARE(form_->pageLines().text(), std::string("<HTML>\r\n"));
+    }
+    void cleanup()
+    {
+        form_.reset();
+        seams_.reset();
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void textInput_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("text");
+        for (std::size_t f = 0; f < textFields().size(); ++f)
+            for (std::size_t t = 0; t < badTexts().size(); ++t)
+                QTest::addRow("Form%d %s, %s", textFields()[f].form, textFields()[f].name, badTexts()[t].name)
+                    << int(f) << int(t);
+    }
+    void textInput()
+    {
+        QFETCH(int, field);
+        QFETCH(int, text);
+        const TextField& f = textFields()[std::size_t(field)];
+        const BadText& bad = badTexts()[std::size_t(text)];
+
+        QDialog* d = showForm(f.form);
+        QVERIFY(d);
+        if (f.prepare)
+            f.prepare(d);
+        QLineEdit* edit = lineEditOf(child<QWidget>(d, f.name));
+        QVERIFY2(edit, f.name);
+        QVERIFY(enter(edit, bad.text, bad.entry));
+        if (f.after)
+            f.after(d);
+        QVERIFY2(edit->text() == QString::fromStdU16String(bad.text),
+                 qPrintable(QStringLiteral("the field holds %1 characters").arg(edit->text().size())));
+
+        const Lines before = linesOf(form_->pageLines());
+        const Lines expected = f.out(d, bad.bytes);
+        QWidget* ok = okOf(d);
+        QVERIFY(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(d->isHidden());
+        const Lines after = linesOf(form_->pageLines());
+        QVERIFY(after.size() >= before.size());
+        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
+        QVERIFY2(appended == expected, difference(appended, expected).constData());
+        QVERIFY2(joined(appended).find(bad.bytes) != std::string::npos, "the text is not in the page verbatim");
+    }
+
+    void spinEdit_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("text");
+        for (std::size_t f = 0; f < spinFields().size(); ++f)
+            for (std::size_t t = 0; t < spinTexts().size(); ++t)
+                QTest::addRow("Form%d %s, %s", spinFields()[f].form, spinFields()[f].name, spinTexts()[t].name)
+                    << int(f) << int(t);
+    }
+    void spinEdit()
+    {
+        QFETCH(int, field);
+        QFETCH(int, text);
+        const SpinField& f = spinFields()[std::size_t(field)];
+        const SpinText& t = spinTexts()[std::size_t(text)];
+        const std::int32_t read = t.readable ? t.value : f.minValue;
+        const std::string textBytes = zentiro::encodeCp1251(t.text);
+
+        zentiro::PageLines& page = form_->pageLines();
+        if (f.role == SpinRole::LineNumber) {
+            for (const char* line : {"<P>one</P>", "<P>two</P>", "<P>three</P>"})
+                page.appendLine(line);
+        }
+        QDialog* d = showForm(f.form);
+        QVERIFY(d);
+        if (f.prepare)
+            f.prepare(d);
+        auto* spin = child<zentiro::SpinEdit>(d, f.name);
+        QVERIFY2(spin, f.name);
+        QCOMPARE(spin->minValue(), f.minValue);
+        if (!enter(spin, t.text, t.entry))
+            QSKIP("this platform has no clipboard");
+        QCOMPARE(spin->text(), QString::fromStdU16String(t.text));  // reading never rewrites the text
+
+        const Lines before = linesOf(page);
+        const std::size_t cursorLine = form_->cursorPiece();
+        // The output function is asked only for a count the dialog accepts: a refused one would
+        // be a run of gigabytes.
+        const bool refused = f.role == SpinRole::BlankLines && read > 10000;
+        Lines expected;
+        if (f.out && !refused)
+            expected = f.out(d, read, textBytes);
+        QWidget* ok = okOf(d);
+        QVERIFY(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        const Lines after = linesOf(page);
+
+        if (refused) {
+            // An absurd blank-line count is refused: the box, nothing appended, the dialog open.
+            QCOMPARE(seams_->boxes.boxes.size(), 1);
+            QCOMPARE(seams_->boxes.boxes[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
+            QCOMPARE(seams_->boxes.boxes[0].text, ElementDialog::blankLineLimitMessage());
+            QCOMPARE(after, before);
+            QVERIFY(d->isVisible());
+            QCOMPARE(spin->text(), QString::fromStdU16String(t.text));
+            d->reject();
+            return;
+        }
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(d->isHidden());
+
+        if (f.role == SpinRole::LineNumber) {
+            // Line n is emptied; 0 stands for the cursor's line; a number past the end or below 0
+            // names no line.
+            Lines want = before;
+            const std::int64_t n = read;
+            if (n == 0 && cursorLine < want.size())
+                want[cursorLine].clear();
+            else if (n >= 1 && n <= std::int64_t(want.size()))
+                want[std::size_t(n - 1)].clear();
+            QCOMPARE(after, want);
+            QCOMPARE(spin->text(), QStringLiteral("0"));
+            return;
+        }
+        QVERIFY(after.size() >= before.size());
+        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
+        QVERIFY2(appended == expected, difference(appended, expected).constData());
+        if (f.role == SpinRole::Text)
+            QVERIFY(appended.front() == "<Font Size=" + textBytes + ">");
+        if (f.role == SpinRole::BlankLines && read == 10000) {
+            // The largest count allowed: 10001 tags in the counted run, as many in the value-tested one.
+            std::string run;
+            for (int i = 0; i < 10001; ++i)
+                run += "<Br>";
+            QVERIFY(joined(appended).find(run) != std::string::npos);
+        }
+    }
+};
+
+QTEST_MAIN(TestBadInput)
+#include "tst_bad_input.moc"
