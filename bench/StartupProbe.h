@@ -50,7 +50,9 @@ inline void waitShown(QWidget* window)
     QWindow* handle = window->windowHandle();
     while (!handle->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
+    // Paint the frame now rather than through the event loop, which would also run whatever
+    // the program queued for after its first frame.
+    window->repaint();
 }
 
 // Returns false when no parent is timing us.

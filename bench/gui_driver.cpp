@@ -121,7 +121,8 @@ int startupChild()
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     QApplication::setApplicationName(TForm1::applicationTitle());
-    std::unique_ptr<TForm1> form1 = createWindows();
+    std::unique_ptr<TForm1> form1 = createMainWindow();
+    createDialogsAfterFirstFrame(*form1);
     form1->show();
     if (!bench::reportStartupIfTimed(form1.get()))
         return app.exec();

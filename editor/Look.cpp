@@ -9,13 +9,12 @@ namespace zentiro {
 
 QFont uiFont(int pointSize, bool bold)
 {
-    static const QString family = [] {
-        const QString narrow = QStringLiteral("Liberation Sans");
-        if (QFontDatabase::families().contains(narrow))
-            return narrow;
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    QFont f(family);
+    // A family list rather than a look-up in the font database, which would read every family
+    // installed before the first window shows.
+    static const QStringList families = {QStringLiteral("Liberation Sans"),
+                                         QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
+    QFont f;
+    f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(pointSize);
     f.setBold(bold);
