@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -273,6 +275,56 @@ ElementDialog::EmphasisBoxes ElementDialog::makeEmphasisBoxes(QGroupBox* group)
     addToGroup(group, boxes.bold);
     addToGroup(group, boxes.italic);
     return boxes;
+}
+
+void ElementDialog::placeField(QGroupBox* group, QWidget* field, FieldPlace place)
+{
+    auto* box = static_cast<QVBoxLayout*>(group->layout());
+    if (place == FieldPlace::Centred)
+        box->addStretch();
+    box->addWidget(field);
+    box->addStretch();
+}
+
+void ElementDialog::keepAtTop(QGroupBox* group)
+{
+    static_cast<QVBoxLayout*>(group->layout())->addStretch();
+}
+
+QGridLayout* ElementDialog::addFieldGrid(QGroupBox* group)
+{
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(4);
+    fields->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(fields);
+    return fields;
+}
+
+QGridLayout* ElementDialog::makeDialogGrid()
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+void ElementDialog::addOkCancel(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel)
+{
+    grid->addWidget(ok, row, 0);
+    grid->addWidget(cancel, row, 1);
+}
+
+void ElementDialog::addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, row, 0, 1, 2);
 }
 
 void ElementDialog::pollOn(QLineEdit* edit, const std::function<void()>& poll)

@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "dialogs/FlatButton.h"
 #include "dialogs/core/Pieces.h"
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,7 +32,6 @@ namespace zentiro {
 
 class PageLines;
 class SpinEdit;
-class FlatButton;
 
 enum class FrameKind {
     Dialog,     // fixed size, caption bar and close box
@@ -109,6 +111,38 @@ protected:
         void reset() const;  // both unchecked
     };
     EmphasisBoxes makeEmphasisBoxes(QGroupBox* group);
+
+    // Where the one field of a group stands when the group is taller than the field.
+    enum class FieldPlace {
+        Top,      // at the top, the space left below it
+        Centred,  // in the middle of the group's height
+    };
+    // Adds the group's one field to the group's layout.
+    static void placeField(QGroupBox* group, QWidget* field, FieldPlace place);
+    // Keeps the controls added to the group so far at its top when the group is taller than they are.
+    static void keepAtTop(QGroupBox* group);
+    // A grid for caption and field pairs (spacing 6 across and 4 down, the field column taking
+    // the width left), added to the group's layout after what it already holds.
+    static QGridLayout* addFieldGrid(QGroupBox* group);
+
+    // The dialog's own grid for its groups and buttons: margins 8 across and 6 down, spacing 8
+    // across and 6 down, and two columns of equal stretch.
+    QGridLayout* makeDialogGrid();
+    // OK in column 0 and Cancel in column 1 of the grid's row.
+    static void addOkCancel(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel);
+    // OK and Cancel side by side across both columns of the row, sharing it equally whatever the
+    // widths of the columns.
+    static void addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel);
+
+    // Connects a click on OK and on Cancel to the dialog's handlers of them.
+    template <class Form>
+    void connectOkCancel(FlatButton* ok, void (Form::*okClick)(), FlatButton* cancel, void (Form::*cancelClick)())
+    {
+        static_assert(std::is_base_of_v<ElementDialog, Form>);
+        Form* form = static_cast<Form*>(this);
+        connect(ok, &FlatButton::clicked, form, okClick);
+        connect(cancel, &FlatButton::clicked, form, cancelClick);
+    }
 
     // The OK poll: runs `poll` now and again after every change of the edit's text, whether the
     // dialog is shown or hidden, so OK is right before the dialog is shown and costs nothing idle.

@@ -53,7 +53,7 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
     SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 1000000, 1, GroupBox2);
     GroupBox2->layout()->addWidget(Label1);
     GroupBox2->layout()->addWidget(SpinEdit1);
-    static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
+    keepAtTop(GroupBox2);
 
     GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Вставить текст\\фото в ячейку:"));
     RadioButton4 = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку."), GroupBox3);
@@ -67,8 +67,7 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Вставить текст:"), Notebook1);
     Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox4);
-    GroupBox4->layout()->addWidget(Edit1);
-    static_cast<QVBoxLayout*>(GroupBox4->layout())->addStretch();
+    placeField(GroupBox4, Edit1, FieldPlace::Top);
     GroupBox5 = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Вставить рисунок:"), Notebook1);
     Edit2 = makeEdit(QStringLiteral("Edit2"), GroupBox5, QStringLiteral("...\\Странички\\Picture\\Мини фото 1.Jpg"));
     {
@@ -76,8 +75,7 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
         f.setUnderline(true);
         Edit2->setFont(f);
     }
-    GroupBox5->layout()->addWidget(Edit2);
-    static_cast<QVBoxLayout*>(GroupBox5->layout())->addStretch();
+    placeField(GroupBox5, Edit2, FieldPlace::Top);
     Notebook1->addWidget(GroupBox4);
     Notebook1->addWidget(GroupBox5);
     Notebook1->setCurrentIndex(0);
@@ -108,17 +106,13 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
     // Enter in an edit presses nothing: the add-cell button is pressed only on purpose.
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
-    auto* cells = new QGridLayout;
-    cells->setHorizontalSpacing(6);
-    cells->setVerticalSpacing(4);
+    QGridLayout* cells = addFieldGrid(GroupBox7);
     cells->addWidget(Label2, 0, 0);
     cells->addWidget(Edit3, 0, 1);
     cells->addWidget(Label3, 1, 0);
     cells->addWidget(Edit4, 1, 1);
     cells->addWidget(Button1, 2, 1, Qt::AlignRight);
-    cells->setColumnStretch(1, 1);
-    static_cast<QVBoxLayout*>(GroupBox7->layout())->addLayout(cells);
-    static_cast<QVBoxLayout*>(GroupBox7->layout())->addStretch();
+    keepAtTop(GroupBox7);
 
     GroupBox8 = makeGroup(QStringLiteral("GroupBox8"), QStringLiteral("Пустые строки:"));
     SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 0, 0, GroupBox8);
@@ -130,10 +124,7 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1})
         keepPlaceWhenHidden(w);
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0);
     grid->addWidget(GroupBox2, 0, 1);
     grid->addWidget(GroupBox3, 1, 0);
@@ -143,10 +134,7 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
     grid->addWidget(GroupBox6, 3, 0);
     grid->addWidget(GroupBox7, 3, 1, 2, 1);
     grid->addWidget(GroupBox8, 4, 0);
-    grid->addWidget(SpeedButton1, 5, 0);
-    grid->addWidget(SpeedButton2, 5, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addOkCancel(grid, 5, SpeedButton1, SpeedButton2);
     for (int row = 0; row < 5; ++row)
         grid->setRowStretch(row, 1);
 
@@ -154,8 +142,7 @@ TForm11::TForm11(PageLines& page, QWidget* parent)
     for (QObject* holder : std::initializer_list<QObject*>{Label1, Label2, Edit1, Edit2})
         setTag(holder, 0);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm11::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm11::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm11::SpeedButton1Click, SpeedButton2, &TForm11::SpeedButton2Click);
     connect(Button1, &QPushButton::clicked, this, &TForm11::Button1Click);
     // A radio becomes checked by a click, by the arrow keys or by the program: each shows its page.
     connect(RadioButton4, &QRadioButton::toggled, this, [this](bool on) {

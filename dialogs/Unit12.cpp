@@ -36,18 +36,12 @@ TForm12::TForm12(PageLines& page, QWidget* parent)
     SpeedButton1 = makeOkButton();
     SpeedButton2 = makeCancelButton();
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0);
     grid->addWidget(GroupBox2, 0, 1);
     grid->addWidget(GroupBox3, 1, 0);
     grid->addWidget(GroupBox4, 1, 1);
-    grid->addWidget(SpeedButton1, 2, 0);
-    grid->addWidget(SpeedButton2, 2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 1);
 
@@ -55,8 +49,7 @@ TForm12::TForm12(PageLines& page, QWidget* parent)
     setTabOrder(SpinEdit1, SpinEdit2);
     setTabOrder(SpinEdit2, SpinEdit3);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm12::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm12::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm12::SpeedButton1Click, SpeedButton2, &TForm12::SpeedButton2Click);
 }
 
 HorizontalLineInputs TForm12::inputs() const

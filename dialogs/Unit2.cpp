@@ -7,26 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "dialogs/FlatButton.h"
 #include "dialogs/SpinEdit.h"
 #include "dialogs/core/TextLine.h"
 
 using namespace zentiro;
-
-namespace {
-
-// The one control of a group stands in the middle of its height.
-void centreIn(QGroupBox* group, QWidget* w)
-{
-    auto* box = static_cast<QVBoxLayout*>(group->layout());
-    box->addStretch();
-    box->addWidget(w);
-    box->addStretch();
-}
-
-}  // namespace
 
 TForm2::TForm2(PageLines& page, QWidget* parent)
     : ElementDialog(page,
@@ -37,14 +23,14 @@ TForm2::TForm2(PageLines& page, QWidget* parent)
     // Created in the order the focus moves: text, position, colour, font.
     GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
     Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1);
-    centreIn(GroupBox1, Edit1);
+    placeField(GroupBox1, Edit1, FieldPlace::Centred);
 
     GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция строки:"));
     trio_ = makeAlignmentTrio(GroupBox2);
 
     GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Цвет строки:"));
     ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox3);
-    centreIn(GroupBox3, ComboBox1);
+    placeField(GroupBox3, ComboBox1, FieldPlace::Centred);
 
     GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
     emphasis_ = makeEmphasisBoxes(GroupBox4);
@@ -52,31 +38,21 @@ TForm2::TForm2(PageLines& page, QWidget* parent)
     SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox4);
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), GroupBox4);
     SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, GroupBox4);
-    auto* numbers = new QGridLayout;
-    numbers->setHorizontalSpacing(6);
-    numbers->setVerticalSpacing(4);
+    QGridLayout* numbers = addFieldGrid(GroupBox4);
     numbers->addWidget(Label1, 0, 0);
     numbers->addWidget(SpinEdit1, 0, 1);
     numbers->addWidget(Label2, 1, 0);
     numbers->addWidget(SpinEdit2, 1, 1);
-    numbers->setColumnStretch(1, 1);
-    static_cast<QVBoxLayout*>(GroupBox4->layout())->addLayout(numbers);
 
     SpeedButton1 = makeOkButton(QStringLiteral("Г О Т О В О"));
     SpeedButton2 = makeCancelButton(QStringLiteral("О Т М Е Н А"));
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0);
     grid->addWidget(GroupBox2, 0, 1);
     grid->addWidget(GroupBox3, 1, 0);
     grid->addWidget(GroupBox4, 1, 1);
-    grid->addWidget(SpeedButton1, 2, 0);
-    grid->addWidget(SpeedButton2, 2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
     grid->setRowStretch(1, 1);
 
     setTabOrder(Edit1, trio_.left);
@@ -88,8 +64,7 @@ TForm2::TForm2(PageLines& page, QWidget* parent)
     setTabOrder(emphasis_.italic, SpinEdit1);
     setTabOrder(SpinEdit1, SpinEdit2);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm2::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm2::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm2::SpeedButton1Click, SpeedButton2, &TForm2::SpeedButton2Click);
     pollOn(Edit1, [this] { Timer1Timer(); });
 }
 

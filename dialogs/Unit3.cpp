@@ -40,11 +40,9 @@ TForm3::TForm3(PageLines& page, QWidget* parent)
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     grid->addWidget(Edit1, 0, 0, 1, 2);
-    grid->addWidget(SpeedButton1, 1, 0);
-    grid->addWidget(SpeedButton2, 1, 1);
+    addOkCancel(grid, 1, SpeedButton1, SpeedButton2);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm3::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm3::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm3::SpeedButton1Click, SpeedButton2, &TForm3::SpeedButton2Click);
     pollOn(Edit1, [this] { Timer1Timer(); });
 }
 

@@ -45,8 +45,7 @@ TForm4::TForm4(PageLines& page, QWidget* parent)
     SpeedButton1->setGeometry(margin, buttonTop, buttonWidth, buttonHeight);
     SpeedButton2->setGeometry(margin + buttonWidth + margin, buttonTop, buttonWidth, buttonHeight);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm4::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm4::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm4::SpeedButton1Click, SpeedButton2, &TForm4::SpeedButton2Click);
     // OK keeps its creation caption until the first poll, which comes when the event loop first
     // turns (before any window can be shown), as a timer's first tick would; after that the poll
     // follows every change of the path.

@@ -30,15 +30,11 @@ TForm5::TForm5(PageLines& page, QWidget* parent)
     ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox3);
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Размер шрифта:"), GroupBox3);
     SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox3);
-    auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(6);
-    fields->setVerticalSpacing(4);
+    QGridLayout* fields = addFieldGrid(GroupBox3);
     fields->addWidget(Label1, 0, 0);
     fields->addWidget(ComboBox1, 0, 1);
     fields->addWidget(Label2, 1, 0);
     fields->addWidget(SpinEdit1, 1, 1);
-    fields->setColumnStretch(1, 1);
-    static_cast<QVBoxLayout*>(GroupBox3->layout())->addLayout(fields);
     emphasis_ = makeEmphasisBoxes(GroupBox3);
 
     GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
@@ -51,17 +47,11 @@ TForm5::TForm5(PageLines& page, QWidget* parent)
     SpeedButton1 = makeOkButton();
     SpeedButton2 = makeCancelButton();
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0, 1, 2);
     grid->addWidget(GroupBox3, 1, 0, 1, 2);
     grid->addWidget(GroupBox2, 2, 0, 1, 2);
-    grid->addWidget(SpeedButton1, 3, 0);
-    grid->addWidget(SpeedButton2, 3, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addOkCancel(grid, 3, SpeedButton1, SpeedButton2);
     grid->setRowStretch(1, 1);
 
     // The focus goes from the text to the direction and then to the string parameters.
@@ -72,8 +62,7 @@ TForm5::TForm5(PageLines& page, QWidget* parent)
     setTabOrder(SpinEdit1, emphasis_.bold);
     setTabOrder(emphasis_.bold, emphasis_.italic);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm5::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm5::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm5::SpeedButton1Click, SpeedButton2, &TForm5::SpeedButton2Click);
     pollOn(Edit1, [this] { Timer1Timer(); });
 }
 

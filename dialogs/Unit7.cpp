@@ -33,20 +33,13 @@ TForm7::TForm7(PageLines& page, QWidget* parent)
     SpeedButton1 = makeOkButton();
     SpeedButton2 = makeCancelButton();
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0, 1, 2);
     grid->addWidget(GroupBox2, 1, 0, 1, 2);
-    grid->addWidget(SpeedButton1, 2, 0);
-    grid->addWidget(SpeedButton2, 2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
     grid->setRowStretch(1, 1);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm7::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm7::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm7::SpeedButton1Click, SpeedButton2, &TForm7::SpeedButton2Click);
 }
 
 RunningPictureInputs TForm7::inputs() const

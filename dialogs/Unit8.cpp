@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,18 +15,6 @@
 
 using namespace zentiro;
 
-namespace {
-
-// A group holding one field, which stays at the top when the group is taller than it.
-void addField(QGroupBox* group, QWidget* field)
-{
-    auto* box = static_cast<QVBoxLayout*>(group->layout());
-    box->addWidget(field);
-    box->addStretch();
-}
-
-}  // namespace
-
 TForm8::TForm8(PageLines& page, QWidget* parent)
     : ElementDialog(page,
                     {QStringLiteral("Form8"), QStringLiteral("Меню гипер текста:"), FrameKind::Tool,
@@ -37,11 +24,11 @@ TForm8::TForm8(PageLines& page, QWidget* parent)
     // The caption starts with a Latin capital C.
     GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Cоздать гипер текст:"));
     Edit2 = makeEdit(QStringLiteral("Edit2"), GroupBox1);
-    addField(GroupBox1, Edit2);
+    placeField(GroupBox1, Edit2, FieldPlace::Top);
 
     GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Позиция текста:"));
     trio_ = makeAlignmentTrio(GroupBox3);
-    static_cast<QVBoxLayout*>(GroupBox3->layout())->addStretch();
+    keepAtTop(GroupBox3);
 
     GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
     emphasis_ = makeEmphasisBoxes(GroupBox4);
@@ -49,19 +36,15 @@ TForm8::TForm8(PageLines& page, QWidget* parent)
     SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox4);
     Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), GroupBox4);
     SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, GroupBox4);
-    auto* numbers = new QGridLayout;
-    numbers->setHorizontalSpacing(6);
-    numbers->setVerticalSpacing(4);
+    QGridLayout* numbers = addFieldGrid(GroupBox4);
     numbers->addWidget(Label1, 0, 0);
     numbers->addWidget(SpinEdit1, 0, 1);
     numbers->addWidget(Label2, 1, 0);
     numbers->addWidget(SpinEdit2, 1, 1);
-    numbers->setColumnStretch(1, 1);
-    static_cast<QVBoxLayout*>(GroupBox4->layout())->addLayout(numbers);
 
     GroupBox5 = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Цвет гипер текста:"));
     ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox5);
-    addField(GroupBox5, ComboBox1);
+    placeField(GroupBox5, ComboBox1, FieldPlace::Top);
 
     GroupBox6 = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Создать двигающуюся ссылку:"));
     RadioButton4 = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), GroupBox6);
@@ -73,29 +56,22 @@ TForm8::TForm8(PageLines& page, QWidget* parent)
 
     GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Укажите адрес ссылки:"));
     Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox2);
-    addField(GroupBox2, Edit1);
+    placeField(GroupBox2, Edit1, FieldPlace::Top);
 
     SpeedButton1 = makeOkButton();
     SpeedButton2 = makeCancelButton();
 
     // From top to bottom: link text; position and font side by side; colour; movement; address;
     // OK and Cancel.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0, 1, 2);
     grid->addWidget(GroupBox3, 1, 0);
     grid->addWidget(GroupBox4, 1, 1);
     grid->addWidget(GroupBox5, 2, 0, 1, 2);
     grid->addWidget(GroupBox6, 3, 0, 1, 2);
     grid->addWidget(GroupBox2, 4, 0, 1, 2);
-    // OK and Cancel share the foot equally, whatever the widths of the groups above.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    grid->addLayout(buttons, 5, 0, 1, 2);
+    addOkCancelAcross(grid, 5, SpeedButton1, SpeedButton2);
+    // The position group takes less of the width than the font group beside it.
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
     for (int row : {0, 1, 2, 3, 4})
@@ -115,8 +91,7 @@ TForm8::TForm8(PageLines& page, QWidget* parent)
     setTabOrder(RadioButton4, RadioButton5);
     setTabOrder(RadioButton5, RadioButton6);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm8::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm8::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm8::SpeedButton1Click, SpeedButton2, &TForm8::SpeedButton2Click);
     pollOn(Edit2, [this] { Timer1Timer(); });
     pollOn(Edit1, [this] { Timer1Timer(); });
 }

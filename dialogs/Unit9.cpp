@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -20,12 +19,11 @@ TForm9::TForm9(PageLines& page, QWidget* parent)
 {
     GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
     Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1, QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif"));
-    GroupBox1->layout()->addWidget(Edit1);
-    static_cast<QVBoxLayout*>(GroupBox1->layout())->addStretch();
+    placeField(GroupBox1, Edit1, FieldPlace::Top);
 
     GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
     trio_ = makeAlignmentTrio(GroupBox2);
-    static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
+    keepAtTop(GroupBox2);
 
     GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
     RadioButton4 = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), GroupBox3);
@@ -34,40 +32,28 @@ TForm9::TForm9(PageLines& page, QWidget* parent)
     RadioButton6->setChecked(true);
     for (QWidget* w : {RadioButton4, RadioButton5, RadioButton6})
         GroupBox3->layout()->addWidget(w);
-    static_cast<QVBoxLayout*>(GroupBox3->layout())->addStretch();
+    keepAtTop(GroupBox3);
 
     GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
     Edit2 = makeEdit(QStringLiteral("Edit2"), GroupBox4, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    GroupBox4->layout()->addWidget(Edit2);
-    static_cast<QVBoxLayout*>(GroupBox4->layout())->addStretch();
+    placeField(GroupBox4, Edit2, FieldPlace::Top);
 
     SpeedButton1 = makeOkButton();
     SpeedButton2 = makeCancelButton();
 
     // From top to bottom: picture path; position and movement side by side; link address; OK
     // and Cancel.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 6);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout* grid = makeDialogGrid();
     grid->addWidget(GroupBox1, 0, 0, 1, 2);
     grid->addWidget(GroupBox2, 1, 0);
     grid->addWidget(GroupBox3, 1, 1);
     grid->addWidget(GroupBox4, 2, 0, 1, 2);
-    // OK and Cancel share the foot equally, whatever the widths of the groups above.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addOkCancelAcross(grid, 3, SpeedButton1, SpeedButton2);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 2);
     grid->setRowStretch(2, 1);
 
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm9::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm9::SpeedButton2Click);
+    connectOkCancel(SpeedButton1, &TForm9::SpeedButton1Click, SpeedButton2, &TForm9::SpeedButton2Click);
 }
 
 HyperPictureInputs TForm9::inputs() const
