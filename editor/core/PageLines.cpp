@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+// An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
+// or memcpy.
+constexpr std::string_view kNoText("", 0);
+
 // Calls `piece(start, length)` for each stretch of `bytes` between breaks: CR LF, a lone CR and a
 // lone LF each end one. The scan runs on memchr, so a file without CRs costs one pass over it.
 template <typename Piece>
@@ -59,7 +63,7 @@ void forEachStretchAtCrLf(std::string_view bytes, Out&& out)
 
 }  // namespace
 
-PageLines::PageLines() : pieces_(1) {}
+PageLines::PageLines() : pieces_(1, kNoText) {}
 
 std::size_t PageLines::count() const
 {
@@ -84,7 +88,7 @@ std::vector<std::string> PageLines::pieces() const
 std::string_view PageLines::keep(std::string_view text)
 {
     if (text.empty())
-        return {};
+        return kNoText;
     char* at;
     if (text.size() > blockLeft_) {
         if (text.size() >= kBlockSize / 4) {
@@ -133,7 +137,7 @@ void PageLines::packIfMostlyDead()
     std::size_t at = 0;
     for (std::string_view& p : pieces_) {
         const std::size_t n = p.size();
-        p = n ? std::string_view(base_.data() + at, n) : std::string_view();
+        p = n ? std::string_view(base_.data() + at, n) : kNoText;
         at += n;
     }
 }
@@ -153,7 +157,7 @@ void PageLines::appendLine(std::string_view text)
         // Closed end (or no lines): the text takes the empty last piece, and its CR LF opens a new one.
         pieces_[last] = parts[0];
         pieces_.insert(pieces_.end(), parts.begin() + 1, parts.end());
-        pieces_.emplace_back();
+        pieces_.push_back(kNoText);
         notify(last, 1, added + 1);
     } else {
         // Open end: CR LF, then the text. An empty text only closes the end.
@@ -175,7 +179,7 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
     if (i >= count() || pieces_[i].empty())
         return;
     liveBytes_ -= pieces_[i].size();
-    pieces_[i] = {};
+    pieces_[i] = kNoText;
     packIfMostlyDead();
     notify(i, 1, 1);
 }
@@ -191,7 +195,7 @@ void PageLines::deleteLine(std::size_t index)
         notify(index, 1, 0);
     } else {
         // The last line at an open end: what remains ends with a line break.
-        pieces_[index] = {};
+        pieces_[index] = kNoText;
         packIfMostlyDead();
         notify(index, 1, 1);
     }
@@ -202,7 +206,7 @@ void PageLines::clear()
     if (pieces_.size() == 1 && pieces_[0].empty())
         return;
     const std::size_t old = pieces_.size();
-    pieces_.assign(1, std::string_view());
+    pieces_.assign(1, kNoText);
     dropStorage();
     liveBytes_ = 0;
     notify(0, old, 1);
@@ -260,7 +264,12 @@ std::size_t PageLines::textSize() const
 std::vector<std::string> PageLines::splitPieces(std::string_view bytes)
 {
     std::vector<std::string> pieces;
-    forEachPiece(cutAtZero(bytes), [&](const char* start, std::size_t n) { pieces.emplace_back(start, n); });
+    forEachPiece(cutAtZero(bytes), [&](const char* start, std::size_t n) {
+        if (n)
+            pieces.emplace_back(start, n);
+        else
+            pieces.emplace_back();
+    });
     return pieces;
 }
 
@@ -279,7 +288,7 @@ void PageLines::splitInto(std::string_view bytes)
     pieces_.reserve(bytes.size() / 40 + 16);
     liveBytes_ = 0;
     forEachPiece(bytes, [&](const char* start, std::size_t n) {
-        pieces_.emplace_back(n ? std::string_view(start, n) : std::string_view());
+        pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
         liveBytes_ += n;
     });
 }
@@ -319,7 +328,7 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed,
         });
     }
     if (removed == pieces_.size() && kept.empty())
-        kept.emplace_back();
+        kept.push_back(kNoText);
     for (std::size_t i = first; i < first + removed; ++i)
         liveBytes_ -= pieces_[i].size();
     const std::size_t inserted = kept.size();
