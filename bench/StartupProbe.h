@@ -4,6 +4,7 @@
 // the peak resident memory so far and whether the web engine is loaded, then end the process.
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -43,16 +44,31 @@ inline bool webEngineLoaded()
     return false;
 }
 
-// Waits until `window` is exposed and its first frame painted.
-inline void waitShown(QWidget* window)
+// Notes the moment the window's first frame is painted and flushed: the first update request the
+// window handles paints it, so the clock handles that request itself and reads the time after it.
+class FirstFrameClock : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (paintedNs || event->type() != QEvent::UpdateRequest)
+            return false;
+        watched->removeEventFilter(this);
+        static_cast<QObject*>(watched)->event(event);
+        paintedNs = monotonicNs();
+        return true;
+    }
+    long long paintedNs = 0;
+};
+
+// Waits until `window` is exposed and its first frame painted; returns the time it was painted.
+inline long long waitShown(QWidget* window)
 {
+    FirstFrameClock clock;
+    window->installEventFilter(&clock);
     window->winId();  // the native window exists from here on
-    QWindow* handle = window->windowHandle();
-    while (!handle->isExposed())
+    while (!clock.paintedNs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // Paint the frame now rather than through the event loop, which would also run whatever
-    // the program queued for after its first frame.
-    window->repaint();
+    return clock.paintedNs;
 }
 
 // Returns false when no parent is timing us.
@@ -61,8 +77,7 @@ inline bool reportStartupIfTimed(QWidget* window)
     const char* t0 = std::getenv("ZENTIRO_T0_NS");
     if (!t0)
         return false;
-    waitShown(window);
-    const double ms = static_cast<double>(monotonicNs() - std::atoll(t0)) / 1e6;
+    const double ms = static_cast<double>(waitShown(window) - std::atoll(t0)) / 1e6;
     std::printf("startup_ms %.2f hwm_kb %ld webengine %d\n", ms, statusKb("VmHWM"), webEngineLoaded() ? 1 : 0);
     std::fflush(stdout);
     return true;
