@@ -394,3 +394,53 @@ TEST(PageLines, ListenersAreToldOfChangesOnlyWhileAdded)
     p.clear();
     EXPECT_EQ(counter.calls, 2);
 }
+
+// Edits copy their text beside the loaded buffer; once most of the storage is dead text it is
+// packed into one buffer again. Every line must read the same across a packing, and a listener's
+// copy of the pieces must still match.
+TEST(PageLines, LinesSurvivePackingTheStorage)
+{
+    struct Mirror final : PageLines::Listener {
+        const PageLines& page;
+        std::vector<std::string> pieces{std::string()};
+        explicit Mirror(const PageLines& p) : page(p) {}
+        void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
+        {
+            pieces.erase(pieces.begin() + std::ptrdiff_t(first), pieces.begin() + std::ptrdiff_t(first + removed));
+            for (std::size_t i = 0; i < inserted; ++i)
+                pieces.insert(pieces.begin() + std::ptrdiff_t(first + i), std::string(page.piece(first + i)));
+        }
+    };
+    PageLines p;
+    Mirror mirror(p);
+    p.addListener(&mirror);
+    p.setText("<HTML>\r\nloaded line\r\n");
+    std::string expected = "<HTML>\r\nloaded line\r\n";
+    // Lines long and short, so both the shared blocks and blocks of their own are used.
+    for (int i = 0; i < 60; ++i) {
+        const std::string line(i % 2 == 0 ? 70000 : 300, char('a' + i % 26));
+        p.appendLine(line);
+        expected += line + "\r\n";
+    }
+    // Emptying most of them leaves the storage mostly dead, which packs it.
+    for (std::size_t i = 2; i < p.count(); ++i)
+        if (i % 10 != 0)
+            p.emptyLine(static_cast<long long>(i));
+    std::vector<std::string> lines = zentiro::PageLines::splitAtBreaks(expected);
+    lines.pop_back();
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        if (i % 10 != 0)
+            lines[i].clear();
+    ASSERT_EQ(p.count(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(p.readLine(i), lines[i]) << i;
+    EXPECT_EQ(mirror.pieces, p.pieces());
+    // Replacing lines after the packing reads right too.
+    p.replacePieces(1, 2, {"one", "two\r\nthree"});
+    EXPECT_EQ(p.readLine(1), "one");
+    EXPECT_EQ(p.readLine(3), "three");
+    EXPECT_EQ(mirror.pieces, p.pieces());
+    p.purgeEmptyLines();
+    EXPECT_EQ(mirror.pieces, p.pieces());
+    EXPECT_EQ(p.text().find("\r\n\r\n"), std::string::npos);
+}
