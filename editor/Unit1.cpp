@@ -32,14 +32,9 @@ std::string toFileName(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-QString fromU16(const std::u16string& s)
+QString failureText(FileError error, const QString& path)
 {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::u16string toU16(const QString& s)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
+    return QString::fromStdString(fileErrorMessage(error, path.toStdString()));
 }
 
 QString pageNameText(const QString& name)
@@ -356,19 +351,13 @@ void TForm1::N3Click()
 
 void TForm1::fileError(const QString& message)
 {
-    messageBoxes().error(this, applicationTitle(), fromU16(withFullStop(toU16(message))));
+    messageBoxes().error(this, applicationTitle(),
+                         QString::fromStdU16String(withFullStop(message.toStdU16String())));
 }
 
-bool TForm1::writePage(const QString& path, const QString& pathInMessage)
+QString TForm1::writePage(const QString& path)
 {
-    const FileError error = writePageFile(toFileName(path), page_.text());
-    if (error == FileError::None)
-        return true;
-    const QString message = error == FileError::StreamWriteError
-                                ? QStringLiteral("Stream write error")
-                                : QStringLiteral("Cannot create file ") + pathInMessage;
-    fileError(message);
-    return false;
+    return failureText(writePageFile(toFileName(path), page_.text()), path);
 }
 
 void TForm1::N5Click()
@@ -397,7 +386,7 @@ void TForm1::N4Click()
     followChosenFolder(path);
     BufferResult file = readPageBuffer(toFileName(path));
     if (file.error != FileError::None) {
-        fileError(QStringLiteral("Cannot open file ") + path);
+        fileError(failureText(file.error, path));
         return;
     }
 
@@ -421,8 +410,12 @@ void TForm1::N2Click()
     if (!chosen)
         return;
     followChosenFolder(*chosen);
-    if (writePage(*chosen, *chosen))
-        previewFile_ = *chosen;
+    const QString failure = writePage(*chosen);
+    if (!failure.isEmpty()) {
+        fileError(failure);
+        return;
+    }
+    previewFile_ = *chosen;
 }
 
 void TForm1::N8Click()
@@ -430,8 +423,11 @@ void TForm1::N8Click()
     page_.purgeEmptyLines();
     page_.appendLine(kClosingLine);
     const QString path = QDir::toNativeSeparators(QStringLiteral("Странички/Begin.Htm"));
-    if (!writePage(path, path))
+    const QString failure = writePage(path);
+    if (!failure.isEmpty()) {
+        fileError(failure);
         return;
+    }
     setNameShown(false);
     Memo1->setVisible(false);
     setPageMenusEnabled(false);
@@ -440,12 +436,9 @@ void TForm1::N8Click()
 QString TForm1::previewInto()
 {
     page_.appendLine(kClosingLine);
-    const FileError error = writePageFile(toFileName(previewFile_), page_.text());
-    if (error != FileError::None) {
-        // The command ends after the append: the closing line stays.
-        return error == FileError::StreamWriteError ? QStringLiteral("Stream write error")
-                                                    : QStringLiteral("Cannot create file ") + previewFile_;
-    }
+    // A failed write ends the command after the append: the closing line stays.
+    if (const QString failure = writePage(previewFile_); !failure.isEmpty())
+        return failure;
     page_.deleteLine(page_.count() - 1);
     QString reason;
     if (!WebBrowser1) {

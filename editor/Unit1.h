@@ -85,7 +85,7 @@ private:
     void setPanel(int panel, const QString& text);
     void setNameShown(bool shown);
     void fileError(const QString& message);
-    bool writePage(const QString& path, const QString& pathInMessage);
+    QString writePage(const QString& path);  // the failed operation's message, or empty
     QString previewInto();  // the error text, or empty
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
 
