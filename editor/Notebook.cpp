@@ -7,14 +7,10 @@ Notebook::Notebook(QWidget* parent) : QTabWidget(parent)
     connect(this, &QTabWidget::currentChanged, this, &Notebook::currentTabChanged);
 }
 
-void Notebook::switchTo(int index, bool notify)
+void Notebook::switchQuietly(int index)
 {
     if (index == currentIndex())
         return;
-    if (notify) {
-        setCurrentIndex(index);
-        return;
-    }
     programmatic_ = true;
     setCurrentIndex(index);
     programmatic_ = false;

@@ -14,8 +14,8 @@ public:
     // Called with the tab being switched to; clearing `allowChange` keeps the tab that was shown.
     std::function<void(int newTab, bool& allowChange)> onChange;
 
-    // A switch made by the program: it calls onChange only when `notify` is set.
-    void switchTo(int index, bool notify);
+    // A switch made by the program: onChange is not called.
+    void switchQuietly(int index);
 
 private:
     void currentTabChanged(int index);

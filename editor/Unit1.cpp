@@ -459,9 +459,8 @@ void TForm1::N35Click()
                              QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
         return;
     }
-    runPageSwitch_ = true;
-    TabbedNotebook1->switchTo(1, false);
-    runPageSwitch_ = false;
+    // This switch runs no second preview.
+    TabbedNotebook1->switchQuietly(1);
     const QString error = previewInto();
     if (!error.isEmpty())
         fileError(error);
@@ -469,7 +468,7 @@ void TForm1::N35Click()
 
 void TForm1::TabbedNotebook1Change(int newTab, bool& allowChange)
 {
-    if (newTab != 1 || runPageSwitch_)
+    if (newTab != 1)
         return;
     if (previewFile_.isEmpty()) {
         messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),

@@ -94,7 +94,6 @@ private:
     zentiro::FileDialogState onDg_;  // OnDg
     zentiro::FileDialogState svDg_;  // SvDg
     QString previewFile_;
-    bool runPageSwitch_ = false;
 
     QLabel* NameHTML = nullptr;
     zentiro::Notebook* TabbedNotebook1 = nullptr;
