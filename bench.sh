@@ -97,7 +97,7 @@ ours_map= ; ours_kb= ; minimal_map= ; minimal_kb= ; fp_map= ; fp_kb= ; bf_map= ;
 fp_idle= ; fp_busy= ; fp_rss=
 if have_x; then
   echo "start-up under Xvfb (window mapped), $RUNS runs each" >&2
-  watch_start ours "$RUNS" "$BUILD/zentiro"
+  watch_start ours "$RUNS" "$BUILD/bin/zentiro"
   watch_start minimal "$RUNS" "$B/qt_minimal"
   if command -v featherpad >/dev/null; then
     watch_start fp "$RUNS" featherpad --standalone

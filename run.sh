@@ -12,4 +12,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "  xvfb-run -a ./run.sh"
   exit 1
 fi
-exec "$ZENTIRO_TOP/build/zentiro"
+exec "$ZENTIRO_TOP/build/bin/zentiro"

@@ -3,16 +3,16 @@
 
 #include <QApplication>
 
-#include "editor/Startup.h"
-#include "editor/Unit1.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
 
 int main(int argc, char* argv[])
 {
     zentiro::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(TForm1::applicationTitle());
-    std::unique_ptr<TForm1> form1 = zentiro::createMainWindow();
-    zentiro::createDialogsAfterFirstFrame(*form1);
-    form1->show();
+    QApplication::setApplicationName(zentiro::EditorWindow::applicationTitle());
+    zentiro::Program program;
+    program.createDialogsAfterFirstFrame();
+    program.editor().show();
     return app.exec();
 }

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "editor/CodeView.h"
-#include "editor/core/Cp1251.h"
-#include "editor/core/PageLines.h"
+#include "core/page/Cp1251.h"
+#include "core/page/PageLines.h"
 
 using namespace zentiro;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "editor/core/PageFile.h"
-#include "editor/core/PageLines.h"
+#include "core/page/PageFile.h"
+#include "core/page/PageLines.h"
 
 using namespace zentiro;
 

@@ -1,4 +1,4 @@
-// Drives the real editor window (Form1 with Form2 … Form12, made as the program makes them) and
+// Drives the real editor window (with its dialogs, made as the program makes them) and
 // prints figures as "name value" lines for bench.sh. Runs on any Qt platform: offscreen, or xcb
 // under xvfb-run.
 //
@@ -30,9 +30,9 @@
 
 #include "StartupProbe.h"
 #include "editor/CodeView.h"
-#include "editor/Seams.h"
-#include "editor/Startup.h"
-#include "editor/Unit1.h"
+#include "widgets/Seams.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
 
 extern char** environ;
 
@@ -96,12 +96,12 @@ std::string makePage(std::size_t lines)
     return page;
 }
 
-std::unique_ptr<TForm1> showWindows()
+std::unique_ptr<Program> showWindows()
 {
-    std::unique_ptr<TForm1> form1 = createWindows();
-    form1->show();
-    bench::waitShown(form1.get());
-    return form1;
+    std::unique_ptr<Program> program = createWindows();
+    program->editor().show();
+    bench::waitShown(&program->editor());
+    return program;
 }
 
 void typeChar(QWidget* view, QChar ch)
@@ -120,11 +120,11 @@ int startupChild()
     char name[] = "zentiro";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    QApplication::setApplicationName(TForm1::applicationTitle());
-    std::unique_ptr<TForm1> form1 = createMainWindow();
-    createDialogsAfterFirstFrame(*form1);
-    form1->show();
-    if (!bench::reportStartupIfTimed(form1.get()))
+    QApplication::setApplicationName(EditorWindow::applicationTitle());
+    Program program;
+    program.createDialogsAfterFirstFrame();
+    program.editor().show();
+    if (!bench::reportStartupIfTimed(&program.editor()))
         return app.exec();
     return 0;
 }
@@ -212,8 +212,9 @@ int startup(int runs, const std::string& minimal)
 
 int idle(int seconds)
 {
-    std::unique_ptr<TForm1> form1 = showWindows();
-    form1->N5Click();
+    std::unique_ptr<Program> program = showWindows();
+    EditorWindow* form1 = &program->editor();
+    form1->newPage();
     for (int i = 0; i < 50; ++i)
         form1->pageLines().appendLine("<Br>");
     runLoopFor(1000);  // start-up work and the first paints are done
@@ -232,7 +233,8 @@ int large(const QString& file)
     struct stat st {};
     if (stat(file.toLocal8Bit().constData(), &st) != 0)
         return 1;
-    std::unique_ptr<TForm1> form1 = showWindows();
+    std::unique_ptr<Program> program = showWindows();
+    EditorWindow* form1 = &program->editor();
     runLoopFor(200);
     const long baseKb = statusKb("VmRSS");
     ChosenFile chosen;
@@ -241,11 +243,11 @@ int large(const QString& file)
     CodeView* view = form1->codeView();
 
     const long long t0 = monotonicNs();
-    form1->N4Click();
+    form1->openPage();
     const double command = msSince(t0);
     QCoreApplication::processEvents();  // the first screen is painted
     const double shown = msSince(t0);
-    form1->N21Click();  // mixed mode: the code view takes typing
+    form1->setMixedMode();  // mixed mode: the code view takes typing
     typeChar(view, QLatin1Char('x'));
     QCoreApplication::processEvents();
     const double ready = msSince(t0);
@@ -279,11 +281,12 @@ int large(const QString& file)
 
 int ops(std::size_t lines, int repeats)
 {
-    std::unique_ptr<TForm1> form1 = showWindows();
-    form1->N5Click();
+    std::unique_ptr<Program> program = showWindows();
+    EditorWindow* form1 = &program->editor();
+    form1->newPage();
     PageLines& page = form1->pageLines();
     page.setText(makePage(lines));
-    form1->N21Click();
+    form1->setMixedMode();
     CodeView* view = form1->codeView();
     QCoreApplication::processEvents();
     runLoopFor(100);

@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "editor/core/HtmlTokens.h"
+#include "core/page/HtmlTokens.h"
 
 namespace zentiro {
 

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "editor/CodeColours.h"
-#include "editor/core/Cp1251.h"
+#include "core/page/Cp1251.h"
 
 namespace zentiro {
 

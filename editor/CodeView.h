@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/HtmlTokens.h"
-#include "editor/core/PageLines.h"
+#include "core/page/HtmlTokens.h"
+#include "core/page/PageLines.h"
 
 class QPainter;
 

@@ -15,15 +15,12 @@ using CreatePane = PreviewPane* (*)(QWidget* parent, QString* error);
 constexpr char kModuleName[] = "zentiro_preview";
 constexpr char kFactoryName[] = "zentiro_preview_create_1";
 
-// Where the browser module is looked for, first match wins: beside the program, where it is
-// installed (<prefix>/lib/zentiro beside <prefix>/bin), and in the build tree.
+// Where the browser module is looked for, first match wins: beside the program, and where it is
+// installed (<prefix>/lib/zentiro beside <prefix>/bin). The build tree has the same layout, its
+// programs and tests one folder below the top.
 QStringList moduleFolders() {
     const QString programDir = QCoreApplication::applicationDirPath();
-    QStringList folders{programDir, QDir::cleanPath(programDir + QStringLiteral("/../lib/zentiro"))};
-#ifdef ZENTIRO_PREVIEW_MODULE_DIR
-    folders << QStringLiteral(ZENTIRO_PREVIEW_MODULE_DIR);
-#endif
-    return folders;
+    return {programDir, QDir::cleanPath(programDir + QStringLiteral("/../lib/zentiro"))};
 }
 
 // Loading the engine after the application object exists makes it warn that it wants the shared

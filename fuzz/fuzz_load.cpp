@@ -3,8 +3,8 @@
 // breaks rewritten and cut at the first zero byte. The code view's round trip through Unicode
 // must hand back the same bytes too.
 
-#include "editor/core/Cp1251.h"
-#include "editor/core/PageLines.h"
+#include "core/page/Cp1251.h"
+#include "core/page/PageLines.h"
 #include "fuzz/PageReference.h"
 
 #include <cstdint>

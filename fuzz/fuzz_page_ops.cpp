@@ -1,7 +1,7 @@
 // Operation sequences on the page lines, each step held against the plain text model and against
 // what a listener rebuilds from the change notifications alone (as the code view does).
 
-#include "editor/core/PageLines.h"
+#include "core/page/PageLines.h"
 #include "fuzz/PageReference.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -3,7 +3,7 @@
 // result is the plain decimal form of the clamped number, nothing wraps or overflows, and a text
 // inside the limits is kept byte for byte.
 
-#include "dialogs/core/SpinValue.h"
+#include "core/elements/SpinValue.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

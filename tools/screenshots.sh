@@ -7,5 +7,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$top/docs/sample/." "$work/"
 cd "$work"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$top/build/tools/shots/zentiro-shots" "$top/docs" page.htm
+xvfb-run -a -s "-screen 0 1280x1024x24" "$top/build/bin/zentiro-shots" "$top/docs" page.htm
 echo "screenshots written to $top/docs"

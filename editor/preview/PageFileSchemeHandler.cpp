@@ -1,6 +1,6 @@
 #include "editor/preview/PageFileSchemeHandler.h"
 
-#include "editor/core/Charset.h"
+#include "core/page/Charset.h"
 
 #include <QFile>
 #include <QFileInfo>

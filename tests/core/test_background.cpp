@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dialogs/core/Background.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/Background.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

@@ -1,4 +1,4 @@
-#include "editor/core/Charset.h"
+#include "core/page/Charset.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/Cp1251.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/core/HorizontalLine.h"
+#include "core/elements/HorizontalLine.h"
 
 using namespace zentiro;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/Cp1251.h"
-#include "editor/core/HtmlTokens.h"
+#include "core/page/Cp1251.h"
+#include "core/page/HtmlTokens.h"
 
 using namespace zentiro;
 

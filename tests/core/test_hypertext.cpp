@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/core/Hypertext.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/Hypertext.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

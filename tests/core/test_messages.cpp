@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "editor/core/Messages.h"
-#include "editor/core/PageFile.h"
+#include "core/page/Messages.h"
+#include "core/page/PageFile.h"
 
 using namespace zentiro;
 

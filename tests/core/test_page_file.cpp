@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/core/PageFile.h"
-#include "editor/core/PageLines.h"
+#include "core/page/PageFile.h"
+#include "core/page/PageLines.h"
 
 using namespace std::literals;
 using namespace zentiro;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/PageLines.h"
+#include "core/page/PageLines.h"
 
 using namespace std::literals;
 using zentiro::PageLines;

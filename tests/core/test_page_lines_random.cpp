@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/PageLines.h"
+#include "core/page/PageLines.h"
 
 using zentiro::PageLines;
 

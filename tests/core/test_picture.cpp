@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dialogs/core/Picture.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/Picture.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/core/Pieces.h"
+#include "core/elements/Pieces.h"
 
 using namespace zentiro;
 

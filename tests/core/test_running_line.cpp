@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/core/RunningLine.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/RunningLine.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

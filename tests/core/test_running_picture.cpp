@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dialogs/core/RunningPicture.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/RunningPicture.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/core/SpinValue.h"
+#include "core/elements/SpinValue.h"
 
 using namespace zentiro;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/core/Table.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/Table.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

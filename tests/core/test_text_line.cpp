@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/core/TextLine.h"
-#include "editor/core/Cp1251.h"
+#include "core/elements/TextLine.h"
+#include "core/page/Cp1251.h"
 
 using namespace zentiro;
 

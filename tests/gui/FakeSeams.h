@@ -6,7 +6,7 @@
 #include <deque>
 #include <optional>
 
-#include "editor/Seams.h"
+#include "widgets/Seams.h"
 
 struct RecordedBox {
     QString title;

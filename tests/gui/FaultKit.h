@@ -18,7 +18,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "editor/Seams.h"
+#include "widgets/Seams.h"
 
 namespace faults {
 

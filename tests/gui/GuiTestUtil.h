@@ -2,12 +2,13 @@
 // Small helpers for driving the dialogs' widgets: typing any text, replacing a field's text the
 // way a user does, finding children by object name.
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <string>
 
-#include "editor/core/Cp1251.h"
+#include "core/page/Cp1251.h"
 
 namespace gui {
 
@@ -39,6 +40,12 @@ T* child(QObject* parent, const char* name)
     if (!w)
         qWarning("no child %s", name);
     return w;
+}
+
+// The dialog whose object name is "Form<number>", a child of the editor window.
+inline QDialog* dialogNumbered(QObject* editor, int number)
+{
+    return editor->findChild<QDialog*>(QStringLiteral("Form%1").arg(number), Qt::FindDirectChildrenOnly);
 }
 
 // A page line as the test writes it: Unicode text turned into Windows-1251 bytes.

@@ -18,28 +18,29 @@
 #include <vector>
 
 #include "FaultKit.h"
-#include "dialogs/ElementDialog.h"
-#include "dialogs/SpinEdit.h"
-#include "dialogs/Unit10.h"
-#include "dialogs/Unit11.h"
-#include "dialogs/Unit12.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit5.h"
-#include "dialogs/Unit7.h"
-#include "dialogs/Unit8.h"
-#include "dialogs/Unit9.h"
-#include "dialogs/core/Background.h"
-#include "dialogs/core/HorizontalLine.h"
-#include "dialogs/core/HyperPicture.h"
-#include "dialogs/core/Hypertext.h"
-#include "dialogs/core/Picture.h"
-#include "dialogs/core/RunningLine.h"
-#include "dialogs/core/RunningPicture.h"
-#include "dialogs/core/Table.h"
-#include "dialogs/core/TextLine.h"
-#include "editor/Startup.h"
-#include "editor/Unit1.h"
-#include "editor/core/Cp1251.h"
+#include "widgets/ElementDialog.h"
+#include "widgets/SpinEdit.h"
+#include "dialogs/PictureDialog.h"
+#include "dialogs/TableDialog.h"
+#include "dialogs/HorizontalLineDialog.h"
+#include "dialogs/TextLineDialog.h"
+#include "dialogs/RunningLineDialog.h"
+#include "dialogs/RunningPictureDialog.h"
+#include "dialogs/HypertextDialog.h"
+#include "dialogs/HyperPictureDialog.h"
+#include "core/elements/Background.h"
+#include "core/elements/HorizontalLine.h"
+#include "core/elements/HyperPicture.h"
+#include "core/elements/Hypertext.h"
+#include "core/elements/Picture.h"
+#include "core/elements/RunningLine.h"
+#include "core/elements/RunningPicture.h"
+#include "core/elements/Table.h"
+#include "core/elements/TextLine.h"
+#include "GuiTestUtil.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
+#include "core/page/Cp1251.h"
 
 using Lines = std::vector<std::string>;
 using zentiro::ElementDialog;
@@ -164,37 +165,37 @@ auto in(QDialog* d)
 const std::vector<TextField>& textFields()
 {
     static const std::vector<TextField> fields = {
-        {2, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm2>(d); i.text = s; return zentiro::textLineOutput(i); }},
+        {2, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::TextLineDialog>(d); i.text = s; return zentiro::textLineOutput(i); }},
         {2, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm2>(d); i.colour = s; return zentiro::textLineOutput(i); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TextLineDialog>(d); i.colour = s; return zentiro::textLineOutput(i); }},
         {3, "Edit1", {}, {}, [](QDialog*, const std::string& s) { return Lines{zentiro::backgroundColourLine(s)}; }},
         {4, "Edit1", {}, {}, [](QDialog*, const std::string& s) { return Lines{zentiro::backgroundPictureLine(s)}; }},
-        {5, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm5>(d); i.text = s; return zentiro::runningLineOutput(i); }},
+        {5, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::RunningLineDialog>(d); i.text = s; return zentiro::runningLineOutput(i); }},
         {5, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm5>(d); i.colour = s; return zentiro::runningLineOutput(i); }},
-        {7, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm7>(d); i.path = s; return Lines{zentiro::runningPictureLine(i)}; }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::RunningLineDialog>(d); i.colour = s; return zentiro::runningLineOutput(i); }},
+        {7, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::RunningPictureDialog>(d); i.path = s; return Lines{zentiro::runningPictureLine(i)}; }},
         {8, "Edit2", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm8>(d); i.linkText = s; return zentiro::hypertextOutput(i); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HypertextDialog>(d); i.linkText = s; return zentiro::hypertextOutput(i); }},
         {8, "Edit1", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm8>(d); i.address = s; return zentiro::hypertextOutput(i); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HypertextDialog>(d); i.address = s; return zentiro::hypertextOutput(i); }},
         {8, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm8>(d); i.colour = s; return zentiro::hypertextOutput(i); }},
-        {9, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm9>(d); i.picturePath = s; return Lines{zentiro::hyperPictureLine(i)}; }},
-        {9, "Edit2", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm9>(d); i.address = s; return Lines{zentiro::hyperPictureLine(i)}; }},
-        {10, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<TForm10>(d); i.path = s; return Lines{zentiro::pictureLine(i)}; }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HypertextDialog>(d); i.colour = s; return zentiro::hypertextOutput(i); }},
+        {9, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::HyperPictureDialog>(d); i.picturePath = s; return Lines{zentiro::hyperPictureLine(i)}; }},
+        {9, "Edit2", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::HyperPictureDialog>(d); i.address = s; return Lines{zentiro::hyperPictureLine(i)}; }},
+        {10, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::PictureDialog>(d); i.path = s; return Lines{zentiro::pictureLine(i)}; }},
         {11, "Edit1", {}, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.cellText = s; return zentiro::tableOutput(i, static_cast<TForm11*>(d)->pendingCounters()); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.cellText = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->pendingCounters()); }},
         {11, "Edit2", [](QDialog* d) { child<QRadioButton>(d, "RadioButton5")->setChecked(true); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.picturePath = s; return zentiro::tableOutput(i, static_cast<TForm11*>(d)->pendingCounters()); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.picturePath = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->pendingCounters()); }},
         {11, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.colour = s; return zentiro::tableOutput(i, static_cast<TForm11*>(d)->pendingCounters()); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.colour = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->pendingCounters()); }},
         // The extra texts reach the page only through cells and rows counted by the add-cell button.
         {11, "Edit3", {}, [](QDialog* d) { click(d, "Button1"); },
-         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.extraCellText = s; return zentiro::tableOutput(i, {1, 0}); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.extraCellText = s; return zentiro::tableOutput(i, {1, 0}); }},
         {11, "Edit4", {}, [](QDialog* d) { click(d, "Button1"); },
-         [](QDialog* d, const std::string& s) { auto i = in<TForm11>(d); i.extraRowText = s; return zentiro::tableOutput(i, {0, 1}); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.extraRowText = s; return zentiro::tableOutput(i, {0, 1}); }},
         {12, "ComboBox1", {}, {},
-         [](QDialog* d, const std::string& s) { auto i = in<TForm12>(d); i.colour = s; return zentiro::horizontalLineOutput(i); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HorizontalLineDialog>(d); i.colour = s; return zentiro::horizontalLineOutput(i); }},
     };
     return fields;
 }
@@ -220,28 +221,28 @@ const std::vector<SpinField>& spinFields()
     static const auto needsBoth = [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); };
     static const std::vector<SpinField> fields = {
         {2, "SpinEdit1", 1, SpinRole::Value, needsText,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm2>(d); i.fontSize = v; return zentiro::textLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TextLineDialog>(d); i.fontSize = v; return zentiro::textLineOutput(i); }},
         {2, "SpinEdit2", 0, SpinRole::BlankLines, needsText,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm2>(d); i.blankLines = v; return zentiro::textLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TextLineDialog>(d); i.blankLines = v; return zentiro::textLineOutput(i); }},
         {5, "SpinEdit1", 1, SpinRole::Text, needsText,
-         [](QDialog* d, std::int32_t, const std::string& t) { auto i = in<TForm5>(d); i.fontSizeText = t; return zentiro::runningLineOutput(i); }},
+         [](QDialog* d, std::int32_t, const std::string& t) { auto i = in<zentiro::RunningLineDialog>(d); i.fontSizeText = t; return zentiro::runningLineOutput(i); }},
         {6, "SpinEdit1", 0, SpinRole::LineNumber, {}, {}},
         {8, "SpinEdit1", 1, SpinRole::Value, needsBoth,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm8>(d); i.fontSize = v; return zentiro::hypertextOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HypertextDialog>(d); i.fontSize = v; return zentiro::hypertextOutput(i); }},
         {8, "SpinEdit2", 0, SpinRole::BlankLines, needsBoth,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm8>(d); i.blankLines = v; return zentiro::hypertextOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HypertextDialog>(d); i.blankLines = v; return zentiro::hypertextOutput(i); }},
         {11, "SpinEdit1", 1, SpinRole::Value, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm11>(d); i.width = v; return tableOutput(i, {}); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TableDialog>(d); i.width = v; return tableOutput(i, {}); }},
         {11, "SpinEdit2", 0, SpinRole::BlankLines, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm11>(d); i.blankLines = v; return tableOutput(i, {}); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TableDialog>(d); i.blankLines = v; return tableOutput(i, {}); }},
         {11, "SpinEdit3", 1, SpinRole::Value, needsText,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm11>(d); i.textSize = v; return tableOutput(i, {}); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TableDialog>(d); i.textSize = v; return tableOutput(i, {}); }},
         {12, "SpinEdit1", 0, SpinRole::Value, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm12>(d); i.size = v; return zentiro::horizontalLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HorizontalLineDialog>(d); i.size = v; return zentiro::horizontalLineOutput(i); }},
         {12, "SpinEdit2", 0, SpinRole::Value, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm12>(d); i.length = v; return zentiro::horizontalLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HorizontalLineDialog>(d); i.length = v; return zentiro::horizontalLineOutput(i); }},
         {12, "SpinEdit3", 0, SpinRole::BlankLines, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<TForm12>(d); i.blankLines = v; return zentiro::horizontalLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HorizontalLineDialog>(d); i.blankLines = v; return zentiro::horizontalLineOutput(i); }},
     };
     return fields;
 }
@@ -313,11 +314,12 @@ class TestBadInput : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<faults::Seams> seams_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<zentiro::Program> program_;
+    zentiro::EditorWindow* form_ = nullptr;
 
     QDialog* showForm(int number)
     {
-        QDialog* d = form_->form(number);
+        QDialog* d = gui::dialogNumbered(form_, number);
         d->show();
         if (!QTest::qWaitForWindowExposed(d))
             return nullptr;
@@ -335,13 +337,15 @@ private Q_SLOTS:
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir::setCurrent(dir_->path()));
         seams_ = std::make_unique<faults::Seams>();
-        form_ = zentiro::createWindows();
+        program_ = zentiro::createWindows();
+        form_ = &program_->editor();
         form_->findChild<QAction*>(QStringLiteral("N5"))->trigger();
         QCOMPARE(form_->pageLines().text(), std::string("<HTML>\r\n"));
     }
     void cleanup()
     {
-        form_.reset();
+        program_.reset();
+        form_ = nullptr;
         seams_.reset();
         QDir::setCurrent(QDir::tempPath());
         dir_.reset();

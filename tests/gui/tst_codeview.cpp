@@ -13,8 +13,8 @@
 #include "GuiTestUtil.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
-#include "editor/core/HtmlTokens.h"
-#include "editor/core/PageLines.h"
+#include "core/page/HtmlTokens.h"
+#include "core/page/PageLines.h"
 
 using namespace zentiro;
 using Position = CodeView::Position;

@@ -15,10 +15,11 @@
 #include <sys/stat.h>
 
 #include "FaultKit.h"
-#include "editor/Unit1.h"
-#include "editor/core/Cp1251.h"
-#include "editor/core/PageFile.h"
-#include "editor/core/PageLines.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
+#include "core/page/Cp1251.h"
+#include "core/page/PageFile.h"
+#include "core/page/PageLines.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -74,7 +75,8 @@ class TestFaults : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<faults::Seams> seams_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<zentiro::Program> program_;
+    zentiro::EditorWindow* form_ = nullptr;
 
     QString path(const QString& name) const { return dir_->filePath(name); }
     void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
@@ -90,7 +92,7 @@ class TestFaults : public QObject {
             qWarning("%d error boxes", int(boxes().size()));
             return false;
         }
-        if (boxes()[0].title != TForm1::applicationTitle() || boxes()[0].text != text) {
+        if (boxes()[0].title != zentiro::EditorWindow::applicationTitle() || boxes()[0].text != text) {
             qWarning("box \"%s\": \"%s\"", qPrintable(boxes()[0].title), qPrintable(boxes()[0].text));
             return false;
         }
@@ -209,12 +211,14 @@ private Q_SLOTS:
         QVERIFY(dir_->isValid());
         QVERIFY(QDir::setCurrent(dir_->path()));
         seams_ = std::make_unique<faults::Seams>();
-        form_ = std::make_unique<TForm1>();
+        program_ = std::make_unique<zentiro::Program>();
+        form_ = &program_->editor();
     }
     void cleanup()
     {
         zentiro::setWriteFailureAfterForTesting(std::nullopt);
-        form_.reset();
+        program_.reset();
+        form_ = nullptr;
         seams_.reset();
         QDir::setCurrent(QDir::tempPath());
         dir_.reset();
@@ -559,7 +563,7 @@ private Q_SLOTS:
         trigger("N4");
         form_->pageLines().appendLine("<P>added</P>");
         const QByteArray before = pageText();
-        const QString panel1 = form_->panelText(1);
+        const QString panel1 = form_->statePanelText();
 
         seams_->dialogs.choose(file, [&] {
             if (change == QLatin1String("file removed"))
@@ -571,7 +575,7 @@ private Q_SLOTS:
 
         QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
         QCOMPARE(pageText(), before);  // only a completed load replaces the page
-        QCOMPARE(form_->panelText(1), panel1);
+        QCOMPARE(form_->statePanelText(), panel1);
         QCOMPARE(form_->openDialogState().fileName, file);
         QCOMPARE(form_->previewFile(), earlier);
         QCOMPARE(faults::readFile(earlier), QByteArray("<HTML>\r\n<P>earlier</P>\r\n"));
@@ -587,7 +591,7 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet("ZENTIRO_FAULTS_CHILD")) {
             form_->show();
-            QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(form_));
             roundTripOfAHugeLine();
             return;
         }

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "editor/Seams.h"
-#include "editor/Unit1.h"
+#include "widgets/Seams.h"
+#include "editor/EditorWindow.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
         state.filterIndex = filter;
         QFileDialog dialog;
         zentiro::configureFileDialog(dialog, k, QStringLiteral("OnDg"),
-                                     k == zentiro::FileDialogKind::Open ? TForm1::openFilters() : TForm1::saveFilters(),
+                                     k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters() : zentiro::EditorWindow::saveFilters(),
                                      state);
         dialog.show();
         QCOMPARE(dialog.selectedNameFilter().left(shown.size()), shown);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         state.fileName = dir_.filePath(QStringLiteral("b.htm"));
         QFileDialog dialog;
         zentiro::configureFileDialog(dialog, zentiro::FileDialogKind::Open, QStringLiteral("OnDg"),
-                                     TForm1::openFilters(), state);
+                                     zentiro::EditorWindow::openFilters(), state);
         dialog.show();
         QTRY_COMPARE(dialog.selectedFiles().value(0), state.fileName);
     }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "GuiTestUtil.h"
-#include "dialogs/SpinEdit.h"
+#include "widgets/SpinEdit.h"
 
 using zentiro::SpinEdit;
 

@@ -18,8 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
-#include "editor/Startup.h"
-#include "editor/Unit1.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ void setText(QDialog* d, const char* name, const QString& text)
 
 class TestStartup : public QObject {
     Q_OBJECT
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<zentiro::Program> program_;
+    zentiro::EditorWindow* form_ = nullptr;
     std::unique_ptr<FakeSeams> seams_;
     QTemporaryDir dir_;
 
@@ -67,13 +68,15 @@ private Q_SLOTS:
     {
         QVERIFY(QDir::setCurrent(dir_.path()));
         seams_ = std::make_unique<FakeSeams>();
-        form_ = zentiro::createWindows();
+        program_ = zentiro::createWindows();
+        form_ = &program_->editor();
         form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
     }
     void cleanup()
     {
-        form_.reset();
+        program_.reset();
+        form_ = nullptr;
         seams_.reset();
     }
 
@@ -89,17 +92,23 @@ private Q_SLOTS:
         for (int n = 2; n <= 12; ++n)
             expected << QStringLiteral("Form%1").arg(n);
         QCOMPARE(names, expected);
+        // The window shows each dialog from its own member.
+        const zentiro::EditorWindow::Dialogs& d = form_->dialogs();
+        const QList<QDialog*> shown = {d.textLine, d.backgroundColour, d.backgroundPicture, d.runningLine,
+                                       d.lineRemoval, d.runningPicture, d.hypertext, d.hyperPicture,
+                                       d.picture, d.table, d.horizontalLine};
         for (int n = 2; n <= 12; ++n)
-            QCOMPARE(form_->form(n)->objectName(), QStringLiteral("Form%1").arg(n));
+            QCOMPARE(shown[n - 2]->objectName(), QStringLiteral("Form%1").arg(n));
     }
 
     void theProgramMakesTheDialogsOnceItsWindowHasPainted()
     {
-        std::unique_ptr<TForm1> form = zentiro::createMainWindow();
-        zentiro::createDialogsAfterFirstFrame(*form);
-        QVERIFY(!form->form(2));
+        zentiro::Program program;
+        program.createDialogsAfterFirstFrame();
+        zentiro::EditorWindow* form = &program.editor();
+        QVERIFY(!form->dialogs().textLine);
         form->show();
-        QTRY_VERIFY(form->form(12));
+        QTRY_VERIFY(form->dialogs().horizontalLine);
         QStringList names;
         for (QDialog* d : form->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
             names << d->objectName();
@@ -142,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(shown, form);
         QCOMPARE(title, caption);
         QVERIFY(modal);
-        QVERIFY(form_->form(form.mid(4).toInt())->isHidden());
+        QVERIFY(gui::dialogNumbered(form_, form.mid(4).toInt())->isHidden());
         QCOMPARE(form_->pageLines().text(), std::string("<HTML>\r\n"));  // closed without OK
     }
 

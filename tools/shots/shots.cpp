@@ -10,9 +10,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "editor/Seams.h"
-#include "editor/Startup.h"
-#include "editor/Unit1.h"
+#include "widgets/Seams.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
 
 namespace {
 
@@ -52,10 +52,11 @@ int main(int argc, char* argv[])
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out);
-    std::unique_ptr<TForm1> form1 = zentiro::createWindows();
+    std::unique_ptr<zentiro::Program> program = zentiro::createWindows();
+    zentiro::EditorWindow* form1 = &program->editor();
     form1->show();
     settle(300);
-    bool ok = save(form1.get(), out + QStringLiteral("/main-window.png"));
+    bool ok = save(form1, out + QStringLiteral("/main-window.png"));
 
     OpenThis dialogs;
     if (argc > 2) {
@@ -64,10 +65,10 @@ int main(int argc, char* argv[])
         form1->findChild<QAction*>(QStringLiteral("N4"))->trigger();
         zentiro::setFileDialogs(nullptr);
         settle(200);
-        ok = save(form1.get(), out + QStringLiteral("/main-window-page.png")) && ok;
+        ok = save(form1, out + QStringLiteral("/main-window-page.png")) && ok;
     }
     for (int n = 2; n <= 12; ++n) {
-        QDialog* d = form1->form(n);
+        auto* d = form1->findChild<QDialog*>(QStringLiteral("Form%1").arg(n), Qt::FindDirectChildrenOnly);
         if (!d)
             continue;
         d->show();
@@ -77,7 +78,7 @@ int main(int argc, char* argv[])
     if (argc > 2) {
         form1->findChild<QAction*>(QStringLiteral("N35"))->trigger();
         settle(3000);
-        ok = save(form1.get(), out + QStringLiteral("/preview.png")) && ok;
+        ok = save(form1, out + QStringLiteral("/preview.png")) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,100 @@
+#include "app/Startup.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <unistd.h>
+
+#include "widgets/Look.h"
+#include "editor/EditorWindow.h"
+#include "dialogs/TextLineDialog.h"
+#include "dialogs/BackgroundColourDialog.h"
+#include "dialogs/BackgroundPictureDialog.h"
+#include "dialogs/RunningLineDialog.h"
+#include "dialogs/LineRemovalDialog.h"
+#include "dialogs/RunningPictureDialog.h"
+#include "dialogs/HypertextDialog.h"
+#include "dialogs/HyperPictureDialog.h"
+#include "dialogs/PictureDialog.h"
+#include "dialogs/TableDialog.h"
+#include "dialogs/HorizontalLineDialog.h"
+
+namespace zentiro {
+
+void prepareApplication()
+{
+    // The web engine's sandbox cannot run as root (as on a build machine); ordinary users keep it.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+Program::Program()
+{
+    applyLook();
+    editor_ = std::make_unique<EditorWindow>(page_);
+}
+
+Program::~Program() = default;
+
+void Program::createDialogs()
+{
+    EditorWindow* editor = editor_.get();
+    EditorWindow::Dialogs d;
+    d.textLine = new TextLineDialog(page_, editor);
+    d.backgroundColour = new BackgroundColourDialog(page_, editor);
+    d.backgroundPicture = new BackgroundPictureDialog(page_, editor);
+    d.runningLine = new RunningLineDialog(page_, editor);
+    d.lineRemoval = new LineRemovalDialog(page_, [editor] { return editor->cursorPiece(); }, editor);
+    d.runningPicture = new RunningPictureDialog(page_, editor);
+    d.hypertext = new HypertextDialog(page_, editor);
+    d.hyperPicture = new HyperPictureDialog(page_, editor);
+    d.picture = new PictureDialog(page_, editor);
+    d.table = new TableDialog(page_, editor);
+    d.horizontalLine = new HorizontalLineDialog(page_, editor);
+    editor->setDialogs(d);
+}
+
+std::unique_ptr<Program> createWindows()
+{
+    auto program = std::make_unique<Program>();
+    program->createDialogs();
+    return program;
+}
+
+namespace {
+
+// Waits for the first paint of the editor window, then lets the loop finish it before the
+// dialogs are made.
+class AfterFirstFrame final : public QObject {
+public:
+    explicit AfterFirstFrame(Program& program) : QObject(&program.editor()), program_(program)
+    {
+        program.editor().installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &program_.editor() && event->type() == QEvent::Paint && !scheduled_) {
+            scheduled_ = true;
+            QTimer::singleShot(0, &program_.editor(), [this] {
+                program_.editor().removeEventFilter(this);
+                program_.createDialogs();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    Program& program_;
+    bool scheduled_ = false;
+};
+
+}  // namespace
+
+void Program::createDialogsAfterFirstFrame()
+{
+    new AfterFirstFrame(*this);
+}
+
+}  // namespace zentiro

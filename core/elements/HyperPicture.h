@@ -1,0 +1,20 @@
+#pragma once
+// The hyper-picture dialog's output: one line with a linked picture inside a level-1 heading,
+// optionally moving.
+
+#include <string>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+struct HyperPictureInputs {
+    std::string picturePath;  // Edit1, verbatim
+    std::string address;      // Edit2, verbatim
+    Alignment alignment = Alignment::Left;
+    Movement movement = Movement::StandStill;
+};
+
+std::string hyperPictureLine(const HyperPictureInputs& in);
+
+}  // namespace zentiro

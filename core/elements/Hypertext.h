@@ -1,0 +1,32 @@
+#pragma once
+// The hypertext dialog's output: the font size, the font colour (always, even an empty one) and
+// the link line, which holds the line-break run, the heading or the movement, and the link.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+struct HypertextInputs {
+    std::string linkText;         // Edit2
+    std::string address;          // Edit1
+    std::string colour = "Black";  // ComboBox1, verbatim, also when empty
+    Alignment alignment = Alignment::Left;
+    Movement movement = Movement::StandStill;
+    bool bold = false, italic = false;
+    std::int32_t fontSize = 1;    // value of SpinEdit1
+    std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
+};
+
+// Always three lines: font size, font colour, link line. A moving link drops the heading prefix.
+std::vector<std::string> hypertextOutput(const HypertextInputs& in);
+
+// One tick of the OK poll: disabled when both edits are empty, enabled when both hold text, and
+// otherwise the state it had, so an enabled OK survives emptying one of the two.
+bool hypertextOkEnabled(bool wasEnabled, std::string_view linkText, std::string_view address);
+
+}  // namespace zentiro

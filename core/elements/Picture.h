@@ -1,0 +1,18 @@
+#pragma once
+// The picture dialog's output: one line with the picture inside an aligned level-1 heading.
+
+#include <string>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+struct PictureInputs {
+    std::string path;  // Edit1, verbatim
+    Alignment alignment = Alignment::Left;
+};
+
+// "<H1 Align=Left> <Img Src="path"> </H1>" and so on.
+std::string pictureLine(const PictureInputs& in);
+
+}  // namespace zentiro

@@ -1,0 +1,27 @@
+#pragma once
+// The running-line dialog's output: the font size, the font colour when one is given, and the
+// moving text inside a marquee.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+struct RunningLineInputs {
+    std::string text;                 // Edit1
+    std::string colour = "Black";     // ComboBox1, verbatim; empty means no font-colour line
+    std::string fontSizeText = "1";   // the TEXT of SpinEdit1, used character for character
+    bool bold = false, italic = false;
+    Direction direction = Direction::LeftToRight;
+};
+
+// Two lines (font size, marquee) without a colour, three (font size, font colour, marquee) with one.
+std::vector<std::string> runningLineOutput(const RunningLineInputs& in);
+
+// OK is enabled while the text is not empty.
+bool runningLineOkEnabled(std::string_view text);
+
+}  // namespace zentiro

@@ -1,0 +1,10 @@
+#include "core/elements/RunningPicture.h"
+
+namespace zentiro {
+
+std::string runningPictureLine(const RunningPictureInputs& in)
+{
+    return "<Marquee Direction=" + directionWord(in.direction) + "> <Img Src=\"" + in.path + "\"> </Marquee>";
+}
+
+}  // namespace zentiro

@@ -1,0 +1,18 @@
+#pragma once
+// The running-picture dialog's output: one line with the picture inside a marquee.
+
+#include <string>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+struct RunningPictureInputs {
+    std::string path;  // Edit1, verbatim
+    Direction direction = Direction::LeftToRight;
+};
+
+// "<Marquee Direction=Right> <Img Src="path"> </Marquee>" and so on.
+std::string runningPictureLine(const RunningPictureInputs& in);
+
+}  // namespace zentiro

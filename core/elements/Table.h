@@ -1,0 +1,62 @@
+#pragma once
+// The table dialog's output: a line-break run, the table line, a first row holding a text, a
+// picture or both, and the extra cells and rows that the add-cell button has asked for; also the
+// visibility poll of its groups and the add-cell button's counting.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+// Which comes first in a first row that holds both a text and a picture (RadioButton6, RadioButton7).
+enum class TableOrder { TextFirst, PictureFirst };
+
+struct TableInputs {
+    Alignment alignment = Alignment::Left;
+    std::int32_t width = 1;         // value of SpinEdit1
+    std::string cellText;           // Edit1
+    std::string picturePath;        // Edit2
+    std::string colour = "Black";   // ComboBox1, verbatim
+    std::int32_t textSize = 1;      // value of SpinEdit3
+    TableOrder order = TableOrder::TextFirst;
+    std::string extraCellText;      // Edit3, the text of every extra cell
+    std::string extraRowText;       // Edit4, the text of every extra row
+    std::int32_t blankLines = 0;    // value of SpinEdit2; the caller checks blankLineCountAllowed
+};
+
+// The counts of extra cells and extra rows that the next OK appends (Label1.Tag, Label2.Tag).
+struct TableCounters {
+    std::int32_t pendingCells = 0;
+    std::int32_t pendingRows = 0;
+    bool operator==(const TableCounters&) const = default;
+};
+
+// The lines OK appends: the run (value-tested, a line of its own even when empty), the table
+// line, then, unless the cell text and the picture path are both empty, the first row and the
+// extra lines: all pending cells when no rows are pending, else one cell (when any is pending)
+// and then every pending row. A negative count, which the add-cell button never produces, writes
+// no line of its kind. No line closes the table.
+std::vector<std::string> tableOutput(const TableInputs& in, const TableCounters& counters);
+
+// What the visibility poll shows, from the cell text, the picture path and the two extra texts.
+struct TableVisibility {
+    bool order;          // GroupBox6: both the cell text and the picture path are not empty
+    bool addCell;        // GroupBox7: either of them is not empty
+    bool colour;         // GroupBox9: the cell text is not empty
+    bool size;           // GroupBox10: the cell text is not empty
+    bool addCellButton;  // Button1: either extra text is not empty
+    bool operator==(const TableVisibility&) const = default;
+};
+TableVisibility tableVisibility(std::string_view cellText, std::string_view picturePath,
+                                std::string_view extraCellText, std::string_view extraRowText);
+
+// A press of the add-cell button: each count goes up by one while its text is not empty and back
+// to 0 while it is empty. Counts stop at the largest 32-bit number rather than wrap.
+TableCounters tableAfterAddCell(std::string_view extraCellText, std::string_view extraRowText,
+                                TableCounters counters);
+
+}  // namespace zentiro

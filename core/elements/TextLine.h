@@ -1,0 +1,30 @@
+#pragma once
+// The text-line dialog's output: a line-break run, the font size, the font colour when one is
+// given, and the text inside a level-1 heading.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/elements/Pieces.h"
+
+namespace zentiro {
+
+struct TextLineInputs {
+    std::string text;             // Edit1
+    std::string colour = "Black";  // ComboBox1, verbatim; empty means no font-colour line
+    Alignment alignment = Alignment::Left;
+    bool bold = false, italic = false;
+    std::int32_t fontSize = 1;    // value of SpinEdit1
+    std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
+};
+
+// Three lines (run, font size, heading) without a colour, four (run, font size, font colour,
+// heading) with one. The run is a line of its own even when it is empty.
+std::vector<std::string> textLineOutput(const TextLineInputs& in);
+
+// OK is enabled while the text is not empty; blanks count as text.
+bool textLineOkEnabled(std::string_view text);
+
+}  // namespace zentiro

@@ -1,0 +1,31 @@
+#include "core/page/Messages.h"
+
+#include "core/page/Cp1251.h"
+
+namespace zentiro {
+
+std::string applicationTitle(std::string_view name)
+{
+    const auto slash = name.find_last_of('/');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    const auto dot = name.find('.');
+    std::string title(name.substr(0, dot));
+    for (std::size_t i = 1; i < title.size(); ++i)
+        if (title[i] >= 'A' && title[i] <= 'Z')
+            title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    return title;
+}
+
+std::u16string withFullStop(std::u16string_view message)
+{
+    std::u16string out(message);
+    if (out.empty())
+        return out;
+    const int byte = unicodeToCp1251(out.back());
+    if (byte < 0 || byte > '.')
+        out += u'.';
+    return out;
+}
+
+}  // namespace zentiro

@@ -1,0 +1,27 @@
+#pragma once
+// The background-colour dialog: a colour text, appended as a body tag that sets the
+// background colour and stays open.
+
+#include "widgets/ElementDialog.h"
+
+class QLineEdit;
+
+namespace zentiro {
+
+class BackgroundColourDialog : public ElementDialog {
+    Q_OBJECT
+public:
+    explicit BackgroundColourDialog(PageLines& page, QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    void confirm();  // OK
+    void cancel();  // Cancel
+    void updateOkEnabled();        // the OK poll, run on every change of the colour text
+
+private:
+    QLineEdit* Edit1;
+    FlatButton* SpeedButton1;
+    FlatButton* SpeedButton2;
+};
+
+}  // namespace zentiro

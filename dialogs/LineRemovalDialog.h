@@ -1,0 +1,40 @@
+#pragma once
+// The line-removal dialog: empties the page line with the number typed, or the line that
+// holds the code view's cursor for the number 0.
+
+#include <cstddef>
+#include <functional>
+
+#include "widgets/ElementDialog.h"
+#include "core/page/PageLines.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace zentiro {
+
+class LineRemovalDialog : public ElementDialog, private PageLines::Listener {
+    Q_OBJECT
+public:
+    // cursorPiece gives the page line (code-view block) that holds the text cursor.
+    LineRemovalDialog(PageLines& page, std::function<std::size_t()> cursorPiece, QWidget* parent = nullptr);
+    ~LineRemovalDialog() override;
+
+public Q_SLOTS:
+    void confirm();  // OK
+    void cancel();  // Cancel
+    void updateOkEnabled();   // the OK poll, run on every change of the page lines
+
+private:
+    void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
+
+    std::function<std::size_t()> cursorPiece_;
+    QFrame* Bevel1;
+    QLabel* Label1;
+    SpinEdit* SpinEdit1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+};
+
+}  // namespace zentiro

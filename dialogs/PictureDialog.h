@@ -1,0 +1,35 @@
+#pragma once
+// The picture dialog: a picture path and a position, appended as one line with the
+// picture inside an aligned heading.
+
+#include "widgets/ElementDialog.h"
+
+class QGroupBox;
+class QLineEdit;
+
+namespace zentiro {
+
+struct PictureInputs;
+
+class PictureDialog : public ElementDialog {
+    Q_OBJECT
+public:
+    explicit PictureDialog(PageLines& page, QWidget* parent = nullptr);
+
+    // The inputs as they stand, the path as page bytes.
+    PictureInputs inputs() const;
+
+public Q_SLOTS:
+    void confirm();  // OK
+    void cancel();  // Cancel
+
+private:
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1;
+    QGroupBox* GroupBox2;
+    AlignmentTrio trio_;
+    FlatButton* SpeedButton1;
+    FlatButton* SpeedButton2;
+};
+
+}  // namespace zentiro

@@ -1,0 +1,485 @@
+#include "editor/EditorWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "editor/CodeView.h"
+#include "widgets/Look.h"
+#include "widgets/Notebook.h"
+#include "editor/PreviewPane.h"
+#include "core/page/Cp1251.h"
+#include "core/page/Messages.h"
+#include "core/page/PageFile.h"
+
+namespace zentiro {
+
+namespace {
+
+const char kClosingLine[] = "</HTML>";
+
+std::string toFileName(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString failureText(FileError error, const QString& path)
+{
+    return QString::fromStdString(fileErrorMessage(error, path.toStdString()));
+}
+
+QString pageNameText(const QString& name)
+{
+    return QStringLiteral("Имя странички: \"") + name + QLatin1Char('"');
+}
+
+}  // namespace
+
+const QList<QPair<QString, QString>>& EditorWindow::openFilters()
+{
+    static const QList<QPair<QString, QString>> filters = {
+        {QStringLiteral("HTML files (*.htm)"), QStringLiteral("*.htm")},
+        {QStringLiteral("HTML files 2 (*.html)"), QStringLiteral("*.html")},
+        {QStringLiteral("HTML files 1,2 (*.htm;*.html)"), QStringLiteral("*.htm *.html")},
+        {QStringLiteral("All files (*.*)"), QStringLiteral("*")},
+    };
+    return filters;
+}
+
+const QList<QPair<QString, QString>>& EditorWindow::saveFilters()
+{
+    static const QList<QPair<QString, QString>> filters = {
+        {QStringLiteral("HTML files (*.htm)"), QStringLiteral("*.htm")},
+        {QStringLiteral("HTML files 2 (*.html)"), QStringLiteral("*.html")},
+        {QStringLiteral("All files (*.*)"), QStringLiteral("*")},
+    };
+    return filters;
+}
+
+namespace {
+
+// The current directory follows the folder in which a file was chosen.
+void followChosenFolder(const QString& path)
+{
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(parent), page_(page)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("(Зентиро) Редактор сайтов"));
+    // A close box only, not resizable; an ordinary window, so it keeps its task-bar button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(uiFont());
+    menuBar()->setFont(uiFont());
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Panel1"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    pageName_ = new QLabel(pageNameText(QStringLiteral("Begin")), central);
+    pageName_->setObjectName(QStringLiteral("NameHTML"));
+    pageName_->setFont(uiFont(8, true));
+    pageName_->setVisible(false);
+    pageName_->setContentsMargins(4, 0, 0, 0);
+    layout->addWidget(pageName_);
+
+    notebook_ = new Notebook(central);
+    notebook_->setObjectName(QStringLiteral("TabbedNotebook1"));
+    auto* codeTab = new QWidget;
+    codeTab->setObjectName(QStringLiteral("TabSheet1"));
+    auto* codeLayout = new QVBoxLayout(codeTab);
+    codeLayout->setContentsMargins(0, 0, 0, 0);
+    codeView_ = new CodeView(page_, codeTab);
+    codeLayout->addWidget(codeView_);
+    browserTab_ = new QWidget;
+    browserTab_->setObjectName(QStringLiteral("TabSheet2"));
+    auto* browserLayout = new QVBoxLayout(browserTab_);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    notebook_->addTab(codeTab, QStringLiteral("Код загруженной страницы"));
+    notebook_->addTab(browserTab_, QStringLiteral("Броузер"));
+    notebook_->onChange = [this](int tab, bool& allow) { tabChanging(tab, allow); };
+    layout->addWidget(notebook_, 1);
+    setCentralWidget(central);
+
+    buildMenu();
+    buildStatusBar();
+    page_.addListener(this);
+
+    // The client area is 537 × 406 below the menu bar.
+    setFixedSize(537, 406 + menuBar()->sizeHint().height());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // The counter's first tick comes once the window runs.
+    QTimer::singleShot(0, this, &EditorWindow::updateLineCount);
+}
+
+EditorWindow::~EditorWindow()
+{
+    page_.removeListener(this);
+}
+
+std::size_t EditorWindow::cursorPiece() const
+{
+    return codeView_->cursorPiece();
+}
+
+QString EditorWindow::applicationTitle()
+{
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QString::fromStdString(zentiro::applicationTitle(file.toStdString()));
+}
+
+QMenu* EditorWindow::topMenu(const char* name, const QString& caption)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)())
+{
+    QAction* action = nullptr;
+    if (caption == QLatin1String("-")) {
+        action = menu->addSeparator();
+    } else {
+        action = menu->addAction(caption);
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+    }
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void EditorWindow::buildMenu()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* n1 = topMenu("N1", QStringLiteral("Файл"));
+    entry(n1, "N5", QStringLiteral("Создать новую страничку"), &EditorWindow::newPage);
+    entry(n1, "N4", QStringLiteral("Открыть"), &EditorWindow::openPage);
+    saveEntry_ = entry(n1, "N2", QStringLiteral("Сохранить"), &EditorWindow::savePage);
+    entry(n1, "N8", QStringLiteral("Закончить страничку"), &EditorWindow::finishPage);
+    entry(n1, "N35", QStringLiteral("Прогнать страничку"), &EditorWindow::runPage);
+    entry(n1, "N15", QStringLiteral("-"));
+    entry(n1, "N3", QStringLiteral("Выход"), &EditorWindow::exitProgram);
+
+    QMenu* n16 = topMenu("N16", QStringLiteral("Строки Кода"));
+    entry(n16, "N17", QStringLiteral("Удалить не нужную строку"), &EditorWindow::showLineRemovalDialog);
+    entry(n16, "N20", QStringLiteral("-"));
+    manualEntry_ = entry(n16, "N18", QStringLiteral("Ручной режим"), &EditorWindow::setManualMode);
+    programmaticEntry_ = entry(n16, "N19", QStringLiteral("Програмный режим"), &EditorWindow::setProgrammaticMode);
+    mixedEntry_ = entry(n16, "N21", QStringLiteral("Смешаный режим"), &EditorWindow::setMixedMode);
+    for (QAction* a : {manualEntry_, programmaticEntry_, mixedEntry_})
+        a->setCheckable(true);
+    programmaticEntry_->setChecked(true);
+
+    QMenu* n9 = topMenu("N9", QStringLiteral("Фон"));
+    entry(n9, "N10", QStringLiteral("Цвет фона"), &EditorWindow::showBackgroundColourDialog);
+    entry(n9, "N11", QStringLiteral("Рисунок фона"), &EditorWindow::showBackgroundPictureDialog);
+
+    QMenu* n6 = topMenu("N6", QStringLiteral("Текст"));
+    entry(n6, "N7", QStringLiteral("Создать строку"), &EditorWindow::showTextLineDialog);
+
+    QMenu* n25 = topMenu("N25", QStringLiteral("Картинка"));
+    entry(n25, "N26", QStringLiteral("Создать картинку"), &EditorWindow::showPictureDialog);
+
+    QMenu* n12 = topMenu("N12", QStringLiteral("Движения"));
+    entry(n12, "N13", QStringLiteral("Бегающая строка"), &EditorWindow::showRunningLineDialog);
+    entry(n12, "N14", QStringLiteral("Бегающая картинка"), &EditorWindow::showRunningPictureDialog);
+    entry(n12, "N33", QStringLiteral("Бегающая таблица"));
+
+    QMenu* n22 = topMenu("N22", QStringLiteral("Ссылки"));
+    entry(n22, "N23", QStringLiteral("Создать гипер текст"), &EditorWindow::showHypertextDialog);
+    entry(n22, "N24", QStringLiteral("Создать гипер картинку"), &EditorWindow::showHyperPictureDialog);
+    entry(n22, "N32", QStringLiteral("Создать гипер текст в таблице"));
+    entry(n22, "N34", QStringLiteral("Создать гипер картинку в таблице"));
+
+    QMenu* n27 = topMenu("N27", QStringLiteral("Таблица"));
+    entry(n27, "N28", QStringLiteral("Создать таблицу"), &EditorWindow::showTableDialog);
+    entry(n27, "N31", QStringLiteral("Создать горизонтальную линию"), &EditorWindow::showHorizontalLineDialog);
+
+    QMenu* n29 = topMenu("N29", QStringLiteral("Компоненты"));
+    entry(n29, "Edits1", QStringLiteral("Edits"));
+    entry(n29, "Buttons1", QStringLiteral("Buttons"));
+    entry(n29, "N30", QStringLiteral("RadioButtons"));
+
+    elementMenus_ = {n6, n9, n12, n22, n25, n27, n29};
+    codeLinesMenu_ = n16;
+    setPageMenusEnabled(false);
+}
+
+void EditorWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    bar->setPalette(pal);
+    bar->setAutoFillBackground(true);
+    auto panel = [bar](int index, int width, const QString& text) {
+        auto* label = new QLabel(text, bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(index));
+        // The widths are those of the original layout; a face a little wider than the one it was
+        // made for must not cut the version number.
+        label->setFixedWidth(std::max(width, label->fontMetrics().horizontalAdvance(text) + 8));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setLineWidth(1);
+        label->setMargin(0);
+        label->setIndent(2);
+        bar->addWidget(label);
+        return label;
+    };
+    modePanel_ = panel(0, 120, QStringLiteral("Код странички..."));
+    statePanel_ = panel(1, 185, QStringLiteral("Страничка не загружена."));
+    lineCountPanel_ = panel(2, 135, QStringLiteral("Количество строк ="));
+    versionPanel_ = panel(3, 50, QStringLiteral("Версия 1.00"));
+}
+
+QString EditorWindow::modePanelText() const { return modePanel_->text(); }
+QString EditorWindow::statePanelText() const { return statePanel_->text(); }
+QString EditorWindow::lineCountPanelText() const { return lineCountPanel_->text(); }
+QString EditorWindow::versionPanelText() const { return versionPanel_->text(); }
+
+void EditorWindow::setNameShown(bool shown)
+{
+    pageName_->setVisible(shown);
+    updateLineCount();
+}
+
+void EditorWindow::piecesReplaced(std::size_t, std::size_t, std::size_t)
+{
+    updateLineCount();
+}
+
+void EditorWindow::updateLineCount()
+{
+    const std::size_t count = pageName_->isHidden() ? 0 : page_.count();
+    lineCountPanel_->setText(QStringLiteral("Количество строк = ") + QString::number(count));
+}
+
+void EditorWindow::setElementMenusEnabled(bool enabled)
+{
+    for (QMenu* m : elementMenus_)
+        m->menuAction()->setEnabled(enabled);
+}
+
+void EditorWindow::setPageMenusEnabled(bool enabled)
+{
+    saveEntry_->setEnabled(enabled);
+    setElementMenusEnabled(enabled);
+    codeLinesMenu_->menuAction()->setEnabled(enabled);
+}
+
+void EditorWindow::setMode(Mode mode)
+{
+    mode_ = mode;
+    switch (mode) {
+    case Mode::Programmatic: modePanel_->setText(QStringLiteral("Програмный режим.")); break;
+    case Mode::Manual: modePanel_->setText(QStringLiteral("Ручной режим.")); break;
+    case Mode::Mixed: modePanel_->setText(QStringLiteral("Смешаный режим.")); break;
+    }
+    codeView_->setReadOnly(mode == Mode::Programmatic);
+    manualEntry_->setChecked(mode == Mode::Manual);
+    programmaticEntry_->setChecked(mode == Mode::Programmatic);
+    mixedEntry_->setChecked(mode == Mode::Mixed);
+}
+
+void EditorWindow::setProgrammaticMode()
+{
+    setMode(Mode::Programmatic);
+    setElementMenusEnabled(true);
+}
+
+void EditorWindow::setManualMode()
+{
+    setMode(Mode::Manual);
+    setElementMenusEnabled(false);
+}
+
+void EditorWindow::setMixedMode()
+{
+    setMode(Mode::Mixed);
+    setElementMenusEnabled(true);
+}
+
+void EditorWindow::exitProgram()
+{
+    close();
+}
+
+void EditorWindow::fileError(const QString& message)
+{
+    messageBoxes().error(this, applicationTitle(),
+                         QString::fromStdU16String(withFullStop(message.toStdU16String())));
+}
+
+QString EditorWindow::writePage(const QString& path)
+{
+    return failureText(writePageFile(toFileName(path), page_.text()), path);
+}
+
+void EditorWindow::newPage()
+{
+    setMode(Mode::Programmatic);
+    statePanel_->setText(QStringLiteral("Создана новая страничка."));
+    pageName_->setText(pageNameText(QStringLiteral("Begin")));
+    page_.clear();
+    setNameShown(true);
+    page_.appendLine("<HTML>");
+    codeView_->setVisible(true);
+    setPageMenusEnabled(true);
+    // A new page has no file of its own yet: the preview waits for it to be saved.
+    previewFile_.clear();
+}
+
+void EditorWindow::openPage()
+{
+    // The page is replaced only by a completed load: a cancelled dialog or a file that cannot be
+    // read leaves the page being edited as it was.
+    const std::optional<QString> chosen =
+        fileDialogs().choose(this, FileDialogKind::Open, QStringLiteral("OnDg"), openFilters(), openDialog_);
+    if (!chosen)
+        return;
+    const QString path = *chosen;
+    followChosenFolder(path);
+    BufferResult file = readPageBuffer(toFileName(path));
+    if (file.error != FileError::None) {
+        fileError(failureText(file.error, path));
+        return;
+    }
+
+    setMode(Mode::Programmatic);
+    pageName_->setText(pageNameText(QFileInfo(path).fileName()));
+    setNameShown(true);
+    page_.setText(std::move(file.bytes));
+    statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
+    emptyClosingLines(page_);
+    statePanel_->setText(QStringLiteral("Страничка загружена."));
+    codeView_->setVisible(true);
+    setPageMenusEnabled(true);
+    previewFile_ = path;
+}
+
+void EditorWindow::savePage()
+{
+    page_.purgeEmptyLines();
+    const std::optional<QString> chosen =
+        fileDialogs().choose(this, FileDialogKind::Save, QStringLiteral("SvDg"), saveFilters(), saveDialog_);
+    if (!chosen)
+        return;
+    followChosenFolder(*chosen);
+    const QString failure = writePage(*chosen);
+    if (!failure.isEmpty()) {
+        fileError(failure);
+        return;
+    }
+    previewFile_ = *chosen;
+}
+
+void EditorWindow::finishPage()
+{
+    page_.purgeEmptyLines();
+    page_.appendLine(kClosingLine);
+    const QString path = QDir::toNativeSeparators(QStringLiteral("Странички/Begin.Htm"));
+    const QString failure = writePage(path);
+    if (!failure.isEmpty()) {
+        fileError(failure);
+        return;
+    }
+    setNameShown(false);
+    codeView_->setVisible(false);
+    setPageMenusEnabled(false);
+}
+
+QString EditorWindow::previewInto()
+{
+    page_.appendLine(kClosingLine);
+    // A failed write ends the command after the append: the closing line stays.
+    if (const QString failure = writePage(previewFile_); !failure.isEmpty())
+        return failure;
+    page_.deleteLine(page_.count() - 1);
+    QString reason;
+    if (!preview_) {
+        preview_ = createPreviewPane(browserTab_, &reason);
+        if (!preview_)
+            return reason;
+        browserTab_->layout()->addWidget(preview_->widget());
+    }
+    if (!preview_->navigate(previewFile_, &reason))
+        return reason;
+    return QString();
+}
+
+void EditorWindow::runPage()
+{
+    if (previewFile_.isEmpty()) {
+        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),
+                             QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        return;
+    }
+    // This switch runs no second preview.
+    notebook_->switchQuietly(1);
+    const QString error = previewInto();
+    if (!error.isEmpty())
+        fileError(error);
+}
+
+void EditorWindow::tabChanging(int newTab, bool& allowChange)
+{
+    if (newTab != 1)
+        return;
+    if (previewFile_.isEmpty()) {
+        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),
+                             QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = previewInto();
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        allowChange = false;
+        fileError(error);
+    }
+}
+
+void EditorWindow::showDialog(QDialog* dialog)
+{
+    if (dialog)
+        dialog->exec();
+}
+
+void EditorWindow::showTextLineDialog() { showDialog(dialogs_.textLine); }
+void EditorWindow::showBackgroundColourDialog() { showDialog(dialogs_.backgroundColour); }
+void EditorWindow::showBackgroundPictureDialog() { showDialog(dialogs_.backgroundPicture); }
+void EditorWindow::showRunningLineDialog() { showDialog(dialogs_.runningLine); }
+void EditorWindow::showLineRemovalDialog() { showDialog(dialogs_.lineRemoval); }
+void EditorWindow::showRunningPictureDialog() { showDialog(dialogs_.runningPicture); }
+void EditorWindow::showHypertextDialog() { showDialog(dialogs_.hypertext); }
+void EditorWindow::showHyperPictureDialog() { showDialog(dialogs_.hyperPicture); }
+void EditorWindow::showPictureDialog() { showDialog(dialogs_.picture); }
+void EditorWindow::showTableDialog() { showDialog(dialogs_.table); }
+void EditorWindow::showHorizontalLineDialog() { showDialog(dialogs_.horizontalLine); }
+
+}  // namespace zentiro

@@ -1,0 +1,392 @@
+// The editor window driven by object name: start state, modes, the line counter, typing, and the
+// page-file commands with their errors.
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "FakeSeams.h"
+#include "editor/CodeView.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
+#include "core/page/Cp1251.h"
+
+namespace {
+
+QByteArray cp1251(const char16_t* text)
+{
+    const std::string bytes = zentiro::encodeCp1251(text);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+}  // namespace
+
+class TestEditorWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakeSeams> seams_;
+    std::unique_ptr<zentiro::Program> program_;
+    zentiro::EditorWindow* form_ = nullptr;
+
+    QAction* action(const char* name) { return form_->findChild<QAction*>(QString::fromLatin1(name)); }
+    bool menuEnabled(const char* name) { return form_->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled(); }
+    QLabel* nameLabel() { return form_->findChild<QLabel*>(QStringLiteral("NameHTML")); }
+    zentiro::CodeView* memo() { return form_->findChild<zentiro::CodeView*>(QStringLiteral("Memo1")); }
+    QTabWidget* notebook() { return form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1")); }
+    QByteArray pageText() { const std::string t = form_->pageLines().text(); return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
+    QString path(const QString& name) { return dir_->filePath(name); }
+    void trigger(const char* name) { action(name)->trigger(); }
+
+    const QList<const char*> elementMenus = {"N6", "N9", "N12", "N22", "N25", "N27", "N29"};
+
+private Q_SLOTS:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        seams_ = std::make_unique<FakeSeams>();
+        program_ = std::make_unique<zentiro::Program>();
+        form_ = &program_->editor();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+    }
+    void cleanup()
+    {
+        program_.reset();
+        form_ = nullptr;
+        seams_.reset();
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void startState()
+    {
+        QCOMPARE(form_->windowTitle(), QStringLiteral("(Зентиро) Редактор сайтов"));
+        QCOMPARE(form_->modePanelText(), QStringLiteral("Код странички..."));
+        QCOMPARE(form_->statePanelText(), QStringLiteral("Страничка не загружена."));
+        QTRY_COMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 0"));
+        QCOMPARE(form_->versionPanelText(), QStringLiteral("Версия 1.00"));
+        QVERIFY(menuEnabled("N1"));
+        QVERIFY(!menuEnabled("N16"));
+        for (const char* m : elementMenus)
+            QVERIFY2(!menuEnabled(m), m);
+        QVERIFY(!action("N2")->isEnabled());
+        for (const char* a : {"N5", "N4", "N8", "N35", "N3"})
+            QVERIFY2(action(a)->isEnabled(), a);
+        QVERIFY(action("N19")->isChecked());
+        QVERIFY(!action("N18")->isChecked() && !action("N21")->isChecked());
+        QVERIFY(memo()->isReadOnly());
+        QVERIFY(nameLabel()->isHidden());
+        QCOMPARE(notebook()->currentIndex(), 0);
+        QCOMPARE(notebook()->tabText(0), QStringLiteral("Код загруженной страницы"));
+        QCOMPARE(notebook()->tabText(1), QStringLiteral("Броузер"));
+        QCOMPARE(form_->pageLines().count(), 0u);
+        for (const char* a : {"N15", "N20"})
+            QVERIFY2(action(a)->isSeparator(), a);
+    }
+
+    void entriesThatDoNothing()
+    {
+        trigger("N5");
+        const QByteArray before = pageText();
+        for (const char* a : {"N33", "N32", "N34", "Edits1", "Buttons1", "N30"}) {
+            QVERIFY2(action(a), a);
+            action(a)->trigger();
+        }
+        QCOMPARE(pageText(), before);
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+    }
+
+    void newPage()
+    {
+        trigger("N5");
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+        QCOMPARE(form_->modePanelText(), QStringLiteral("Програмный режим."));
+        QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
+        QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 1"));
+        QVERIFY(nameLabel()->isVisible());
+        QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
+        QCOMPARE(nameLabel()->text().size(), 22);
+        QVERIFY(action("N2")->isEnabled());
+        QVERIFY(menuEnabled("N16"));
+        for (const char* m : elementMenus)
+            QVERIFY2(menuEnabled(m), m);
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("<HTML>\n"));
+    }
+
+    void modes()
+    {
+        trigger("N5");
+        trigger("N18");
+        QCOMPARE(form_->modePanelText(), QStringLiteral("Ручной режим."));
+        QVERIFY(!memo()->isReadOnly());
+        for (const char* m : elementMenus)
+            QVERIFY2(!menuEnabled(m), m);
+        QVERIFY(action("N2")->isEnabled());
+        QVERIFY(menuEnabled("N16"));
+        QVERIFY(action("N18")->isChecked() && !action("N19")->isChecked() && !action("N21")->isChecked());
+
+        trigger("N21");
+        QCOMPARE(form_->modePanelText(), QStringLiteral("Смешаный режим."));
+        QVERIFY(!memo()->isReadOnly());
+        for (const char* m : elementMenus)
+            QVERIFY2(menuEnabled(m), m);
+        QVERIFY(action("N21")->isChecked() && !action("N18")->isChecked() && !action("N19")->isChecked());
+
+        trigger("N19");
+        trigger("N19");  // choosing the mode that is on repeats its settings
+        QCOMPARE(form_->modePanelText(), QStringLiteral("Програмный режим."));
+        QVERIFY(memo()->isReadOnly());
+        QVERIFY(action("N19")->isChecked() && !action("N18")->isChecked());
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+    }
+
+    void typingReachesThePageAndTheCounter()
+    {
+        trigger("N5");
+        trigger("N18");
+        memo()->setFocus();
+        QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
+        typeText(memo(), QStringLiteral("<p>Привет</p>\n<p>"));
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + cp1251(u"<p>Привет</p>") + "\r\n<p>");
+        QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 3"));
+        QVERIFY(form_->pageLines().openEnd());
+        // A character the code page lacks becomes a character reference, in the page and the view.
+        typeText(memo(), QStringLiteral("日"));
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + cp1251(u"<p>Привет</p>") + "\r\n<p>&#26085;");
+        QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("<p>&#26085;"));
+        // Deleting everything leaves no lines.
+        memo()->selectAll();
+        QTest::keyClick(memo(), Qt::Key_Delete);
+        QCOMPARE(form_->pageLines().count(), 0u);
+        QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 0"));
+    }
+
+    void appendsReachTheViewOneBlockAtATime()
+    {
+        trigger("N5");
+        form_->pageLines().appendLine("<Br>");
+        form_->pageLines().appendLine("");
+        form_->pageLines().appendLine(cp1251(u"Да").toStdString());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("<HTML>\n<Br>\n\nДа\n"));
+        QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 4"));
+        form_->pageLines().purgeEmptyLines();
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("<HTML>\n<Br>\nДа\n"));
+    }
+
+    void openReplacesThePageAndEmptiesClosingLines()
+    {
+        trigger("N5");
+        writeAll(path("page.htm"), QByteArray("<HTML>\r\n</HTML>\n") + cp1251(u"<p>Да</p>") + "\r</HTML>\r\n</html>\r\n </HTML>");
+        seams_->dialogs.answers = {path("page.htm")};
+        trigger("N4");
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n\r\n") + cp1251(u"<p>Да</p>") + "\r\n\r\n</html>\r\n </HTML>");
+        QCOMPARE(form_->pageLines().count(), 6u);
+        QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"page.htm\""));
+        QCOMPARE(form_->statePanelText(), QStringLiteral("Страничка загружена."));
+        QCOMPARE(form_->modePanelText(), QStringLiteral("Програмный режим."));
+        QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 6"));
+        QCOMPARE(form_->openDialogState().fileName, path("page.htm"));
+        QCOMPARE(form_->previewFile(), path("page.htm"));
+        // The next showing offers the name chosen last.
+        seams_->dialogs.answers = {std::nullopt};
+        trigger("N4");
+        QCOMPARE(seams_->dialogs.shownWithName.last(), path("page.htm"));
+    }
+
+    void closingLineAtAnOpenEndStopsBeingALine()
+    {
+        writeAll(path("a.htm"), "<HTML>\n</HTML>");
+        seams_->dialogs.answers = {path("a.htm")};
+        trigger("N4");
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+        QCOMPARE(form_->pageLines().count(), 1u);
+    }
+
+    void cancelledOrFailedOpenKeepsThePage()
+    {
+        trigger("N5");
+        trigger("N21");
+        form_->pageLines().appendLine("<Br>");
+        const QByteArray before = pageText();
+        const QString panel0 = form_->modePanelText();
+        seams_->dialogs.answers = {std::nullopt};
+        trigger("N4");
+        QCOMPARE(pageText(), before);
+        QCOMPARE(form_->modePanelText(), panel0);
+        QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
+        QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
+
+        seams_->dialogs.answers = {path("missing.htm")};
+        trigger("N4");
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].title, zentiro::EditorWindow::applicationTitle());
+        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
+        QCOMPARE(pageText(), before);
+        QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
+        QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
+        QCOMPARE(form_->openDialogState().fileName, path("missing.htm"));
+    }
+
+    void saveAfterNewPagePurgesAndWritesWithoutExtension()
+    {
+        trigger("N5");
+        form_->pageLines().appendLine("");
+        form_->pageLines().appendLine("<Br>");
+        form_->pageLines().appendLine("");
+        seams_->dialogs.answers = {std::nullopt};
+        trigger("N2");
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n<Br>\r\n"));  // the purge stays done
+        QVERIFY(!QFile::exists(path("page")));
+
+        writeAll(path("page"), "old");
+        seams_->dialogs.answers = {path("page")};
+        trigger("N2");
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QCOMPARE(readAll(path("page")), QByteArray("<HTML>\r\n<Br>\r\n"));
+        QCOMPARE(seams_->dialogs.shownObjects.last(), QStringLiteral("SvDg"));
+        QCOMPARE(form_->previewFile(), path("page"));
+        QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
+    }
+
+    void saveErrorsKeepTheOldFile()
+    {
+        trigger("N5");
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+        seams_->dialogs.answers = {path("folder"), path("nowhere/page.htm")};
+        trigger("N2");
+        trigger("N2");
+        QCOMPARE(seams_->boxes.boxes.size(), 2);
+        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
+        QCOMPARE(seams_->boxes.boxes[1].text, QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
+        QVERIFY(form_->previewFile().isEmpty());
+    }
+
+    void finishPage()
+    {
+        // Without the folder "Странички" the start-page file cannot be written.
+        trigger("N8");
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot create file Странички/Begin.Htm."));
+        QCOMPARE(seams_->boxes.boxes[0].title, zentiro::EditorWindow::applicationTitle());
+
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Странички")));
+        const QString begin = path(QStringLiteral("Странички/Begin.Htm"));
+        trigger("N8");  // at start, with no page: the closing line left by the failed finish, then one more
+        QCOMPARE(readAll(begin), QByteArray("</HTML>\r\n</HTML>\r\n"));
+
+        trigger("N5");
+        form_->pageLines().appendLine("");
+        trigger("N8");
+        QCOMPARE(readAll(begin), QByteArray("<HTML>\r\n</HTML>\r\n"));
+        QVERIFY(nameLabel()->isHidden());
+        QVERIFY(memo()->isHidden());
+        QVERIFY(!action("N2")->isEnabled());
+        QVERIFY(!menuEnabled("N16"));
+        QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 0"));
+        QCOMPARE(form_->pageLines().count(), 2u);
+        trigger("N8");
+        QCOMPARE(readAll(begin), QByteArray("<HTML>\r\n</HTML>\r\n</HTML>\r\n"));
+    }
+
+    void finishFollowsTheFolderOfTheLastChosenFile()
+    {
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("other/Странички")));
+        writeAll(path("other/p.htm"), "<HTML>\r\n");
+        seams_->dialogs.answers = {path("other/p.htm")};
+        trigger("N4");
+        trigger("N8");
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QCOMPARE(readAll(path("other/Странички/Begin.Htm")), QByteArray("<HTML>\r\n</HTML>\r\n"));
+    }
+
+    void previewRefusals()
+    {
+        trigger("N35");
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
+        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(notebook()->currentIndex(), 0);
+
+        notebook()->setCurrentIndex(1);  // as a click on the tab
+        QCOMPARE(seams_->boxes.boxes.size(), 2);
+        QCOMPARE(seams_->boxes.boxes[1].text, QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(notebook()->currentIndex(), 1);
+        notebook()->setCurrentIndex(0);
+        QCOMPARE(seams_->boxes.boxes.size(), 2);
+    }
+
+    void newPageAfterOpenIsNotPreviewedIntoTheOpenedFile()
+    {
+        const QByteArray original = "<HTML>\r\n<p>original</p>\r\n";
+        writeAll(path("keep.htm"), original);
+        seams_->dialogs.answers = {path("keep.htm")};
+        trigger("N4");
+        trigger("N5");
+        trigger("N35");
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(readAll(path("keep.htm")), original);
+    }
+
+    void previewFileThatCannotBeWrittenKeepsTheClosingLine()
+    {
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
+        writeAll(path("sub/p.htm"), "<HTML>\r\n");
+        seams_->dialogs.answers = {path("sub/p.htm")};
+        trigger("N4");
+        // The page's file turns into a folder: the write fails, the closing line stays.
+        QVERIFY(QFile::remove(path("sub/p.htm")));
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub/p.htm")));
+        notebook()->setCurrentIndex(1);
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
+        QCOMPARE(notebook()->currentIndex(), 0);  // the switch was taken back
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n</HTML>\r\n"));
+        trigger("N35");
+        QCOMPARE(notebook()->currentIndex(), 1);
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n</HTML>\r\n</HTML>\r\n"));
+    }
+
+    void exitClosesWithoutAQuestion()
+    {
+        trigger("N5");
+        trigger("N3");
+        QVERIFY(!form_->isVisible());
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editor_window.moc"

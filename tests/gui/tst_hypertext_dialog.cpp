@@ -1,0 +1,359 @@
+// The hypertext dialog driven through its widgets: the two-edit OK poll with its hold, the three
+// lines OK appends, the resets after OK and Cancel, the close box and the focus order.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <vector>
+
+#include "FakeSeams.h"
+#include "GuiTestUtil.h"
+#include "widgets/FlatButton.h"
+#include "widgets/SpinEdit.h"
+#include "dialogs/HypertextDialog.h"
+#include "core/page/PageLines.h"
+
+using zentiro::FlatButton;
+using zentiro::PageLines;
+using zentiro::SpinEdit;
+using Lines = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+std::string tags(int n)
+{
+    std::string run;
+    for (int i = 0; i < n; ++i)
+        run += "<Br>";
+    return run;
+}
+
+Lines pageLines(const PageLines& page)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < page.count(); ++i)
+        lines.push_back(page.line(i));
+    return lines;
+}
+
+}  // namespace
+
+class TestHypertextDialog : public QObject {
+    Q_OBJECT
+
+    struct Window {
+        PageLines page;
+        zentiro::HypertextDialog form{page};
+        QLineEdit* text = gui::child<QLineEdit>(&form, "Edit2");
+        QLineEdit* address = gui::child<QLineEdit>(&form, "Edit1");
+        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
+        QRadioButton* radio[6] = {
+            gui::child<QRadioButton>(&form, "RadioButton1"), gui::child<QRadioButton>(&form, "RadioButton2"),
+            gui::child<QRadioButton>(&form, "RadioButton3"), gui::child<QRadioButton>(&form, "RadioButton4"),
+            gui::child<QRadioButton>(&form, "RadioButton5"), gui::child<QRadioButton>(&form, "RadioButton6")};
+        QCheckBox* bold = gui::child<QCheckBox>(&form, "CheckBox1");
+        QCheckBox* italic = gui::child<QCheckBox>(&form, "CheckBox2");
+        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit1");
+        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit2");
+        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
+        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
+
+        bool show()
+        {
+            form.show();
+            form.activateWindow();
+            return QTest::qWaitForWindowActive(&form);
+        }
+        void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+        void enter(QLineEdit* field, const QString& text)
+        {
+            field->setFocus(Qt::MouseFocusReason);
+            gui::retype(field, text);
+        }
+    };
+
+private Q_SLOTS:
+    void componentsAndStartState()
+    {
+        Window w;
+        QCOMPARE(w.form.objectName(), QStringLiteral("Form8"));
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню гипер текста:"));
+        QVERIFY(!w.form.isVisible());
+        const std::pair<const char*, const char16_t*> groups[] = {
+            {"GroupBox1", u"Cоздать гипер текст:"},     {"GroupBox2", u"Укажите адрес ссылки:"},
+            {"GroupBox3", u"Позиция текста:"},          {"GroupBox4", u"Редактирование шрифта:"},
+            {"GroupBox5", u"Цвет гипер текста:"},       {"GroupBox6", u"Создать двигающуюся ссылку:"}};
+        for (const auto& [name, title] : groups) {
+            auto* group = gui::child<QGroupBox>(&w.form, name);
+            QVERIFY2(group, name);
+            QCOMPARE(group->title(), QString::fromUtf16(title));
+        }
+        // The first letter of the link-text caption is the Latin C.
+        QCOMPARE(gui::child<QGroupBox>(&w.form, "GroupBox1")->title().at(0), QChar(u'C'));
+        QCOMPARE(w.text->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
+        QCOMPARE(w.address->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
+        QCOMPARE(gui::child<QLabel>(&w.form, "Label1")->text(), QStringLiteral("Размер шрифта:"));
+        QCOMPARE(gui::child<QLabel>(&w.form, "Label2")->text(), QStringLiteral("Кол-во \"пустых\" строк:"));
+        QCOMPARE(w.radio[3]->text(), QStringLiteral("Двигаться слева направо."));
+        QCOMPARE(w.radio[4]->text(), QStringLiteral("Двигаться справа налево."));
+        QCOMPARE(w.radio[5]->text(), QStringLiteral("Стоять неподвижнно."));
+        QVERIFY(w.radio[0]->isChecked() && w.radio[5]->isChecked());
+        QVERIFY(!w.bold->isChecked() && !w.italic->isChecked());
+        QCOMPARE(w.text->text(), QString());
+        QCOMPARE(w.address->text(), QString());
+        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
+        QCOMPARE(w.colour->count(), 19);
+        QCOMPARE(w.size->text(), QStringLiteral("1"));
+        QCOMPARE(w.size->minValue(), 1);
+        QCOMPARE(w.size->maxValue(), 72);
+        QCOMPARE(w.count->text(), QStringLiteral("0"));
+        QCOMPARE(w.count->minValue(), 0);
+        QCOMPARE(w.count->maxValue(), 12);
+        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
+        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
+        QVERIFY(!w.ok->isEnabled());
+
+        // The movement radios exclude one another, apart from the trio.
+        QVERIFY(w.show());
+        w.click(w.radio[3]);
+        QVERIFY(w.radio[3]->isChecked() && !w.radio[5]->isChecked() && w.radio[0]->isChecked());
+        QCOMPARE(w.form.size(), QSize(377, 457));
+        QVERIFY(w.ok->geometry().top() > gui::child<QWidget>(&w.form, "GroupBox2")->geometry().bottom());
+        QVERIFY(w.ok->x() < w.cancel->x());
+    }
+
+    // Disabled while both edits are empty, enabled while both hold text, and otherwise held,
+    // whether the dialog is hidden or shown.
+    void okPollWithHold_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("shown") << true;
+    }
+    void okPollWithHold()
+    {
+        QFETCH(bool, shown);
+        Window w;
+        if (shown)
+            QVERIFY(w.show());
+        struct Step {
+            QLineEdit* field;
+            const char* text;
+            bool enabled;
+        };
+        const Step steps[] = {
+            {w.text, "T", false},        // one empty: the disabled OK is held
+            {w.address, "x.htm", true},  // both filled
+            {w.text, "", true},          // one empty: the enabled OK is held
+            {w.text, " ", true},         // a blank is text
+            {w.address, "", true},
+            {w.text, "", false},         // both empty
+            {w.address, "y", false},     // held disabled again
+            {w.text, "U", true},
+        };
+        QVERIFY(!w.ok->isEnabled());
+        for (const Step& s : steps) {
+            w.enter(s.field, QString::fromLatin1(s.text));
+            QCOMPARE(s.field->text(), QString::fromLatin1(s.text));
+            QVERIFY2(w.ok->isEnabled() == s.enabled,
+                     qPrintable(QStringLiteral("%1 = \"%2\"").arg(s.field->objectName(), s.text)));
+        }
+    }
+
+    // The hold lets OK through with one edit empty; the lines are built with it empty.
+    void okWithOneEditEmptied_data()
+    {
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("link text") << "Edit2" << QByteArray("<Br> <H1 Align=Left>    <A Href=\"x.htm\">      </A></H1>");
+        QTest::newRow("link address") << "Edit1" << QByteArray("<Br> <H1 Align=Left>    <A Href=\"\"> T     </A></H1>");
+    }
+    void okWithOneEditEmptied()
+    {
+        QFETCH(QString, empty);
+        QFETCH(QByteArray, line);
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.text, "T");
+        w.enter(w.address, "x.htm");
+        w.enter(empty == "Edit2" ? w.text : w.address, QString());
+        QVERIFY(w.ok->isEnabled());
+        w.click(w.ok);
+        QVERIFY(!w.form.isVisible());
+        const Lines got = pageLines(w.page);
+        QCOMPARE(got.size(), std::size_t(3));
+        QCOMPARE(QByteArray::fromStdString(got[2]), line);
+        QCOMPARE(got[2].size(), empty == "Edit2" ? std::size_t(55) : std::size_t(51));
+    }
+
+    void workedExamples_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("position");  // 0..2
+        QTest::addColumn<int>("movement");  // 3..5
+        QTest::addColumn<QString>("colour");  // null: leave "Black"
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<Lines>("lines");
+        QTest::newRow("start state")
+            << QString::fromUtf16(u"Главная") << "index.htm" << 0 << 5 << QString() << false << false << "1" << "0"
+            << Lines{"<Font Size=1>", "<Font Color=\"Black\">",
+                     gui::bytes(u"<Br> <H1 Align=Left>    <A Href=\"index.htm\"> Главная     </A></H1>")};
+        QTest::newRow("centre, red, bold and italic")
+            << QString::fromUtf16(u"Почта") << "contacts.htm" << 1 << 5 << "Red" << true << true << "3" << "1"
+            << Lines{"<Font Size=3>", "<Font Color=\"Red\">",
+                     gui::bytes(u"<Br><Br> <H1 Align=Center> <Strong><Em> <A Href=\"contacts.htm\"> Почта </Strong></Em>  </A></H1>")};
+        QTest::newRow("moving right, bold")
+            << QString::fromUtf16(u"Новости") << "news.htm" << 0 << 3 << "Blue" << true << false << "2" << "0"
+            << Lines{"<Font Size=2>", "<Font Color=\"Blue\">",
+                     gui::bytes(u"<Br> <Marquee Direction=Right> <Strong>  <A Href=\"news.htm\"> Новости </Strong>  </Marquee> </A></H1>")};
+        QTest::newRow("moving left, no colour, count -1 at once")
+            << QString::fromUtf16(u"Далее") << "page2.htm" << 2 << 4 << "" << false << false << "1" << "-1"
+            << Lines{"<Font Size=1>", "<Font Color=\"\">",
+                     gui::bytes(u" <Marquee Direction=Left>    <A Href=\"page2.htm\"> Далее    </Marquee> </A></H1>")};
+        QTest::newRow("count 20 at once")
+            << "a" << "b" << 0 << 5 << QString() << false << false << "1" << "20"
+            << Lines{"<Font Size=1>", "<Font Color=\"Black\">",
+                     tags(21) + " <H1 Align=Left>    <A Href=\"b\"> a     </A></H1>"};
+    }
+    void workedExamples()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QFETCH(int, position);
+        QFETCH(int, movement);
+        QFETCH(QString, colour);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, size);
+        QFETCH(QString, count);
+        QFETCH(Lines, lines);
+
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.text, text);
+        w.enter(w.address, address);
+        w.click(w.radio[position]);
+        w.click(w.radio[movement]);
+        QVERIFY(w.radio[position]->isChecked() && w.radio[movement]->isChecked());
+        if (!colour.isNull())
+            w.enter(w.colour->lineEdit(), colour);
+        if (bold)
+            w.click(w.bold);
+        if (italic)
+            w.click(w.italic);
+        w.enter(w.size, size);
+        w.enter(w.count, count);  // typed last: not left, so not clamped
+        QVERIFY(w.ok->isEnabled());
+        w.click(w.ok);
+        QVERIFY(!w.form.isVisible());
+        const Lines got = pageLines(w.page);
+        for (std::size_t i = 0; i < std::max(got.size(), lines.size()); ++i)
+            QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
+                     QByteArray::fromStdString(i < lines.size() ? lines[i] : "-"));
+    }
+
+    void resetsAfterOkAndCancel_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Cancel") << true;
+    }
+    void resetsAfterOkAndCancel()
+    {
+        QFETCH(bool, cancel);
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.text, "t");
+        w.enter(w.address, "a.htm");
+        w.click(w.radio[2]);
+        w.click(w.radio[4]);
+        w.click(w.bold);
+        w.click(w.italic);
+        w.enter(w.colour->lineEdit(), "Teal");
+        w.enter(w.size, "9");
+        w.enter(w.count, "4");
+        w.click(cancel ? w.cancel : w.ok);
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(w.page.count(), cancel ? std::size_t(0) : std::size_t(3));
+        QCOMPARE(w.text->text(), QString());
+        QCOMPARE(w.address->text(), QString());
+        QCOMPARE(w.size->text(), QStringLiteral("1"));
+        QCOMPARE(w.count->text(), QStringLiteral("0"));
+        QVERIFY(w.radio[2]->isChecked() && w.radio[4]->isChecked());
+        QVERIFY(w.bold->isChecked() && w.italic->isChecked());
+        QCOMPARE(w.colour->currentText(), QStringLiteral("Teal"));
+        QVERIFY(!w.ok->isEnabled());  // both edits empty when next shown
+    }
+
+    void closeBoxKeepsEverything()
+    {
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.text, "t");
+        w.enter(w.address, "a.htm");
+        w.click(w.radio[1]);
+        w.click(w.bold);
+        w.enter(w.count, "7");
+        w.enter(w.size, "99");
+        w.form.close();
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(w.page.count(), std::size_t(0));
+        QCOMPARE(w.text->text(), QStringLiteral("t"));
+        QCOMPARE(w.address->text(), QStringLiteral("a.htm"));
+        QVERIFY(w.radio[1]->isChecked() && w.bold->isChecked());
+        QCOMPARE(w.size->text(), QStringLiteral("99"));
+        QCOMPARE(w.count->text(), QStringLiteral("7"));
+        QVERIFY(w.ok->isEnabled());
+    }
+
+    void blankLineCountAboveTheBoundIsRefused()
+    {
+        FakeSeams seams;
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.text, "t");
+        w.enter(w.address, "a");
+        w.enter(w.count, "10001");
+        w.click(w.ok);
+        QCOMPARE(seams.boxes.boxes.size(), 1);
+        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
+        QVERIFY(w.form.isVisible());
+        QCOMPARE(w.page.count(), std::size_t(0));
+        QCOMPARE(w.text->text(), QStringLiteral("t"));
+    }
+
+    // From the link text straight to the link address, then position, font, colour, movement; Tab
+    // leaves a radio group after one of its buttons.
+    void focusOrder()
+    {
+        Window w;
+        QVERIFY(w.show());
+        w.text->setFocus();
+        const QList<QWidget*> expected{w.text, w.address, w.radio[0], w.bold, w.italic,
+                                       w.size, w.count, w.colour->lineEdit()};
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY2(f == expected[i] || f->parent() == expected[i] || expected[i]->parent() == f,
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(f ? f->objectName() : QString())));
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        // Then into the movement group, and round to the link text again.
+        QCOMPARE(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("GroupBox6"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.text);
+    }
+};
+
+QTEST_MAIN(TestHypertextDialog)
+#include "tst_hypertext_dialog.moc"

@@ -1,0 +1,193 @@
+// The line-removal dialog driven through its widgets: OK following the page's line count, the
+// line each number empties, the resets and the close box.
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "GuiTestUtil.h"
+#include "widgets/SpinEdit.h"
+#include "dialogs/LineRemovalDialog.h"
+#include "core/page/PageLines.h"
+
+using zentiro::PageLines;
+using zentiro::SpinEdit;
+using Lines = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+Lines pageLines(const PageLines& page)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < page.count(); ++i)
+        lines.push_back(page.line(i));
+    return lines;
+}
+
+}  // namespace
+
+class TestLineRemovalDialog : public QObject {
+    Q_OBJECT
+
+    struct Window {
+        PageLines page;
+        std::size_t cursor = 0;
+        zentiro::LineRemovalDialog form{page, [this] { return cursor; }};
+        SpinEdit* number = gui::child<SpinEdit>(&form, "SpinEdit1");
+        QPushButton* ok = gui::child<QPushButton>(&form, "Button1");
+        QPushButton* cancel = gui::child<QPushButton>(&form, "Button2");
+
+        explicit Window(const Lines& lines = {})
+        {
+            for (const std::string& line : lines)
+                page.appendLine(line);
+        }
+        bool show()
+        {
+            form.show();
+            form.activateWindow();
+            return QTest::qWaitForWindowActive(&form);
+        }
+        void enter(const QString& text)
+        {
+            number->setFocus(Qt::MouseFocusReason);
+            gui::retype(number, text);
+        }
+    };
+
+private Q_SLOTS:
+    void componentsAndStartState()
+    {
+        Window w;
+        QCOMPARE(w.form.objectName(), QStringLiteral("Form6"));
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню удаления строк кода программы:"));
+        QVERIFY(!w.form.isVisible());
+        QVERIFY(w.form.findChild<QFrame*>(QStringLiteral("Bevel1")));
+        QCOMPARE(gui::child<QLabel>(&w.form, "Label1")->text(),
+                 QStringLiteral("Введите номер строки, которую хотите удалить:"));
+        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
+        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
+        QVERIFY(!w.ok->isDefault() && !w.ok->autoDefault());
+        QVERIFY(!w.cancel->isDefault() && !w.cancel->autoDefault());
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
+        QVERIFY(w.show());
+        QCOMPARE(w.form.size(), QSize(344, 116));
+    }
+
+    void okFollowsTheLineCount()
+    {
+        Window w;
+        QVERIFY(!w.ok->isEnabled());  // no lines at start
+        w.page.appendLine("<HTML>");
+        QVERIFY(w.ok->isEnabled());
+        w.page.clear();
+        QVERIFY(!w.ok->isEnabled());
+        // Typing into the code view reaches the page lines as a replacement of pieces.
+        w.page.replacePieces(0, 1, {"typed", ""});
+        QVERIFY(w.ok->isEnabled());
+        w.page.setText("");
+        QVERIFY(!w.ok->isEnabled());
+    }
+
+    void numberEmptiesALine_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<Lines>("after");
+        const Lines five{"a", "b", "c", "d", "e"};
+        QTest::newRow("first") << "1" << Lines{"", "b", "c", "d", "e"};
+        QTest::newRow("third") << "3" << Lines{"a", "b", "", "d", "e"};
+        QTest::newRow("last") << "5" << Lines{"a", "b", "c", "d", ""};
+        QTest::newRow("beyond the last") << "6" << five;
+        QTest::newRow("far beyond") << "100" << five;
+        QTest::newRow("below 0") << "-1" << five;
+        QTest::newRow("far below 0") << "-2147483648" << five;
+        QTest::newRow("unreadable counts as 0: the cursor's line") << "abc" << Lines{"a", "b", "c", "", "e"};
+        QTest::newRow("0: the cursor's line") << "0" << Lines{"a", "b", "c", "", "e"};
+        QTest::newRow("hexadecimal") << "$2" << Lines{"a", "", "c", "d", "e"};
+    }
+    void numberEmptiesALine()
+    {
+        QFETCH(QString, number);
+        QFETCH(Lines, after);
+        Window w({"a", "b", "c", "d", "e"});
+        w.cursor = 3;
+        QVERIFY(w.show());
+        w.enter(number);
+        QTest::mouseClick(w.ok, Qt::LeftButton);
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), after);
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
+    }
+
+    void newPageLineOneBecomesEmpty()
+    {
+        Window w({"<HTML>"});
+        QVERIFY(w.show());
+        w.enter("1");
+        QTest::mouseClick(w.ok, Qt::LeftButton);
+        QCOMPARE(w.page.count(), std::size_t(1));
+        QCOMPARE(w.page.line(0), std::string());
+        QVERIFY(w.ok->isEnabled());
+    }
+
+    void cancelResetsAndTouchesNothing()
+    {
+        Window w({"a", "b"});
+        QVERIFY(w.show());
+        w.enter("2");
+        QTest::mouseClick(w.cancel, Qt::LeftButton);
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), (Lines{"a", "b"}));
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
+    }
+
+    void closeBoxAndEscapeKeepTheNumber_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("close box") << false;
+        QTest::newRow("escape") << true;
+    }
+    void closeBoxAndEscapeKeepTheNumber()
+    {
+        QFETCH(bool, escape);
+        Window w({"a", "b"});
+        QVERIFY(w.show());
+        w.enter("2");
+        if (escape)
+            QTest::keyClick(w.number, Qt::Key_Escape);
+        else
+            w.form.close();
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), (Lines{"a", "b"}));
+        QCOMPARE(w.number->text(), QStringLiteral("2"));
+    }
+
+    void enterInTheNumberPressesNothing()
+    {
+        Window w({"a", "b"});
+        QVERIFY(w.show());
+        w.enter("1");
+        QTest::keyClick(w.number, Qt::Key_Return);
+        QVERIFY(w.form.isVisible());
+        QCOMPARE(pageLines(w.page), (Lines{"a", "b"}));
+    }
+
+    void downArrowGoesBelowZero()
+    {
+        Window w({"a"});
+        QVERIFY(w.show());
+        QTest::mouseClick(w.number->downButton(), Qt::LeftButton);
+        QCOMPARE(w.number->text(), QStringLiteral("-1"));
+        QTest::mouseClick(w.number->downButton(), Qt::LeftButton);
+        QCOMPARE(w.number->text(), QStringLiteral("-2"));
+        QTest::mouseClick(w.ok, Qt::LeftButton);
+        QCOMPARE(pageLines(w.page), (Lines{"a"}));
+    }
+};
+
+QTEST_MAIN(TestLineRemovalDialog)
+#include "tst_line_removal_dialog.moc"

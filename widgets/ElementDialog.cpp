@@ -1,0 +1,355 @@
+#include "widgets/ElementDialog.h"
+
+#include <limits>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "widgets/FlatButton.h"
+#include "widgets/SpinEdit.h"
+#include "widgets/Look.h"
+#include "widgets/Seams.h"
+#include "core/page/Cp1251.h"
+#include "core/page/PageLines.h"
+
+namespace zentiro {
+
+namespace {
+
+Qt::WindowFlags flagsFor(FrameKind kind)
+{
+    const Qt::WindowFlags titled = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    switch (kind) {
+    case FrameKind::Dialog:
+        return Qt::Dialog | titled;
+    case FrameKind::Tool:
+        return Qt::Tool | titled;
+    case FrameKind::Resizable:
+        return Qt::Window | titled | Qt::WindowMinMaxButtonsHint;
+    }
+    return Qt::Dialog | titled;
+}
+
+// Sets a colour for the active and inactive states only, so a disabled control still greys out.
+void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, colour);
+    p.setColor(QPalette::Inactive, role, colour);
+    w->setPalette(p);
+}
+
+void addToGroup(QWidget* parent, QWidget* w)
+{
+    if (auto* group = qobject_cast<QGroupBox*>(parent))
+        if (auto* box = qobject_cast<QBoxLayout*>(group->layout()))
+            box->addWidget(w);
+}
+
+}  // namespace
+
+ElementDialog::ElementDialog(PageLines& page, const DialogFrame& frame, QWidget* parent)
+    : QDialog(parent, flagsFor(frame.kind)), page_(page), kind_(frame.kind), size_(frame.size)
+{
+    setObjectName(frame.objectName);
+    setWindowTitle(frame.caption);
+    setModal(true);
+    setFont(dialogFont());
+
+    QPalette p = palette();
+    const QColor back = frame.backdrop == Backdrop::Silver ? QColor(192, 192, 192)
+                                                           : p.color(QPalette::Button);
+    p.setColor(QPalette::Window, back);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    if (kind_ == FrameKind::Resizable) {
+        resize(size_);
+    } else {
+        setFixedSize(size_);
+    }
+}
+
+QFont ElementDialog::dialogFont(int pointSize, bool bold)
+{
+    // Every attribute set explicitly, so none is taken over from a bold parent.
+    return uiFont(pointSize, bold);
+}
+
+QColor ElementDialog::inputColour() { return QColor(0, 0, 255); }
+// White captions cannot be read on the light grey of these windows; black can.
+QColor ElementDialog::captionColour() { return QColor(0, 0, 0); }
+QColor ElementDialog::buttonCaptionColour() { return QColor(0, 0, 128); }
+
+std::string ElementDialog::pageBytes(const QString& text)
+{
+    return encodeCp1251(text.toStdU16String());
+}
+
+std::string ElementDialog::pageBytes(const QLineEdit* edit) { return pageBytes(edit->text()); }
+std::string ElementDialog::pageBytes(const QComboBox* box) { return pageBytes(box->currentText()); }
+
+QString ElementDialog::blankLineLimitMessage()
+{
+    return QStringLiteral("Количество пустых строк не может быть больше %1.").arg(kBlankLineLimit);
+}
+
+void ElementDialog::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        // Centred on the screen the first time; afterwards the window stays where it was last
+        // (an explicit move keeps the dialog from re-centring itself on its parent).
+        placed_ = true;
+        QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QDialog::setVisible(visible);
+}
+
+void ElementDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (kind_ == FrameKind::Resizable && !sized_) {
+        // The given size is the outer one; the frame is only known once the window is shown.
+        sized_ = true;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (frame.isValid() && !frame.isEmpty())
+            resize(size_ - frame);
+    }
+}
+
+QGroupBox* ElementDialog::makeGroup(const QString& name, const QString& title, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent ? parent : this);
+    group->setObjectName(name);
+    group->setFont(dialogFont(8, true));
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(4);
+    return group;
+}
+
+QLineEdit* ElementDialog::makeEdit(const QString& name, QWidget* parent, const QString& text)
+{
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    // A text has no length limit: a long pasted path or text must reach the page whole.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setFont(dialogFont());
+    setLiveColour(edit, QPalette::Text, inputColour());
+    return edit;
+}
+
+QComboBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bool emptyEntry)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setFont(dialogFont());
+    box->setEditable(true);
+    // The name typed is used as it stands; confirming it with Enter must not add an entry.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    for (const std::string& colour : colourNames())
+        box->addItem(QString::fromStdString(colour));
+    if (emptyEntry)
+        box->addItem(QString());
+    box->setCurrentIndex(0);
+    box->setMaxVisibleItems(20);
+    setLiveColour(box, QPalette::Text, inputColour());
+    setLiveColour(box->lineEdit(), QPalette::Text, inputColour());
+    return box;
+}
+
+QRadioButton* ElementDialog::makeRadio(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* radio = new QRadioButton(caption, parent);
+    radio->setObjectName(name);
+    radio->setFont(dialogFont());
+    setLiveColour(radio, QPalette::WindowText, captionColour());
+    return radio;
+}
+
+QCheckBox* ElementDialog::makeCheck(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    check->setFont(dialogFont());
+    setLiveColour(check, QPalette::WindowText, captionColour());
+    return check;
+}
+
+QLabel* ElementDialog::makeLabel(const QString& name, const QString& caption, QWidget* parent, int pointSize)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(dialogFont(pointSize));
+    setLiveColour(label, QPalette::WindowText, captionColour());
+    return label;
+}
+
+SpinEdit* ElementDialog::makeSpin(const QString& name, int minValue, int maxValue, int start, QWidget* parent)
+{
+    auto* spin = new SpinEdit(minValue, maxValue, start, parent);
+    spin->setObjectName(name);
+    spin->setFont(dialogFont());
+    setLiveColour(spin, QPalette::Text, inputColour());
+    return spin;
+}
+
+static FlatButton* makeSpeedButton(QWidget* dialog, const QString& name, const QString& caption)
+{
+    auto* button = new FlatButton(caption, dialog);
+    button->setObjectName(name);
+    button->setFont(ElementDialog::dialogFont(8, true));
+    setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
+    // A disabled caption stays legible on silver as well as on the button face.
+    QPalette p = button->palette();
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    button->setPalette(p);
+    return button;
+}
+
+FlatButton* ElementDialog::makeOkButton(const QString& caption)
+{
+    return makeSpeedButton(this, QStringLiteral("SpeedButton1"), caption);
+}
+
+FlatButton* ElementDialog::makeCancelButton(const QString& caption)
+{
+    return makeSpeedButton(this, QStringLiteral("SpeedButton2"), caption);
+}
+
+Alignment ElementDialog::AlignmentTrio::checked() const
+{
+    Alignment a = Alignment::Left;
+    if (left->isChecked())
+        a = Alignment::Left;
+    if (centre->isChecked())
+        a = Alignment::Center;
+    if (right->isChecked())
+        a = Alignment::Right;
+    return a;
+}
+
+void ElementDialog::AlignmentTrio::reset() const
+{
+    left->setChecked(true);
+}
+
+ElementDialog::AlignmentTrio ElementDialog::makeAlignmentTrio(QGroupBox* group)
+{
+    AlignmentTrio trio;
+    trio.left = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("По левому краю."), group);
+    trio.centre = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("По центру."), group);
+    trio.right = makeRadio(QStringLiteral("RadioButton3"), QStringLiteral("По правому краю."), group);
+    trio.left->setChecked(true);
+    for (QWidget* w : {trio.left, trio.centre, trio.right})
+        addToGroup(group, w);
+    return trio;
+}
+
+void ElementDialog::EmphasisBoxes::reset() const
+{
+    bold->setChecked(false);
+    italic->setChecked(false);
+}
+
+ElementDialog::EmphasisBoxes ElementDialog::makeEmphasisBoxes(QGroupBox* group)
+{
+    EmphasisBoxes boxes;
+    boxes.bold = makeCheck(QStringLiteral("CheckBox1"), QStringLiteral("Жирный шрифт."), group);
+    boxes.italic = makeCheck(QStringLiteral("CheckBox2"), QStringLiteral("Наклонный шрифт."), group);
+    addToGroup(group, boxes.bold);
+    addToGroup(group, boxes.italic);
+    return boxes;
+}
+
+void ElementDialog::placeField(QGroupBox* group, QWidget* field, FieldPlace place)
+{
+    auto* box = static_cast<QVBoxLayout*>(group->layout());
+    if (place == FieldPlace::Centred)
+        box->addStretch();
+    box->addWidget(field);
+    box->addStretch();
+}
+
+void ElementDialog::keepAtTop(QGroupBox* group)
+{
+    static_cast<QVBoxLayout*>(group->layout())->addStretch();
+}
+
+QGridLayout* ElementDialog::addFieldGrid(QGroupBox* group)
+{
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(4);
+    fields->setColumnStretch(1, 1);
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(fields);
+    return fields;
+}
+
+QGridLayout* ElementDialog::makeDialogGrid()
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+void ElementDialog::addOkCancel(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel)
+{
+    grid->addWidget(ok, row, 0);
+    grid->addWidget(cancel, row, 1);
+}
+
+void ElementDialog::addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, row, 0, 1, 2);
+}
+
+void ElementDialog::pollOn(QLineEdit* edit, const std::function<void()>& poll)
+{
+    connect(edit, &QLineEdit::textChanged, this, [poll] { poll(); });
+    poll();
+}
+
+bool ElementDialog::refuseBlankLineCount(std::int64_t count)
+{
+    if (blankLineCountAllowed(count))
+        return false;
+    messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle), blankLineLimitMessage());
+    return true;
+}
+
+void ElementDialog::appendLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        page_.appendLine(line);
+}
+
+void ElementDialog::closeDialog()
+{
+    accept();
+}
+
+}  // namespace zentiro

@@ -1,0 +1,77 @@
+#include "widgets/Seams.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace zentiro {
+
+namespace {
+
+struct RealMessageBoxes final : MessageBoxes {
+    void error(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("ErrorBox"));
+        box.exec();
+    }
+};
+
+}  // namespace
+
+void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString& objectName,
+                         const QList<QPair<QString, QString>>& filters, const FileDialogState& state)
+{
+    dialog.setObjectName(objectName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The filters show their own texts; the patterns behind them match either letter case.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // No extension is added, and the open dialog also takes the name of a file that does not exist.
+    dialog.setDefaultSuffix(QString());
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::currentPath());
+    QStringList names;
+    for (const auto& [shown, patterns] : filters)
+        names << shown + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    dialog.setNameFilters(names);
+    if (state.filterIndex >= 0 && state.filterIndex < names.size())
+        dialog.selectNameFilter(names.at(state.filterIndex));
+    if (!state.fileName.isEmpty())
+        dialog.selectFile(state.fileName);
+}
+
+namespace {
+
+struct RealFileDialogs final : FileDialogs {
+    std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
+                                  const QList<QPair<QString, QString>>& filters,
+                                  FileDialogState& state) override
+    {
+        QFileDialog dialog(parent);
+        configureFileDialog(dialog, kind, objectName, filters, state);
+        const QStringList names = dialog.nameFilters();
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = dialog.selectedFiles().constFirst();
+        state.fileName = path;
+        state.filterIndex = std::max(0, static_cast<int>(names.indexOf(dialog.selectedNameFilter())));
+        return path;
+    }
+};
+
+RealMessageBoxes g_realBoxes;
+RealFileDialogs g_realDialogs;
+MessageBoxes* g_boxes = &g_realBoxes;
+FileDialogs* g_dialogs = &g_realDialogs;
+
+}  // namespace
+
+MessageBoxes& messageBoxes() { return *g_boxes; }
+FileDialogs& fileDialogs() { return *g_dialogs; }
+void setMessageBoxes(MessageBoxes* boxes) { g_boxes = boxes ? boxes : &g_realBoxes; }
+void setFileDialogs(FileDialogs* dialogs) { g_dialogs = dialogs ? dialogs : &g_realDialogs; }
+
+}  // namespace zentiro
