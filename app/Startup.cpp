@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <unistd.h>
 
+#include "app/Translations.h"
 #include "widgets/Look.h"
 #include "editor/EditorWindow.h"
 #include "dialogs/TextLineDialog.h"
@@ -31,6 +32,7 @@ void prepareApplication()
 Program::Program()
 {
     applyLook();
+    loadTranslations();
     editor_ = std::make_unique<EditorWindow>(page_);
 }
 
