@@ -363,9 +363,14 @@ void EditorWindow::openPage()
     // read leaves the page being edited as it was.
     const std::optional<QString> chosen =
         fileDialogs().choose(this, FileDialogKind::Open, QStringLiteral("OnDg"), openFilters(), openDialog_);
-    if (!chosen)
-        return;
-    const QString path = *chosen;
+    if (chosen)
+        openPath(*chosen);
+}
+
+void EditorWindow::openPath(const QString& path)
+{
+    // The open dialog offers the file next time, as if it had been chosen there.
+    openDialog_.fileName = path;
     followChosenFolder(path);
     BufferResult file = readPageBuffer(toFileName(path));
     if (file.error != FileError::None) {

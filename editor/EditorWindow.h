@@ -72,6 +72,9 @@ public Q_SLOTS:
     // The file menu.
     void newPage();
     void openPage();
+    // The steps of open after its dialog has chosen `path`; also how a file named on the command
+    // line is opened.
+    void openPath(const QString& path);
     void savePage();
     void finishPage();
     void runPage();

@@ -1,0 +1,228 @@
+// The real program started from its command line: help and version print and end without a
+// window (and without a display), a wrong command line says why, and a file named on it is
+// opened as Файл → Открыть opens it. The file case runs the program on a virtual display of its
+// own (Xvfb) and presses its keys with xdotool.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QString kProgram = QStringLiteral(ZENTIRO_BINARY);
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program to its end with the given arguments and environment.
+Run runProgram(const QStringList& arguments, const QProcessEnvironment& env, const QString& folder = QString())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(kProgram, arguments);
+    Run run;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        run.err = QStringLiteral("<did not end>");
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+// The environment of a machine without any display.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+// An X server of the test's own, gone with the object.
+class VirtualDisplay {
+public:
+    bool start()
+    {
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        server_.start();
+        if (!server_.waitForStarted(10000))
+            return false;
+        // Xvfb writes the number of the display it took once it accepts clients.
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return number.contains('\n');
+    }
+    ~VirtualDisplay()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+        server_.waitForFinished();
+    }
+    QString name() const { return name_; }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+// Runs xdotool on the display; returns its output, or nothing when it failed.
+std::optional<QString> xdotool(const QString& display, const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QStringList>("printed");
+        const QStringList help = {QStringLiteral("[ФАЙЛ]"), QStringLiteral("--version"), QStringLiteral("--help"),
+                                  QStringLiteral("Файл → Открыть")};
+        QTest::newRow("--help") << "--help" << help;
+        QTest::newRow("-h") << "-h" << help;
+        QTest::newRow("--version") << "--version" << QStringList{QStringLiteral("zentiro 1.00\n")};
+        QTest::newRow("-v") << "-v" << QStringList{QStringLiteral("zentiro 1.00\n")};
+    }
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QStringList, printed);
+        const Run run = runProgram({argument}, withoutDisplay());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        for (const QString& text : printed)
+            QVERIFY2(run.out.contains(text), qPrintable(run.out));
+    }
+
+    void aWrongCommandLineSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("two files") << QStringList{"a.htm", "b.htm"} << "только одну страничку";
+        QTest::newRow("unknown option") << QStringList{"--colour"} << "colour";
+    }
+    void aWrongCommandLineSaysWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const Run run = runProgram(arguments, env);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("zentiro --help")), qPrintable(run.err));
+    }
+
+    // Started with a page in a folder below, the program opens it as the open command does: the
+    // current directory follows the file's folder, the page is loaded with its closing line
+    // emptied, and "Сохранить" is enabled, so Ctrl+S saves it (without the emptied line) into
+    // that folder.
+    void aFileNamedOnTheCommandLineIsOpened()
+    {
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("sub")));
+        const QString page = top.filePath(QStringLiteral("sub/page.htm"));
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<HTML>\r\n<Body>\r\n</HTML>\r\n");
+        f.close();
+
+        VirtualDisplay display;
+        QVERIFY2(display.start(), "Xvfb did not start");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(top.path());
+        program.start(kProgram, {QStringLiteral("sub/page.htm")});
+        QVERIFY(program.waitForStarted());
+        auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+
+        const QString window =
+            xdotool(display.name(), {"search", "--sync", "--name", "Редактор сайтов"}).value_or(QString()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        QVERIFY2(!window.isEmpty(), "the editor window did not show");
+        const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.processId());
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
+
+        QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", window}).has_value());
+        QVERIFY(xdotool(display.name(), {"key", "--clearmodifiers", "ctrl+s"}).has_value());
+        QVERIFY2(xdotool(display.name(), {"search", "--sync", "--name", "Сохранить как|Save As"}).has_value(),
+                 "the save dialog did not show");
+        QVERIFY(xdotool(display.name(), {"type", "--delay", "20", "saved.htm"}).has_value());
+        QVERIFY(xdotool(display.name(), {"key", "Return"}).has_value());
+        const QString saved = top.filePath(QStringLiteral("sub/saved.htm"));
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(saved), QByteArray("<HTML>\r\n<Body>\r\n"), 10000);
+        QCOMPARE(readAll(page), QByteArray("<HTML>\r\n<Body>\r\n</HTML>\r\n"));
+    }
+
+    // A file that cannot be read gives the open command's error box, titled with the program's title.
+    void aMissingFileGivesTheOpenError()
+    {
+        QTemporaryDir top;
+        VirtualDisplay display;
+        QVERIFY2(display.start(), "Xvfb did not start");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(top.path());
+        program.start(kProgram, {QStringLiteral("missing.htm")});
+        QVERIFY(program.waitForStarted());
+        auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+        QVERIFY2(xdotool(display.name(), {"search", "--sync", "--name", "^zentiro$"}).has_value(),
+                 "no error box titled with the program's title");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
