@@ -18,6 +18,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(zentiro::EditorWindow::applicationTitle());
     QApplication::setApplicationVersion(zentiro::programVersion());
+    // Lets a Wayland desktop match the windows with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zentiro"));
     zentiro::loadTranslations();
     const QString page = zentiro::pageFromCommandLine(app);
     zentiro::Program program;
