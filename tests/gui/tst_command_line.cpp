@@ -185,15 +185,17 @@ private Q_SLOTS:
         });
 
         const QString window =
-            xdotool(display.name(), {"search", "--sync", "--name", "Редактор сайтов"}).value_or(QString()).section(QLatin1Char('\n'), 0, 0).trimmed();
+            xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--name", "Редактор сайтов"}).value_or(QString()).section(QLatin1Char('\n'), 0, 0).trimmed();
         QVERIFY2(!window.isEmpty(), "the editor window did not show");
         const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.processId());
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
 
         QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", window}).has_value());
         QVERIFY(xdotool(display.name(), {"key", "--clearmodifiers", "ctrl+s"}).has_value());
-        QVERIFY2(xdotool(display.name(), {"search", "--sync", "--name", "Сохранить как|Save As"}).has_value(),
-                 "the save dialog did not show");
+        const QString dialog = xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--name", "Сохранить как|Save As"})
+                                   .value_or(QString()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        QVERIFY2(!dialog.isEmpty(), "the save dialog did not show");
+        QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", dialog}).has_value());
         QVERIFY(xdotool(display.name(), {"type", "--delay", "20", "saved.htm"}).has_value());
         QVERIFY(xdotool(display.name(), {"key", "Return"}).has_value());
         const QString saved = top.filePath(QStringLiteral("sub/saved.htm"));
