@@ -6,108 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
+#include "RealProgram.h"
 
-namespace {
 
-const QString kProgram = QStringLiteral(ZENTIRO_BINARY);
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the program to its end with the given arguments and environment.
-Run runProgram(const QStringList& arguments, const QProcessEnvironment& env, const QString& folder = QString())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.start(kProgram, arguments);
-    Run run;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = QStringLiteral("<did not end>");
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
-
-// The environment of a machine without any display.
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-// An X server of the test's own, gone with the object.
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        server_.start();
-        if (!server_.waitForStarted(10000))
-            return false;
-        // Xvfb writes the number of the display it took once it accepts clients.
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000))
-            number += server_.readAllStandardOutput();
-        name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return number.contains('\n');
-    }
-    ~VirtualDisplay()
-    {
-        server_.terminate();
-        if (!server_.waitForFinished(5000))
-            server_.kill();
-        server_.waitForFinished();
-    }
-    QString name() const { return name_; }
-
-private:
-    QProcess server_;
-    QString name_;
-};
-
-// Runs xdotool on the display; returns its output, or nothing when it failed.
-std::optional<QString> xdotool(const QString& display, const QStringList& arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        p.kill();
-        p.waitForFinished();
-        return std::nullopt;
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-}  // namespace
+using namespace real;
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -171,11 +76,7 @@ private Q_SLOTS:
         VirtualDisplay display;
         QVERIFY2(display.start(), "Xvfb did not start");
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DISPLAY"), display.name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(onDisplay(display.name()));
         program.setWorkingDirectory(top.path());
         program.start(kProgram, {QStringLiteral("sub/page.htm")});
         QVERIFY(program.waitForStarted());
@@ -184,16 +85,14 @@ private Q_SLOTS:
             program.waitForFinished();
         });
 
-        const QString window =
-            xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--name", "Редактор сайтов"}).value_or(QString()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        const QString window = shownWindow(display.name(), QStringLiteral("Редактор сайтов"));
         QVERIFY2(!window.isEmpty(), "the editor window did not show");
         const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.processId());
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
 
         QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", window}).has_value());
         QVERIFY(xdotool(display.name(), {"key", "--clearmodifiers", "ctrl+s"}).has_value());
-        const QString dialog = xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--name", "Сохранить как|Save As"})
-                                   .value_or(QString()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        const QString dialog = shownWindow(display.name(), QStringLiteral("Сохранить как|Save As"));
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not show");
         QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", dialog}).has_value());
         QVERIFY(xdotool(display.name(), {"type", "--delay", "20", "saved.htm"}).has_value());
@@ -210,10 +109,7 @@ private Q_SLOTS:
         VirtualDisplay display;
         QVERIFY2(display.start(), "Xvfb did not start");
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(onDisplay(display.name()));
         program.setWorkingDirectory(top.path());
         program.start(kProgram, {QStringLiteral("missing.htm")});
         QVERIFY(program.waitForStarted());
