@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the editor in the current directory.
+# Installs what is missing, builds, and starts the editor in the current directory; a file named
+# after it is opened at start (./run.sh page.htm).
 set -u
 ZENTIRO_TOP=$(cd "$(dirname "$0")" && pwd)
 . "$ZENTIRO_TOP/tools/setup.sh"
@@ -13,4 +14,4 @@ fi
 
 zentiro_install_missing || exit 1
 zentiro_build "$ZENTIRO_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- zentiro zentiro_preview || exit 1
-exec "$ZENTIRO_TOP/build/bin/zentiro"
+exec "$ZENTIRO_TOP/build/bin/zentiro" "$@"
