@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace real {
@@ -123,5 +124,49 @@ inline QByteArray readAll(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// The program started on a display of its own, ended with the object.
+class ProgramOnDisplay {
+public:
+    // Starts the display, then the program in `folder` with `arguments`; `adjust` may change the
+    // program's environment first.
+    bool start(const QString& folder, const QStringList& arguments,
+               const std::function<void(QProcessEnvironment&)>& adjust = {})
+    {
+        if (!display_.start())
+            return false;
+        QProcessEnvironment env = onDisplay(display_.name());
+        if (adjust)
+            adjust(env);
+        program_.setProcessEnvironment(env);
+        program_.setWorkingDirectory(folder);
+        program_.start(kProgram, arguments);
+        return program_.waitForStarted();
+    }
+    ~ProgramOnDisplay()
+    {
+        program_.kill();
+        program_.waitForFinished();
+    }
+
+    QProcess& process() { return program_; }
+    QString display() const { return display_.name(); }
+    // The first shown window whose title matches; empty when none shows.
+    QString window(const QString& title) const { return shownWindow(display_.name(), title); }
+    // Gives the window the keyboard and presses the keys there ("ctrl+s", "F5", "Return").
+    bool press(const QString& window, const QString& keys) const
+    {
+        return xdotool(display_.name(), {"windowfocus", "--sync", window}).has_value()
+               && xdotool(display_.name(), {"key", "--clearmodifiers", keys}).has_value();
+    }
+    bool type(const QString& text) const
+    {
+        return xdotool(display_.name(), {"type", "--delay", "20", text}).has_value();
+    }
+
+private:
+    VirtualDisplay display_;
+    QProcess program_;
+};
 
 }  // namespace real

@@ -73,30 +73,20 @@ private Q_SLOTS:
         f.write("<HTML>\r\n<Body>\r\n</HTML>\r\n");
         f.close();
 
-        VirtualDisplay display;
-        QVERIFY2(display.start(), "Xvfb did not start");
-        QProcess program;
-        program.setProcessEnvironment(onDisplay(display.name()));
-        program.setWorkingDirectory(top.path());
-        program.start(kProgram, {QStringLiteral("sub/page.htm")});
-        QVERIFY(program.waitForStarted());
-        auto stop = qScopeGuard([&program] {
-            program.kill();
-            program.waitForFinished();
-        });
-
-        const QString window = shownWindow(display.name(), QStringLiteral("Редактор сайтов"));
+        ProgramOnDisplay program;
+        QVERIFY2(program.start(top.path(), {QStringLiteral("sub/page.htm")}), "the display or the program did not start");
+        const QString window = program.window(QStringLiteral("Редактор сайтов"));
         QVERIFY2(!window.isEmpty(), "the editor window did not show");
-        const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.processId());
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(), QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
+        const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.process().processId());
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(),
+                                  QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
 
-        QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", window}).has_value());
-        QVERIFY(xdotool(display.name(), {"key", "--clearmodifiers", "ctrl+s"}).has_value());
-        const QString dialog = shownWindow(display.name(), QStringLiteral("Сохранить как|Save As"));
+        QVERIFY(program.press(window, QStringLiteral("ctrl+s")));
+        const QString dialog = program.window(QStringLiteral("Сохранить как|Save As"));
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not show");
-        QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", dialog}).has_value());
-        QVERIFY(xdotool(display.name(), {"type", "--delay", "20", "saved.htm"}).has_value());
-        QVERIFY(xdotool(display.name(), {"key", "Return"}).has_value());
+        QVERIFY(program.press(dialog, QStringLiteral("End")));  // the name field has the keyboard
+        QVERIFY(program.type(QStringLiteral("saved.htm")));
+        QVERIFY(program.press(dialog, QStringLiteral("Return")));
         const QString saved = top.filePath(QStringLiteral("sub/saved.htm"));
         QTRY_COMPARE_WITH_TIMEOUT(readAll(saved), QByteArray("<HTML>\r\n<Body>\r\n"), 10000);
         QCOMPARE(readAll(page), QByteArray("<HTML>\r\n<Body>\r\n</HTML>\r\n"));
@@ -106,19 +96,9 @@ private Q_SLOTS:
     void aMissingFileGivesTheOpenError()
     {
         QTemporaryDir top;
-        VirtualDisplay display;
-        QVERIFY2(display.start(), "Xvfb did not start");
-        QProcess program;
-        program.setProcessEnvironment(onDisplay(display.name()));
-        program.setWorkingDirectory(top.path());
-        program.start(kProgram, {QStringLiteral("missing.htm")});
-        QVERIFY(program.waitForStarted());
-        auto stop = qScopeGuard([&program] {
-            program.kill();
-            program.waitForFinished();
-        });
-        QVERIFY2(xdotool(display.name(), {"search", "--sync", "--name", "^zentiro$"}).has_value(),
-                 "no error box titled with the program's title");
+        ProgramOnDisplay program;
+        QVERIFY2(program.start(top.path(), {QStringLiteral("missing.htm")}), "the display or the program did not start");
+        QVERIFY2(!program.window(QStringLiteral("^zentiro$")).isEmpty(), "no error box titled with the program's title");
     }
 };
 

@@ -57,37 +57,29 @@ private Q_SLOTS:
         QTemporaryDir runtime;  // as a desktop session has it
         QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        VirtualDisplay display;
-        QVERIFY2(display.start(), "Xvfb did not start");
-        QProcessEnvironment env = onDisplay(display.name());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        // As the user starts it: no flags or rules of the test suite's.
-        env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
-        env.remove(QStringLiteral("QT_LOGGING_RULES"));
-        if (!rules.isEmpty())
-            env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(top.path());
-        program.start(kProgram, {QStringLiteral("page.htm")});
-        QVERIFY(program.waitForStarted());
-        auto stop = qScopeGuard([&program] {
-            program.kill();
-            program.waitForFinished();
-        });
-
-        const QString window = shownWindow(display.name(), QStringLiteral("Редактор сайтов"));
+        ProgramOnDisplay program;
+        auto asTheUserStartsIt = [&](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            // No flags or rules of the test suite's.
+            env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+            env.remove(QStringLiteral("QT_LOGGING_RULES"));
+            if (!rules.isEmpty())
+                env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        };
+        QVERIFY2(program.start(top.path(), {QStringLiteral("page.htm")}, asTheUserStartsIt),
+                 "the display or the program did not start");
+        const QString window = program.window(QStringLiteral("Редактор сайтов"));
         QVERIFY2(!window.isEmpty(), "the editor window did not show");
-        QVERIFY(xdotool(display.name(), {"windowfocus", "--sync", window}).has_value());
-        QVERIFY(xdotool(display.name(), {"key", "--clearmodifiers", "F5"}).has_value());
+        QVERIFY(program.press(window, QStringLiteral("F5")));
         // The page is written with its closing line, the engine starts and shows it.
         QTRY_VERIFY_WITH_TIMEOUT(readAll(page).endsWith("</HTML>\r\n"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(engineStarted(program.processId()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(engineStarted(program.process().processId()), 20000);
         QTest::qWait(3000);  // what the engine has to say comes while it loads the page
 
-        program.terminate();
-        QVERIFY(program.waitForFinished(10000));
-        const QString output = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        program.process().terminate();
+        QVERIFY(program.process().waitForFinished(10000));
+        const QString output =
+            QString::fromUtf8(program.process().readAllStandardOutput() + program.process().readAllStandardError());
         if (printed.isEmpty())
             QCOMPARE(output, QString());
         else
