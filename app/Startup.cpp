@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <unistd.h>
 
+#include "app/Translations.h"
 #include "widgets/Look.h"
 #include "editor/EditorWindow.h"
 #include "dialogs/TextLineDialog.h"
@@ -28,9 +30,17 @@ void prepareApplication()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+QIcon programIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("zentiro"), QIcon(QStringLiteral(":/zentiro/zentiro.svg")));
+}
+
 Program::Program()
 {
     applyLook();
+    loadTranslations();
+    // Every window, the dialogs included, shows it in its caption and task-bar button.
+    QApplication::setWindowIcon(programIcon());
     editor_ = std::make_unique<EditorWindow>(page_);
 }
 

@@ -3,6 +3,7 @@
 // dialog in this order, each created hidden and kept for the run. This is the one place that knows
 // every window.
 
+#include <QIcon>
 #include <memory>
 
 #include "core/page/PageLines.h"
@@ -12,6 +13,9 @@ namespace zentiro {
 
 // Before the application object: what the web engine needs to be able to start later.
 void prepareApplication();
+
+// The program's icon: the one installed in the desktop's icon theme, else the one built in.
+QIcon programIcon();
 
 // The page lines and the windows that work on them. The page lines are made first and go last,
 // so the editor window and the dialogs (its children) can rely on them for their whole life.

@@ -1,18 +1,32 @@
-// The program: prepare, create the windows in order, run the message loop until the editor
-// window closes.
+// The program: prepare, read the command line, create the windows in order, open the page it was
+// started with, run the message loop until the editor window closes.
 
 #include <QApplication>
+#include <QTimer>
 
+#include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "app/Translations.h"
 #include "editor/EditorWindow.h"
 
 int main(int argc, char* argv[])
 {
+    // Help and version need no windows and no display.
+    if (zentiro::asksOnlyForText(argc, argv))
+        return zentiro::answerWithoutWindows(argc, argv);
     zentiro::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(zentiro::EditorWindow::applicationTitle());
+    QApplication::setApplicationVersion(zentiro::programVersion());
+    // Lets a Wayland desktop match the windows with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zentiro"));
+    zentiro::loadTranslations();
+    const QString page = zentiro::pageFromCommandLine(app);
     zentiro::Program program;
     program.createDialogsAfterFirstFrame();
     program.editor().show();
+    // Opened once the loop runs, so that an error box has its window to stand over.
+    if (!page.isEmpty())
+        QTimer::singleShot(0, &program.editor(), [&program, page] { program.editor().openPath(page); });
     return app.exec();
 }

@@ -156,7 +156,8 @@ QMenu* EditorWindow::topMenu(const char* name, const QString& caption)
     return menu;
 }
 
-QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)())
+QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)(),
+                             const QKeySequence& shortcut)
 {
     QAction* action = nullptr;
     if (caption == QLatin1String("-")) {
@@ -165,6 +166,8 @@ QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& capti
         action = menu->addAction(caption);
         if (handler)
             connect(action, &QAction::triggered, this, handler);
+        // Shown beside the caption; a disabled entry ignores it.
+        action->setShortcut(shortcut);
     }
     action->setObjectName(QString::fromLatin1(name));
     return action;
@@ -175,13 +178,13 @@ void EditorWindow::buildMenu()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* n1 = topMenu("N1", QStringLiteral("Файл"));
-    entry(n1, "N5", QStringLiteral("Создать новую страничку"), &EditorWindow::newPage);
-    entry(n1, "N4", QStringLiteral("Открыть"), &EditorWindow::openPage);
-    saveEntry_ = entry(n1, "N2", QStringLiteral("Сохранить"), &EditorWindow::savePage);
+    entry(n1, "N5", QStringLiteral("Создать новую страничку"), &EditorWindow::newPage, QKeySequence(Qt::CTRL | Qt::Key_N));
+    entry(n1, "N4", QStringLiteral("Открыть"), &EditorWindow::openPage, QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveEntry_ = entry(n1, "N2", QStringLiteral("Сохранить"), &EditorWindow::savePage, QKeySequence(Qt::CTRL | Qt::Key_S));
     entry(n1, "N8", QStringLiteral("Закончить страничку"), &EditorWindow::finishPage);
-    entry(n1, "N35", QStringLiteral("Прогнать страничку"), &EditorWindow::runPage);
+    entry(n1, "N35", QStringLiteral("Прогнать страничку"), &EditorWindow::runPage, QKeySequence(Qt::Key_F5));
     entry(n1, "N15", QStringLiteral("-"));
-    entry(n1, "N3", QStringLiteral("Выход"), &EditorWindow::exitProgram);
+    entry(n1, "N3", QStringLiteral("Выход"), &EditorWindow::exitProgram, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* n16 = topMenu("N16", QStringLiteral("Строки Кода"));
     entry(n16, "N17", QStringLiteral("Удалить не нужную строку"), &EditorWindow::showLineRemovalDialog);
@@ -360,9 +363,14 @@ void EditorWindow::openPage()
     // read leaves the page being edited as it was.
     const std::optional<QString> chosen =
         fileDialogs().choose(this, FileDialogKind::Open, QStringLiteral("OnDg"), openFilters(), openDialog_);
-    if (!chosen)
-        return;
-    const QString path = *chosen;
+    if (chosen)
+        openPath(*chosen);
+}
+
+void EditorWindow::openPath(const QString& path)
+{
+    // The open dialog offers the file next time, as if it had been chosen there.
+    openDialog_.fileName = path;
     followChosenFolder(path);
     BufferResult file = readPageBuffer(toFileName(path));
     if (file.error != FileError::None) {

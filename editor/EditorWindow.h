@@ -2,6 +2,7 @@
 // The editor window: the main menu, the editing modes, the status bar with its line
 // counter, the page-file commands and the preview.
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <array>
 
@@ -71,6 +72,9 @@ public Q_SLOTS:
     // The file menu.
     void newPage();
     void openPage();
+    // The steps of open after its dialog has chosen `path`; also how a file named on the command
+    // line is opened.
+    void openPath(const QString& path);
     void savePage();
     void finishPage();
     void runPage();
@@ -99,7 +103,8 @@ public Q_SLOTS:
 private:
     void buildMenu();
     void buildStatusBar();
-    QAction* entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)() = nullptr);
+    QAction* entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)() = nullptr,
+                   const QKeySequence& shortcut = {});
     QMenu* topMenu(const char* name, const QString& caption);
     void setMode(Mode mode);
     void setPageMenusEnabled(bool enabled);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -56,6 +57,27 @@ CreatePane loadFactory(QString* error) {
     return nullptr;
 }
 
+// The web engine reports its set-up and Chromium's own troubles (a missing GPU, no session bus)
+// on the terminal; none of it concerns the user of the editor, so a normal run prints nothing.
+// Both switches are thrown before the engine starts, and only where the user has not asked for
+// the engine's logging: QT_LOGGING_RULES and a log level of their own in the Chromium flags win.
+void quietenTheEngine()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs=false"));
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--log-level") && !flags.contains("--enable-logging")) {
+        flags += flags.isEmpty() ? "--log-level=3" : " --log-level=3";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+}
+
+// Starting the engine with its sandbox off (as root only, see prepareApplication) makes it say so.
+void dropSandboxNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtInfoMsg && message == QLatin1String("Sandboxing disabled by user."))
+        return;
+    g_previousHandler(type, context, message);
+}
+
 QPointer<QWidget> g_paneWidget;
 PreviewPane* g_pane = nullptr;
 
@@ -65,7 +87,10 @@ PreviewPane* createPreviewPane(QWidget* parent, QString* error) {
     if (g_paneWidget) return g_pane;
     CreatePane create = loadFactory(error);
     if (!create) return nullptr;
+    quietenTheEngine();
+    g_previousHandler = qInstallMessageHandler(dropSandboxNotice);
     PreviewPane* pane = create(parent, error);
+    qInstallMessageHandler(g_previousHandler);
     if (!pane) return nullptr;
     g_pane = pane;
     g_paneWidget = pane->widget();

@@ -18,7 +18,7 @@ need() {
   fi
 }
 need bin/zentiro
-need share/applications/zentiro.desktop
+need share/applications/io.github.zentiro.desktop
 need share/icons/hicolor/scalable/apps/zentiro.svg
 need share/metainfo/io.github.zentiro.metainfo.xml
 [ "$fail" -eq 0 ] || exit 1
@@ -27,11 +27,21 @@ if [ ! -x "$prefix/bin/zentiro" ]; then
   echo "bin/zentiro is not executable"
   exit 1
 fi
-# The entry starts the installed program by name and shows the installed icon.
-grep -qx 'Exec=zentiro' "$prefix/share/applications/zentiro.desktop" || { echo "Exec is not zentiro"; exit 1; }
-grep -qx 'Icon=zentiro' "$prefix/share/applications/zentiro.desktop" || { echo "Icon is not zentiro"; exit 1; }
-# The metadata points at the entry it describes.
-grep -q '<launchable type="desktop-id">zentiro.desktop</launchable>' \
-  "$prefix/share/metainfo/io.github.zentiro.metainfo.xml" || { echo "metainfo does not launch zentiro.desktop"; exit 1; }
-desktop-file-validate "$prefix/share/applications/zentiro.desktop"
+entry="$prefix/share/applications/io.github.zentiro.desktop"
+metainfo="$prefix/share/metainfo/io.github.zentiro.metainfo.xml"
+# The entry starts the installed program by name with the file it is given, offers it for web
+# pages, and shows the installed icon.
+grep -qx 'Exec=zentiro %f' "$entry" || { echo "Exec is not 'zentiro %f'"; exit 1; }
+grep -qx 'MimeType=text/html;' "$entry" || { echo "MimeType is not text/html"; exit 1; }
+grep -qx 'Icon=zentiro' "$entry" || { echo "Icon is not zentiro"; exit 1; }
+# The entry's file is named after the component id, and the metadata points at it.
+id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
+[ "$id.desktop" = "$(basename "$entry")" ] || { echo "the entry's name does not match the component id $id"; exit 1; }
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  { echo "metainfo does not launch $id.desktop"; exit 1; }
+for tag in '<project_license>' '<content_rating type="oars-1.1"'; do
+  grep -q "$tag" "$metainfo" || { echo "metainfo lacks $tag"; exit 1; }
+done
+desktop-file-validate "$entry"
+appstreamcli validate --pedantic --no-net "$metainfo"
 echo "installed into $prefix: bin/zentiro, the entry, the icon and the metadata"

@@ -1,11 +1,14 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 # Sourced, not run; expects ZENTIRO_TOP to name the repository's folder.
 
-# What building and running the editor needs.
+# What building and running the editor needs (libqt6svg6 draws the program's icon, and
+# qt6-translations-l10n puts the standard dialogs' buttons into Russian).
 zentiro_packages="cmake g++ make qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
-qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev xvfb xauth"
-# What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers.
-zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream"
+qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2 \
+libgtest-dev xvfb xauth"
+# What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
+# and xdotool to press keys in the real program under a virtual display.
+zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool"
 
 zentiro_install_missing() {
   local missing="" p

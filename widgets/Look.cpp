@@ -4,6 +4,10 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <memory>
 
 namespace zentiro {
 
@@ -25,13 +29,30 @@ QFont uiFont(int pointSize, bool bold)
 void applyLook()
 {
     QApplication::setFont(uiFont());
-    QPalette p = QApplication::palette();
+    // Every colour pinned, whatever the desktop's theme: the light colours of Qt's own Fusion
+    // style (what the windows were laid out with), then black texts on white fields. The windows
+    // set only some colours of their own (silver backdrops, blue inputs, navy buttons), so a
+    // dark desktop must not show through the others (black captions on dark grey tabs and
+    // dialogs).
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p = fusion ? fusion->standardPalette() : QApplication::palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(role, Qt::black);
     p.setColor(QPalette::Base, Qt::white);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(QPalette::Disabled, role, QColor(0x5A, 0x5A, 0x5A));
+    // Every colour counts as set, so none is taken from a palette the desktop gives a kind of
+    // widget.
+    p.setResolveMask(~QPalette::ResolveMask(0));
     QApplication::setPalette(p);
+    // The desktop's theme may colour single kinds of widgets (menus, tabs, fields ...) apart
+    // from the rest; those go the same way.
+    for (const char* kind : {"QAbstractButton", "QAbstractItemView", "QAbstractSpinBox", "QCheckBox", "QComboBox",
+                             "QGroupBox", "QHeaderView", "QLabel", "QLineEdit", "QMenu", "QMenuBar",
+                             "QMessageBoxLabel", "QPlainTextEdit", "QPushButton", "QRadioButton", "QStatusBar",
+                             "QTabBar", "QTextEdit", "QToolButton"})
+        QApplication::setPalette(p, kind);
+    QToolTip::setPalette(p);
 }
 
 }  // namespace zentiro

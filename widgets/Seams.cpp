@@ -45,6 +45,18 @@ void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString
 
 namespace {
 
+// Which of the filters the dialog shows as chosen. With the filter details hidden the dialog
+// reports the filter as it shows it, the text without its patterns; the index is what stays.
+int chosenFilterIndex(const QFileDialog& dialog, const QList<QPair<QString, QString>>& filters, int previous)
+{
+    const QString chosen = dialog.selectedNameFilter();
+    const QStringList names = dialog.nameFilters();
+    for (int i = 0; i < filters.size(); ++i)
+        if (chosen == filters.at(i).first || (i < names.size() && chosen == names.at(i)))
+            return i;
+    return previous;
+}
+
 struct RealFileDialogs final : FileDialogs {
     std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
                                   const QList<QPair<QString, QString>>& filters,
@@ -52,12 +64,11 @@ struct RealFileDialogs final : FileDialogs {
     {
         QFileDialog dialog(parent);
         configureFileDialog(dialog, kind, objectName, filters, state);
-        const QStringList names = dialog.nameFilters();
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = dialog.selectedFiles().constFirst();
         state.fileName = path;
-        state.filterIndex = std::max(0, static_cast<int>(names.indexOf(dialog.selectedNameFilter())));
+        state.filterIndex = chosenFilterIndex(dialog, filters, state.filterIndex);
         return path;
     }
 };

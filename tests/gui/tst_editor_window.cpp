@@ -259,6 +259,45 @@ private Q_SLOTS:
         QCOMPARE(form_->openDialogState().fileName, path("missing.htm"));
     }
 
+    // Opening a path (as the command line does) is the open command after its dialog: the same
+    // page, label, panels, menus, preview file, remembered name, current directory and errors.
+    void openingAPathIsTheOpenCommand_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a page") << "sub/page.htm";
+        QTest::newRow("a missing file") << "sub/missing.htm";
+    }
+    void openingAPathIsTheOpenCommand()
+    {
+        QFETCH(QString, file);
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
+        writeAll(path("sub/page.htm"), "<HTML>\r\n<Body>\r\n</HTML>\r\n");
+        auto state = [this](zentiro::EditorWindow* w) {
+            QStringList s;
+            s << QString::fromStdString(w->pageLines().text()) << w->modePanelText() << w->statePanelText()
+              << w->lineCountPanelText() << w->findChild<QLabel*>(QStringLiteral("NameHTML"))->text()
+              << QString::number(w->findChild<QLabel*>(QStringLiteral("NameHTML"))->isVisible())
+              << QString::number(w->findChild<QAction*>(QStringLiteral("N2"))->isEnabled())
+              << QString::number(w->findChild<QMenu*>(QStringLiteral("N6"))->menuAction()->isEnabled())
+              << w->previewFile() << w->openDialogState().fileName << QDir::currentPath();
+            for (const RecordedBox& box : seams_->boxes.boxes)
+                s << box.title << box.text;
+            return s;
+        };
+        seams_->dialogs.answers = {path(file)};
+        trigger("N4");
+        const QStringList byMenu = state(form_);
+
+        seams_->boxes.boxes.clear();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        zentiro::Program other;
+        other.editor().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other.editor()));
+        other.editor().openPath(path(file));
+        QCOMPARE(state(&other.editor()), byMenu);
+        QCOMPARE(seams_->dialogs.shownObjects.size(), 1);
+    }
+
     void saveAfterNewPagePurgesAndWritesWithoutExtension()
     {
         trigger("N5");

@@ -2,6 +2,11 @@
 // case of the extension), the remembered name and filter.
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
@@ -24,6 +29,31 @@ QStringList listed(QFileDialog& dialog)
         names << view->model()->index(row, 0, root).data().toString();
     names.sort();
     return names;
+}
+
+// Runs `inside` on the file dialog once it is up and waiting.
+void whenFileDialogShows(const std::function<void(QFileDialog*)>& inside)
+{
+    QTimer::singleShot(0, [inside] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        inside(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Picks the filter with the arrow keys in the dialog's list of filters, as a user does.
+void chooseFilterByKeys(QFileDialog* dialog, int index)
+{
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(combo);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentIndex(), index);
 }
 
 }  // namespace
@@ -89,6 +119,56 @@ private Q_SLOTS:
                                      zentiro::EditorWindow::openFilters(), state);
         dialog.show();
         QTRY_COMPARE(dialog.selectedFiles().value(0), state.fileName);
+    }
+
+    // The real dialog, driven by keys: the filter chosen with OK is shown again next time; a
+    // filter chosen and then cancelled is not.
+    void theFilterChosenWithOkIsKept_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("shown");
+        const int open = int(zentiro::FileDialogKind::Open), save = int(zentiro::FileDialogKind::Save);
+        QTest::newRow("open, all files") << open << 3 << "All files (*.*)";
+        QTest::newRow("open, both") << open << 2 << "HTML files 1,2 (*.htm;*.html)";
+        QTest::newRow("open, html") << open << 1 << "HTML files 2 (*.html)";
+        QTest::newRow("save, all files") << save << 2 << "All files (*.*)";
+        QTest::newRow("save, html") << save << 1 << "HTML files 2 (*.html)";
+    }
+    void theFilterChosenWithOkIsKept()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, filter);
+        QFETCH(QString, shown);
+        const auto k = zentiro::FileDialogKind(kind);
+        const auto& filters = k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
+                                                                 : zentiro::EditorWindow::saveFilters();
+        const QString name = k == zentiro::FileDialogKind::Open ? QStringLiteral("OnDg") : QStringLiteral("SvDg");
+        zentiro::FileDialogState state;
+
+        whenFileDialogShows([&](QFileDialog* dialog) {
+            chooseFilterByKeys(dialog, filter);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("b.htm"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const std::optional<QString> chosen = zentiro::fileDialogs().choose(nullptr, k, name, filters, state);
+        QCOMPARE(chosen.value_or(QString()), dir_.filePath(QStringLiteral("b.htm")));
+        QCOMPARE(state.filterIndex, filter);
+
+        // Shown again with that filter; another one picked and cancelled leaves it.
+        QString shownNext;
+        whenFileDialogShows([&](QFileDialog* dialog) {
+            shownNext = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+            chooseFilterByKeys(dialog, 0);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!zentiro::fileDialogs().choose(nullptr, k, name, filters, state));
+        QCOMPARE(shownNext, shown);
+        QCOMPARE(state.filterIndex, filter);
+        QCOMPARE(state.fileName, dir_.filePath(QStringLiteral("b.htm")));
     }
 };
 

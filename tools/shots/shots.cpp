@@ -1,11 +1,13 @@
-// Takes the README's screenshots from the real program: the editor window with a page, and each
-// dialog as it first shows. Usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]
+// Takes the README's and the guide's screenshots from the real program: the editor window with a
+// page, its file menu, and each dialog as it first shows. Usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]
 // Run it under xvfb-run (or QT_QPA_PLATFORM=offscreen) from tools/screenshots.sh.
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -66,6 +68,14 @@ int main(int argc, char* argv[])
         zentiro::setFileDialogs(nullptr);
         settle(200);
         ok = save(form1, out + QStringLiteral("/main-window-page.png")) && ok;
+    }
+    // The file menu dropped down, with its keys.
+    if (auto* menu = form1->findChild<QMenu*>(QStringLiteral("N1"))) {
+        auto* bar = form1->menuBar();
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+        settle(300);
+        ok = menu->grab().save(out + QStringLiteral("/menu-file.png")) && ok;
+        menu->hide();
     }
     for (int n = 2; n <= 12; ++n) {
         auto* d = form1->findChild<QDialog*>(QStringLiteral("Form%1").arg(n), Qt::FindDirectChildrenOnly);

@@ -1,0 +1,106 @@
+// The real program started from its command line: help and version print and end without a
+// window (and without a display), a wrong command line says why, and a file named on it is
+// opened as Файл → Открыть opens it. The file case runs the program on a virtual display of its
+// own (Xvfb) and presses its keys with xdotool.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "RealProgram.h"
+
+
+using namespace real;
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QStringList>("printed");
+        const QStringList help = {QStringLiteral("[ФАЙЛ]"), QStringLiteral("--version"), QStringLiteral("--help"),
+                                  QStringLiteral("Файл → Открыть")};
+        QTest::newRow("--help") << "--help" << help;
+        QTest::newRow("-h") << "-h" << help;
+        QTest::newRow("--version") << "--version" << QStringList{QStringLiteral("zentiro 1.00\n")};
+        QTest::newRow("-v") << "-v" << QStringList{QStringLiteral("zentiro 1.00\n")};
+    }
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QStringList, printed);
+        const Run run = runProgram({argument}, withoutDisplay());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        for (const QString& text : printed)
+            QVERIFY2(run.out.contains(text), qPrintable(run.out));
+    }
+
+    void aWrongCommandLineSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("two files") << QStringList{"a.htm", "b.htm"} << "только одну страничку";
+        QTest::newRow("unknown option") << QStringList{"--colour"} << "colour";
+    }
+    void aWrongCommandLineSaysWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const Run run = runProgram(arguments, env);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("zentiro --help")), qPrintable(run.err));
+    }
+
+    // Started with a page in a folder below, the program opens it as the open command does: the
+    // current directory follows the file's folder, the page is loaded with its closing line
+    // emptied, and "Сохранить" is enabled, so Ctrl+S saves it (without the emptied line) into
+    // that folder.
+    void aFileNamedOnTheCommandLineIsOpened()
+    {
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("sub")));
+        const QString page = top.filePath(QStringLiteral("sub/page.htm"));
+        QFile f(page);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<HTML>\r\n<Body>\r\n</HTML>\r\n");
+        f.close();
+
+        ProgramOnDisplay program;
+        QVERIFY2(program.start(top.path(), {QStringLiteral("sub/page.htm")}), "the display or the program did not start");
+        const QString window = program.window(QStringLiteral("Редактор сайтов"));
+        QVERIFY2(!window.isEmpty(), "the editor window did not show");
+        const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.process().processId());
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(),
+                                  QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
+
+        QVERIFY(program.press(window, QStringLiteral("ctrl+s")));
+        const QString dialog = program.window(QStringLiteral("Сохранить как|Save As"));
+        QVERIFY2(!dialog.isEmpty(), "the save dialog did not show");
+        QVERIFY(program.press(dialog, QStringLiteral("End")));  // the name field has the keyboard
+        QVERIFY(program.type(QStringLiteral("saved.htm")));
+        QVERIFY(program.press(dialog, QStringLiteral("Return")));
+        const QString saved = top.filePath(QStringLiteral("sub/saved.htm"));
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(saved), QByteArray("<HTML>\r\n<Body>\r\n"), 10000);
+        QCOMPARE(readAll(page), QByteArray("<HTML>\r\n<Body>\r\n</HTML>\r\n"));
+    }
+
+    // A file that cannot be read gives the open command's error box, titled with the program's title.
+    void aMissingFileGivesTheOpenError()
+    {
+        QTemporaryDir top;
+        ProgramOnDisplay program;
+        QVERIFY2(program.start(top.path(), {QStringLiteral("missing.htm")}), "the display or the program did not start");
+        QVERIFY2(!program.window(QStringLiteral("^zentiro$")).isEmpty(), "no error box titled with the program's title");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
