@@ -143,14 +143,14 @@ TEST(LineCharacters, ColumnsCountCharactersTabsAndWideCharacters)
     EXPECT_EQ(lineColumns(u, line), 12u);
     EXPECT_EQ(columnsTo(u, line, 6, 3), 2u);
     // The nearest start to a point: left of a character's middle is its start.
-    EXPECT_EQ(startAtColumn(u, line, 0.4), 0u);
-    EXPECT_EQ(startAtColumn(u, line, 0.6), 2u);
-    EXPECT_EQ(startAtColumn(u, line, 8.9), 3u);
-    EXPECT_EQ(startAtColumn(u, line, 9.1), 6u);
-    EXPECT_EQ(startAtColumn(u, line, 99), line.size());
+    EXPECT_EQ(startAtPoint(u, line, 0.4, 1), 0u);
+    EXPECT_EQ(startAtPoint(u, line, 0.6, 1), 2u);
+    EXPECT_EQ(startAtPoint(u, line, 8.9, 1), 3u);
+    EXPECT_EQ(startAtPoint(u, line, 9.1, 1), 6u);
+    EXPECT_EQ(startAtPoint(u, line, 99, 1), line.size());
     // In Windows-1251 a byte is a column, as always.
     EXPECT_EQ(lineColumns(cp1251Codec(), "\xC4\xE0\t!"), 9u);
-    EXPECT_EQ(startAtColumn(cp1251Codec(), "\xC4\xE0", 1.6), 2u);
+    EXPECT_EQ(startAtPoint(cp1251Codec(), "\xC4\xE0", 1.6, 1), 2u);
     EXPECT_EQ(characterColumns(U'Ж'), 1u);
     EXPECT_EQ(characterColumns(U'가'), 2u);
     EXPECT_EQ(characterColumns(U'😀'), 2u);
