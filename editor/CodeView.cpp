@@ -1325,7 +1325,7 @@ void CodeView::paintLine(QPainter& painter, std::size_t line, int y, bool dark)
             painter.setPen(selected ? selText : invalidBytesColour(dark));
             painter.setFont(font());
             painter.drawText(cell, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(drawn))));
-        } else if (!fitsCell(drawn)) {
+        } else if (next - col != 1 || !fitsCell(drawn)) {
             flush();
             setPen(cls);
             const char32_t one[] = {drawn};
