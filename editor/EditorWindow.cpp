@@ -435,7 +435,8 @@ QString EditorWindow::previewInto()
             return reason;
         browserTab_->layout()->addWidget(preview_->widget());
     }
-    if (!preview_->navigate(previewFile_, &reason))
+    // The browser reads the page in the charset the editor wrote it in, whatever it declares by now.
+    if (!preview_->navigate(previewFile_, &reason, QByteArray::fromStdString(page_.codec().name())))
         return reason;
     return QString();
 }
