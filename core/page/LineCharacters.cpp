@@ -35,6 +35,33 @@ constexpr Range kWide[] = {
     {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
+// Most UTF-8 pages that are not ASCII are ASCII and two-byte letters (Cyrillic, Greek, Latin
+// with accents), none of them wide: then the columns are the bytes that start a character,
+// counted without a branch per byte. False when the stretch holds anything else (a tab, a longer
+// sequence, a byte that is no character), which the walk character by character then reads.
+bool twoByteUtf8Columns(std::string_view s, std::size_t& columns)
+{
+    // Every continuation byte must follow a lead byte of two (a lead takes one continuation, and
+    // no lead is a continuation, so the pairs are found without any state carried along).
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    if (n == 0) {
+        columns = 0;
+        return true;
+    }
+    std::size_t continuations = (p[0] & 0xC0) == 0x80;
+    unsigned bad = continuations | (p[0] == '\t') | (p[0] >= 0xE0) | ((p[0] & 0xFE) == 0xC0);
+    for (std::size_t i = 1; i < n; ++i) {
+        const unsigned b = p[i];
+        const unsigned continuation = (b & 0xC0) == 0x80;
+        const unsigned afterLead = static_cast<unsigned char>(p[i - 1] - 0xC2) < 0x1E;
+        bad |= (b == '\t') | (b >= 0xE0) | ((b & 0xFE) == 0xC0) | (continuation & ~afterLead & 1);
+        continuations += continuation;
+    }
+    columns = n - continuations;
+    return !bad;
+}
+
 std::size_t units16(char32_t code) { return code != kNoCharacter && code >= 0x10000 ? 2 : 1; }
 
 }  // namespace
@@ -69,12 +96,26 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
             col = line[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
         return col;
     }
+    const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
+    if (utf8) {
+        std::size_t columns = 0;
+        if (twoByteUtf8Columns(line.substr(from, end - from), columns))
+            return columns;
+    }
     std::size_t col = 0;
     for (std::size_t pos = from; pos < end;) {
         const unsigned char b = static_cast<unsigned char>(line[pos]);
         if (b < 0x80) {  // ASCII is one byte and one character in every charset a page may have
             col = b == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
             ++pos;
+            continue;
+        }
+        if (utf8 && b >= 0xC2 && b <= 0xDF && pos + 1 < line.size()
+            && (static_cast<unsigned char>(line[pos + 1]) & 0xC0) == 0x80) {
+            // Two bytes: a Cyrillic, Greek or Latin letter, never a wide one. Most pages that
+            // are not ASCII are made of these, hence the short way.
+            ++col;
+            pos += 2;
             continue;
         }
         const PageCharacter ch = codec.characterAt(line, pos);

@@ -169,3 +169,34 @@ TEST(LineCharacters, Utf16OffsetsOfACursor)
     EXPECT_EQ(startAtUtf16(u, line, 0, 99), line.size());
     EXPECT_EQ(utf16Length(cp1251Codec(), "abc", 1, 3), 2u);
 }
+
+TEST(LineCharacters, ColumnsAreTheSameByEveryWayOfCounting)
+{
+    // Lines of bytes that make every kind of character and of invalid character, against the walk
+    // character by character.
+    const unsigned char alphabet[] = {'a', '<', '\t', 0x80, 0x96, 0xBF, 0xC0, 0xC2, 0xD0, 0xD1, 0xDF,
+                                      0xE0, 0xE6, 0xED, 0x97, 0xA5, 0xF0, 0x9F, 0xF4, 0xF5, 0xFF};
+    unsigned seed = 12345;
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        const int length = n % 24;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245 + 12345;
+            // Mostly letters of two bytes and ASCII, as real pages are.
+            const unsigned pick = (seed >> 16) % 40;
+            if (pick < 12)
+                line += "\xD0\x96";
+            else if (pick < 19)
+                line += static_cast<char>('a' + pick);
+            else
+                line += static_cast<char>(alphabet[pick - 19]);
+        }
+        std::size_t expected = 0;
+        for (std::size_t pos = 0; pos < line.size();) {
+            const PageCharacter ch = utf8Codec().characterAt(line, pos);
+            expected = columnAfter(expected, ch);
+            pos += ch.length;
+        }
+        ASSERT_EQ(lineColumns(utf8Codec(), line), expected) << testing::PrintToString(line);
+    }
+}
