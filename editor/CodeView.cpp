@@ -14,7 +14,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "editor/CodeColours.h"
 #include "core/page/Cp1251.h"
@@ -72,6 +71,17 @@ int classOf(const PageCharacter& ch)
     return QChar::isLetterOrNumber(ch.code) || ch.code == '_' ? 1 : 2;
 }
 
+// Text as the user typed or pasted it, with line breaks of every kind made one break.
+QString withNewlines(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    out.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return out;
+}
+
 // What a character is drawn as: a control character as its picture, so that a lone CR or LF kept
 // inside a line shows.
 char32_t shownCharacter(char32_t code)
@@ -100,29 +110,6 @@ protected:
 private:
     CodeView* view_;
 };
-
-namespace {
-
-QString withNewlines(const QString& text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    out.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return out;
-}
-
-}  // namespace
-
-QString typedTextForPage(const QString& text, const PageCodec& codec)
-{
-    const QString out = withNewlines(text);
-    if (&codec == &cp1251Codec() && fitsCp1251(view16(out)))
-        return out;
-    const std::u16string refs = codec.withCharacterReferences(view16(out));
-    return QString::fromUtf16(refs.data(), static_cast<qsizetype>(refs.size()));
-}
 
 QColor CodeView::colour(HtmlToken kind, bool darkBackground)
 {
@@ -570,6 +557,7 @@ void CodeView::replaceRange(Position from, Position to, const QString& text, boo
         std::swap(from, to);
     if (from == to && text.isEmpty())
         return;
+    // In the page's charset; a character it cannot hold becomes a character reference.
     const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
 
     // The text's breaks cut it into pieces; the first and the last join what stays of the lines.

@@ -240,8 +240,4 @@ private:
     int hWheelRemainder_ = 0;
 };
 
-// Text handed to the page as the user typed or pasted it: line breaks of every kind become one
-// break, and characters outside the page's charset become character references.
-QString typedTextForPage(const QString& text, const PageCodec& codec = cp1251Codec());
-
 }  // namespace zentiro
