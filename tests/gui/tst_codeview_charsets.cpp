@@ -135,6 +135,49 @@ private Q_SLOTS:
         QCOMPARE(view_->position(), at(0, 20));
     }
 
+    void aMultiByteCharsetIsReadByTheConverter()
+    {
+        // "ソ" is 0x83 0x5C in Shift_JIS: its second byte is the backslash of ASCII.
+        const PageCodec& sjis = codecForCharset("Shift_JIS");
+        QCOMPARE(sjis.name(), std::string("Shift_JIS"));
+        open(sjis, "<p>\x83\x5C\x82\xA0" "a\x80</p>\r\n");
+        QCOMPARE(view_->toPlainText(), QStringLiteral("<p>ソあa\uFFFD</p>\n"));
+        editable();
+        view_->setPosition(0, 3);
+        for (std::size_t expected : {5, 7, 8, 9}) {
+            key(view_.get(), Qt::Key_Right);
+            QCOMPARE(view_->position(), at(0, expected));
+        }
+        view_->setPosition(0, 4);
+        QCOMPARE(view_->position(), at(0, 3));
+        view_->setPosition(0, 8);
+        typeKeys(view_.get(), QStringLiteral("日Ж😀"));
+        QCOMPARE(page_->line(0), std::string("<p>\x83\x5C\x82\xA0" "a\x93\xFA\x84\x47&#128512;\x80</p>"));
+        // A character the charset lacks does not spoil the ones after it, nor an invalid byte
+        // the characters after it.
+        QCOMPARE(sjis.encode(u"😀日😀Ж"), std::string("&#128512;\x93\xFA&#128512;\x84\x47"));
+        QCOMPARE(sjis.decode("\xA0\x83\x5C"), std::u16string(u"\uFFFDソ"));
+        view_->setPosition(0, 11);  // inside "Ж": at its start
+        QCOMPARE(view_->position(), at(0, 10));
+        key(view_.get(), Qt::Key_Delete);
+        view_->setPosition(0, 5);
+        key(view_.get(), Qt::Key_Backspace);
+        QCOMPARE(page_->line(0), std::string("<p>\x82\xA0" "a\x93\xFA&#128512;\x80</p>"));
+    }
+
+    void aSingleByteCharsetWithGapsReadsEveryOtherByte()
+    {
+        // 0xAE and 0xD2 are no characters of ISO-8859-7; the bytes after them are.
+        const PageCodec& greek = codecForCharset("ISO-8859-7");
+        QCOMPARE(greek.decode("\xC1\xAE\xC2\xD2\xE1\xFE"), std::u16string(u"Α\uFFFDΒ\uFFFDαώ"));
+        QCOMPARE(greek.encode(u"Ωω日"), std::string("\xD9\xF9&#26085;"));
+        // The lower half is ASCII whatever the converter makes of its control characters.
+        const PageCodec& dos = codecForCharset("IBM866");
+        QCOMPARE(dos.decode("\x1A\x1C\x7F\x8F"), std::u16string(u"\x1A\x1C\x7FП"));
+        // A charset the converter does not know is Windows-1251.
+        QCOMPARE(&codecForCharset("no-such-charset"), &cp1251Codec());
+    }
+
     void theCursorMovesByCharacters()
     {
         // "a", a two-byte, a three-byte (wide), a four-byte (wide) character, "b"; below, seven
