@@ -54,6 +54,16 @@ awk 'BEGIN {
 head -c 5000 "$TMP/large.htm" >"$TMP/small.htm"
 LARGE=$TMP/large.htm
 LARGE_BYTES=$(stat -c %s "$LARGE")
+# The same number of lines of Cyrillic text in UTF-8, declared so (about 65 MB).
+awk 'BEGIN {
+  s[0] = "<H1 Align=Left>Главная страница сайта</H1>"
+  s[1] = "<A Href=\"index.htm\"> На главную страницу </A><Br>"
+  s[2] = "<p>Съешь же ещё этих мягких булок</p>"
+  printf "%s\r\n", "<meta charset=\"utf-8\">"
+  for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
+  printf "%s\r\n", "</HTML>"
+}' >"$TMP/utf8.htm"
+LARGE_UTF8=$TMP/utf8.htm
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "" }'; }
 field() { awk -v k="$1" '$1 == k { print $2; exit }'; }
@@ -125,11 +135,17 @@ if have_x; then
   large=$("${X[@]}" "$B/gui_driver" large "$LARGE" 2>/dev/null)
   ops1k=$("${X[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
   ops1m=$("${X[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
+  large8=$("${X[@]}" "$B/gui_driver" large "$LARGE_UTF8" 2>/dev/null)
+  ops1k8=$("${X[@]}" "$B/gui_driver" ops 1000 200 utf-8 2>/dev/null)
+  ops1m8=$("${X[@]}" "$B/gui_driver" ops 1000000 200 utf-8 2>/dev/null)
 else
   idle=$("${OFF[@]}" "$B/gui_driver" idle 10 2>/dev/null)
   large=$("${OFF[@]}" "$B/gui_driver" large "$LARGE" 2>/dev/null)
   ops1k=$("${OFF[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
   ops1m=$("${OFF[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
+  large8=$("${OFF[@]}" "$B/gui_driver" large "$LARGE_UTF8" 2>/dev/null)
+  ops1k8=$("${OFF[@]}" "$B/gui_driver" ops 1000 200 utf-8 2>/dev/null)
+  ops1m8=$("${OFF[@]}" "$B/gui_driver" ops 1000000 200 utf-8 2>/dev/null)
 fi
 
 # --- the table --------------------------------------------------------------------------------
@@ -166,6 +182,12 @@ a1=$(field append_us <<<"$ops1k"); a2=$(field append_us <<<"$ops1m")
 r=$(ratio "$a2" "$a1"); row "Append, model + view, 1M vs 1K lines (us)" "$(or_na "$a2")" "1K lines $(or_na "$a1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
 t1=$(field typed_us <<<"$ops1k"); t2=$(field typed_us <<<"$ops1m")
 r=$(ratio "$t2" "$t1"); row "Typed character mid-page, 1M vs 1K lines (us)" "$(or_na "$t2")" "1K lines $(or_na "$t1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
+ready8=$(field large_ready_ms <<<"$large8")
+row "65 MB UTF-8 page shown, ready for typing (ms)" "$(or_na "$ready8")" "Windows-1251 page $(or_na "$ready")" "$(ratio "$ready8" "$ready")" "<= 2000 ms" "$(verdict "$ready8" "<=" 2000)"
+rss8=$(field large_rss_ratio <<<"$large8")
+row "Resident memory / file size, UTF-8 page (VmRSS)" "$(or_na "$rss8")" "-" "-" "< 5" "$(verdict "$rss8" "<" 5)"
+t18=$(field typed_us <<<"$ops1k8"); t28=$(field typed_us <<<"$ops1m8")
+r=$(ratio "$t28" "$t18"); row "Typed Cyrillic letter mid-page, UTF-8, 1M vs 1K lines (us)" "$(or_na "$t28")" "1K lines $(or_na "$t18")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
 m1=$(core "BM_Append/1000"); m2=$(core "BM_Append/1000000")
 r=$(ratio "$m2" "$m1"); row "Append, model only, 1M vs 1K lines (us)" "$(or_na "$m2")" "1K lines $(or_na "$m1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
 
@@ -180,6 +202,9 @@ printf '(1K / 1M lines)\n'
 printf 'Large page: open command %s ms, first screen %s ms, settled colours %s ms, VmRSS %s kB (%s kB before)\n' \
   "$(field large_open_command_ms <<<"$large")" "$(field large_first_screen_ms <<<"$large")" \
   "$(field large_settled_ms <<<"$large")" "$(field large_rss_kb <<<"$large")" "$(field large_base_rss_kb <<<"$large")"
+printf 'Large UTF-8 page: open command %s ms, first screen %s ms, settled colours %s ms, VmRSS %s kB (%s kB before)\n' \
+  "$(field large_open_command_ms <<<"$large8")" "$(field large_first_screen_ms <<<"$large8")" \
+  "$(field large_settled_ms <<<"$large8")" "$(field large_rss_kb <<<"$large8")" "$(field large_base_rss_kb <<<"$large8")"
 printf 'Start-up peak memory (MB): ours %s, minimal Qt %s, FeatherPad %s, Bluefish %s\n' "$(or_na "$ours_mb")" \
   "$(or_na "$(calc "${minimal_kb:-} / 1024" "${minimal_kb:-}")")" "$(or_na "$fp_mb")" "$(or_na "$(calc "${bf_kb:-} / 1024" "${bf_kb:-}")")"
 for n in "${NOTES[@]}"; do echo "note: $n"; done

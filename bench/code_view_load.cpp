@@ -1,6 +1,7 @@
 // The code view with a large page: the page set into the model until its first screen is painted,
 // the jump to the end, and the cost of one append and one typed character at a thousand and at a
-// million lines, with the resident memory the page and the view take.
+// million lines, with the resident memory the page and the view take; a Windows-1251 page and a
+// UTF-8 page of Cyrillic text.
 //
 //   cmake -S . -B build-bench -DZENTIRO_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench --target code_view_load
@@ -19,18 +20,19 @@
 
 #include "editor/CodeView.h"
 #include "core/page/Cp1251.h"
+#include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;
 
 namespace {
 
-// Lines like the dialogs write, about 50 bytes each.
-std::string makePage(int lines)
+// Lines like the dialogs write, about 50 bytes each (the Cyrillic one 62 in UTF-8).
+std::string makePage(int lines, const PageCodec& codec)
 {
     const std::string samples[] = {
         "<Font Size=\"3\"> <Font Color=\"Red\"> <H1 Align=Left>",
-        encodeCp1251(u"Привет, мир &#26085; &amp; всё </H1></Font></Font>"),
+        codec.encode(u"Привет, мир 日 &amp; всё </H1></Font></Font>"),
         "<HR Color=\"Black\" Size=0 Width=0 </HR> <Br><Br>",
         "<A Href=\"index.htm\"> Main page of the site </A><Br>",
         "<!-- a note that the page keeps for its writer -->",
@@ -70,10 +72,11 @@ void typeChar(QWidget* w, QChar ch)
     QApplication::sendEvent(w, &release);
 }
 
-void run(int lines, bool colours, int repeats)
+void run(int lines, bool colours, int repeats, const PageCodec& codec = cp1251Codec())
 {
     const long baseKb = statusKb("VmRSS");
     PageLines page;
+    page.setCodec(codec);
     auto view = std::make_unique<CodeView>(page);
     view->resize(800, 600);
     view->setHighlighting(colours);
@@ -87,7 +90,7 @@ void run(int lines, bool colours, int repeats)
     double ready = 0;
     QElapsedTimer t;
     {
-        const std::string bytes = makePage(lines);
+        const std::string bytes = makePage(lines, codec);
         fileBytes = bytes.size();
         t.start();
         page.setText(bytes);
@@ -142,23 +145,24 @@ void run(int lines, bool colours, int repeats)
     view->centerCursor();
     QApplication::processEvents();
     t.restart();
+    const bool cyrillic = &codec != &cp1251Codec();
     for (int i = 0; i < repeats; ++i) {
-        typeChar(view.get(), QLatin1Char('a' + i % 26));
+        typeChar(view.get(), cyrillic ? QChar(u'а' + i % 32) : QLatin1Char('a' + i % 26));
         QApplication::processEvents();
     }
     const double typed = ms(t) * 1000 / repeats;
     t.restart();
     for (int i = 0; i < repeats; ++i)
-        typeChar(view.get(), QLatin1Char('a' + i % 26));
+        typeChar(view.get(), cyrillic ? QChar(u'а' + i % 32) : QLatin1Char('a' + i % 26));
     const double typedBare = ms(t) * 1000 / repeats;
     QApplication::processEvents();
     const bool arrived = page.line(middle).size() >= 2 * static_cast<std::size_t>(repeats);
 
     const double mb = static_cast<double>(fileBytes) / 1e6;
-    std::printf("%8d lines %6.1f MB %-8s model %7.1f ms  ready %7.1f ms  jump %6.1f ms (settled %6.1f)  "
+    std::printf("%8d lines %6.1f MB %-12s %-8s model %7.1f ms  ready %7.1f ms  jump %6.1f ms (settled %6.1f)  "
                 "idle loop %5.1f us  append %6.2f us, painted %7.1f us (off screen %7.1f us, %lld paints)  typed %6.2f us, painted %7.1f us%s  RSS %6.1f MB (%.2f x file, "
                 "page and view %.2f x)\n",
-                lines, mb, colours ? "colours" : "plain", model, ready, jump, settled, idle, appendBare, appendShown, appendHidden,
+                lines, mb, codec.name().c_str(), colours ? "colours" : "plain", model, ready, jump, settled, idle, appendBare, appendShown, appendHidden,
                 paintsHidden, typedBare, typed, arrived ? "" : " (LOST)", static_cast<double>(rssKb) / 1024,
                 static_cast<double>(rssKb) * 1024 / static_cast<double>(fileBytes),
                 static_cast<double>(rssKb - baseKb) * 1024 / static_cast<double>(fileBytes));
@@ -175,6 +179,8 @@ int main(int argc, char** argv)
     run(lines, true, 500);
     run(1000, false, 500);
     run(lines, false, 500);
+    run(1000, true, 500, utf8Codec());
+    run(lines, true, 500, utf8Codec());
     std::printf("peak RSS %.1f MB\n", static_cast<double>(statusKb("VmHWM")) / 1024);
     return 0;
 }

@@ -7,8 +7,10 @@
 //   gui_driver idle SECONDS           CPU time over SECONDS of idling with a page open (getrusage)
 //   gui_driver large FILE             "Открыть" of FILE until the page is shown and takes typing;
 //                                     resident memory against the file size
-//   gui_driver ops LINES              one append (model and view) and one typed character in the
-//                                     middle of a page of LINES lines, averaged
+//   gui_driver ops LINES [REPEATS] [utf-8]
+//                                     one append (model and view) and one typed character in the
+//                                     middle of a page of LINES lines, averaged; with utf-8 a
+//                                     UTF-8 page of Cyrillic text and Cyrillic letters typed
 //   gui_driver startup-child          one start-up, reported to the parent (used by "startup")
 
 #include <QApplication>
@@ -33,6 +35,7 @@
 #include "widgets/Seams.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
+#include "core/page/PageCodec.h"
 
 extern char** environ;
 
@@ -91,6 +94,25 @@ std::string makePage(std::size_t lines)
     };
     for (std::size_t i = 1; i < lines; ++i) {
         page.append(samples[i % 3], 48);
+        page += "\r\n";
+    }
+    return page;
+}
+
+// Lines of Cyrillic text in UTF-8, each a little over 50 bytes.
+std::string makeUtf8Page(std::size_t lines)
+{
+    std::string page = "<meta charset=\"utf-8\">\r\n";
+    page.reserve(lines * 60);
+    const char* const samples[] = {
+        "<H1 Align=Left>\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBD\xD0\xB0\xD1\x8F \xD1\x81\xD1\x82\xD1\x80\xD0\xB0"
+        "\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0</H1>",  // Главная страница
+        "<A Href=\"index.htm\"> \xD0\x9D\xD0\xB0 \xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBD\xD1\x83\xD1\x8E </A><Br>",
+        "<p>\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB5\xD1\x89\xD1\x91 \xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE"
+        "\xD0\xBA</p>",  // Съешь ещё булок
+    };
+    for (std::size_t i = 1; i < lines; ++i) {
+        page += samples[i % 3];
         page += "\r\n";
     }
     return page;
@@ -279,13 +301,15 @@ int large(const QString& file)
     return 0;
 }
 
-int ops(std::size_t lines, int repeats)
+int ops(std::size_t lines, int repeats, bool utf8)
 {
     std::unique_ptr<Program> program = showWindows();
     EditorWindow* form1 = &program->editor();
     form1->newPage();
     PageLines& page = form1->pageLines();
-    page.setText(makePage(lines));
+    if (utf8)
+        page.setCodec(utf8Codec());
+    page.setText(utf8 ? makeUtf8Page(lines) : makePage(lines));
     form1->setMixedMode();
     CodeView* view = form1->codeView();
     QCoreApplication::processEvents();
@@ -302,17 +326,18 @@ int ops(std::size_t lines, int repeats)
     const double append = msSince(t0) * 1000.0 / repeats;
 
     // Typing in the middle of the page.
-    view->setPosition(page.count() / 2, page.line(page.count() / 2).size());
+    const std::size_t before = page.line(page.count() / 2).size();
+    view->setPosition(page.count() / 2, before);
     view->centerCursor();
     QCoreApplication::processEvents();
     t0 = monotonicNs();
     for (int i = 0; i < repeats; ++i) {
-        typeChar(view, QLatin1Char('a' + i % 26));
+        typeChar(view, utf8 ? QChar(u'а' + i % 32) : QLatin1Char('a' + i % 26));
         QCoreApplication::processEvents();
     }
     const double typed = msSince(t0) * 1000.0 / repeats;
     const std::string& middle = page.line(page.count() / 2);
-    const bool arrived = middle.size() == 48 + static_cast<std::size_t>(repeats);
+    const bool arrived = middle.size() == before + (utf8 ? 2 : 1) * static_cast<std::size_t>(repeats);
 
     out("ops_lines", static_cast<double>(lines));
     out("append_us", append);
@@ -338,7 +363,8 @@ int main(int argc, char* argv[])
     if (mode == "large" && argc > 2)
         return large(QString::fromLocal8Bit(argv[2]));
     if (mode == "ops" && argc > 2)
-        return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200);
-    std::fprintf(stderr, "usage: gui_driver startup RUNS MINIMAL | idle SECONDS | large FILE | ops LINES [REPEATS]\n");
+        return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200,
+                   argc > 4 && std::strcmp(argv[4], "utf-8") == 0);
+    std::fprintf(stderr, "usage: gui_driver startup RUNS MINIMAL | idle SECONDS | large FILE | ops LINES [REPEATS [utf-8]]\n");
     return 2;
 }

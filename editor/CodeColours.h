@@ -1,6 +1,7 @@
 #pragma once
-// The colours of the code view: HTML tokens, the gutter and the marked current line, for a light
-// and for a dark background. Each token colour reads at least 4.5 : 1 against its background.
+// The colours of the code view: HTML tokens, bytes the charset does not read, the gutter and the
+// marked current line, for a light and for a dark background. Each token colour reads at least
+// 4.5 : 1 against its background.
 
 #include <QColor>
 
@@ -18,6 +19,18 @@ inline QColor tokenColour(HtmlToken kind, bool darkBackground)
     case HtmlToken::CharacterReference: return darkBackground ? QColor(0xff, 0x8f, 0xd0) : QColor(0xa3, 0x12, 0x7a);
     }
     return {};
+}
+
+// Bytes that are no character of the page's charset: the replacement character in red on a
+// tinted cell, so that they stand out from any text.
+inline QColor invalidBytesColour(bool darkBackground)
+{
+    return darkBackground ? QColor(0xff, 0x8a, 0x8a) : QColor(0xb0, 0x00, 0x20);
+}
+
+inline QColor invalidBytesBackground(bool darkBackground)
+{
+    return darkBackground ? QColor(0x4a, 0x22, 0x26) : QColor(0xfd, 0xe4, 0xe6);
 }
 
 inline QColor currentLineColour(bool darkBackground)

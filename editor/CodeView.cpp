@@ -14,16 +14,16 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "editor/CodeColours.h"
 #include "core/page/Cp1251.h"
+#include "core/page/LineCharacters.h"
+#include "core/page/PageCodec.h"
 
 namespace zentiro {
 
 namespace {
 
-constexpr std::size_t kTabStop = 8;
 // A checkpoint of the highlight state every this many lines: a paint reads at most this many
 // lines above the screen once the checkpoints reach it.
 constexpr std::size_t kStateStep = 256;
@@ -37,50 +37,60 @@ std::u16string_view view16(const QString& s)
     return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
 }
 
-QString decoded(std::string_view bytes)
+// Bytes of the page in its charset, an invalid character as the replacement character.
+QString decoded(const PageCodec& codec, std::string_view bytes)
 {
-    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    decodeCp1251(bytes, reinterpret_cast<char16_t*>(out.data()));
-    return out;
+    if (&codec == &cp1251Codec()) {
+        QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+        decodeCp1251(bytes, reinterpret_cast<char16_t*>(out.data()));
+        return out;
+    }
+    std::u16string text;
+    text.reserve(bytes.size());
+    codec.appendDecoded(bytes, text);
+    return QString::fromStdU16String(text);
 }
 
-// Columns up to byte `end` of a piece, a tab reaching the next multiple of kTabStop.
-std::size_t columnOf(std::string_view piece, std::size_t end)
+// The columns of a piece, for the horizontal range. The East Asian multi-byte charsets are read
+// by the converter, too slowly for every line of a large page: there a byte counts as a column,
+// which their two-byte characters, mostly wide, take anyway.
+std::size_t widthOf(const PageCodec& codec, std::string_view piece)
 {
-    end = std::min(end, piece.size());
-    if (!std::memchr(piece.data(), '\t', end))
-        return end;
-    std::size_t col = 0;
-    for (std::size_t b = 0; b < end; ++b)
-        col = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
-    return col;
-}
-
-std::size_t widthOf(std::string_view piece)
-{
-    return columnOf(piece, piece.size());
+    if (codec.kind() == PageCodec::Kind::MultiByte)
+        return piece.size() + (kTabStop - 1) * static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\t'));
+    return lineColumns(codec, piece);
 }
 
 // Characters for words (Ctrl+arrows, double-click): letters, digits and "_"; blanks; the rest.
-int classOf(unsigned char byte)
+int classOf(const PageCharacter& ch)
 {
-    if (byte == ' ' || byte == '\t')
+    if (ch.code == ' ' || ch.code == '\t')
         return 0;
-    const QChar ch(cp1251ToUnicode(byte));
-    return ch.isLetterOrNumber() || ch == QLatin1Char('_') ? 1 : 2;
+    if (!ch.valid())
+        return 2;
+    return QChar::isLetterOrNumber(ch.code) || ch.code == '_' ? 1 : 2;
 }
 
-// A control character is shown as its picture, so that a lone CR or LF kept inside a line shows.
-QString shown(std::string_view bytes)
+// Text as the user typed or pasted it, with line breaks of every kind made one break.
+QString withNewlines(const QString& text)
 {
-    QString s = decoded(bytes);
-    for (QChar& ch : s) {
-        if (ch.unicode() < 0x20)
-            ch = QChar(0x2400 + ch.unicode());
-        else if (ch.unicode() == 0x7f)
-            ch = QChar(0x2421);
-    }
-    return s;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    out.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return out;
+}
+
+// What a character is drawn as: a control character as its picture, so that a lone CR or LF kept
+// inside a line shows.
+char32_t shownCharacter(char32_t code)
+{
+    if (code < 0x20)
+        return 0x2400 + code;
+    if (code == 0x7f)
+        return 0x2421;
+    return code;
 }
 
 }  // namespace
@@ -100,19 +110,6 @@ protected:
 private:
     CodeView* view_;
 };
-
-QString typedTextForPage(const QString& text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    out.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    if (fitsCp1251(view16(out)))
-        return out;
-    const std::u16string refs = withCharacterReferences(view16(out));
-    return QString::fromUtf16(refs.data(), static_cast<qsizetype>(refs.size()));
-}
 
 QColor CodeView::colour(HtmlToken kind, bool darkBackground)
 {
@@ -180,6 +177,7 @@ void CodeView::updateMetrics()
 {
     const QFontMetricsF fm(font());
     charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
+    cellFit_.clear();
     const QFontMetrics im(font());
     lineHeight_ = std::max(1, im.lineSpacing());
     ascent_ = im.ascent();
@@ -266,6 +264,48 @@ void CodeView::scrollContentsBy(int, int dy)
         gutter_->update();
 }
 
+std::size_t CodeView::lineFloor(std::size_t line) const
+{
+    return line == 0 ? byteOrderMarkLength(page_.codec(), page_.piece(0)) : 0;
+}
+
+std::size_t CodeView::columnOf(std::size_t line, std::size_t byte) const
+{
+    return columnsTo(page_.codec(), page_.piece(line), byte, lineFloor(line));
+}
+
+std::size_t CodeView::byteAtX(std::size_t line, qreal x) const
+{
+    return startAtPoint(page_.codec(), page_.piece(line), x, charWidth_, lineFloor(line));
+}
+
+std::size_t CodeView::nextStart(std::size_t line, std::size_t byte) const
+{
+    const std::string_view piece = page_.piece(line);
+    return byte < piece.size() ? zentiro::nextStart(page_.codec(), piece, byte) : piece.size();
+}
+
+std::size_t CodeView::previousStart(std::size_t line, std::size_t byte) const
+{
+    return std::max(lineFloor(line), page_.codec().previousStart(page_.piece(line), byte));
+}
+
+bool CodeView::fitsCell(char32_t code) const
+{
+    // Drawn in a run with its neighbours only when the font gives it the width of one column;
+    // any other character is drawn alone in the columns it takes, so that nothing after it drifts.
+    if (code >= 0x10000)
+        return false;
+    if (cellFit_.empty())
+        cellFit_.assign(0x10000, 0);
+    std::uint8_t& fit = cellFit_[code];
+    if (!fit) {
+        const qreal advance = QFontMetricsF(font()).horizontalAdvance(QChar(static_cast<char16_t>(code)));
+        fit = std::abs(advance - charWidth_) < 0.01 ? 1 : 2;
+    }
+    return fit == 1;
+}
+
 qreal CodeView::xOfColumn(std::size_t visualColumn) const
 {
     return margin_ + static_cast<qreal>(visualColumn) * charWidth_ - horizontalScrollBar()->value();
@@ -277,22 +317,13 @@ CodeView::Position CodeView::positionAt(const QPoint& point) const
     const long long top = static_cast<long long>(firstVisibleLine());
     const long long last = static_cast<long long>(page_.pieceCount()) - 1;
     const auto line = static_cast<std::size_t>(std::clamp(top + row, 0LL, last));
-    const std::string_view piece = page_.piece(line);
-    const qreal x = point.x() + horizontalScrollBar()->value() - margin_;
-    std::size_t col = 0;
-    for (std::size_t b = 0; b < piece.size(); ++b) {
-        const std::size_t next = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
-        if (x < (static_cast<qreal>(col) + static_cast<qreal>(next)) / 2 * charWidth_)
-            return {line, b};
-        col = next;
-    }
-    return {line, piece.size()};
+    return {line, byteAtX(line, point.x() + horizontalScrollBar()->value() - margin_)};
 }
 
 QRect CodeView::cursorRect() const
 {
     const long long row = static_cast<long long>(cursor_.line) - static_cast<long long>(firstVisibleLine());
-    const qreal x = xOfColumn(columnOf(page_.piece(cursor_.line), cursor_.column));
+    const qreal x = xOfColumn(columnOf(cursor_.line, cursor_.column));
     const int y = static_cast<int>(std::clamp<long long>(row * lineHeight_, INT_MIN / 2, INT_MAX / 2));
     return {static_cast<int>(std::floor(x)), y, 2, lineHeight_};
 }
@@ -307,7 +338,7 @@ void CodeView::ensureCursorVisible()
     else if (cursor_.line >= top + lines)
         v->setValue(static_cast<int>(cursor_.line - lines + 1));
     QScrollBar* h = horizontalScrollBar();
-    const qreal x = margin_ + static_cast<qreal>(columnOf(page_.piece(cursor_.line), cursor_.column)) * charWidth_;
+    const qreal x = margin_ + static_cast<qreal>(columnOf(cursor_.line, cursor_.column)) * charWidth_;
     const int width = viewport()->width();
     if (x - margin_ < h->value())
         h->setValue(std::max(0, static_cast<int>(x - margin_ - width / 4)));
@@ -326,7 +357,7 @@ void CodeView::centerCursor()
 
 void CodeView::noteWidth(std::size_t line)
 {
-    const std::size_t w = widthOf(page_.piece(line));
+    const std::size_t w = widthOf(page_.codec(), page_.piece(line));
     if (w >= widest_) {
         widest_ = w;
         widestLine_ = line;
@@ -340,7 +371,7 @@ void CodeView::rescanWidths()
     widestLine_ = 0;
     widthsStale_ = false;
     for (std::size_t i = 0, n = page_.pieceCount(); i < n; ++i) {
-        const std::size_t w = widthOf(page_.piece(i));
+        const std::size_t w = widthOf(page_.codec(), page_.piece(i));
         if (w > widest_) {
             widest_ = w;
             widestLine_ = i;
@@ -422,15 +453,14 @@ CodeView::Position CodeView::movedByChange(Position p, std::size_t first, std::s
         return p;
     }
     if (first == 0 && removed == oldCount)
-        return {};  // a new page throughout: back to its start
+        return clamped({});  // a new page throughout: back to its start
     if (inserted > 0 && p.line + 1 == first + removed && first + inserted == count) {
         // The change took the last piece and ends the page, as an append does: a cursor on that
         // piece stays at the end of the page.
         return {count - 1, page_.piece(count - 1).size()};
     }
     p.line = std::min(first + std::min(p.line - first, inserted ? inserted - 1 : 0), count - 1);
-    p.column = std::min(p.column, page_.piece(p.line).size());
-    return p;
+    return clamped(p);
 }
 
 void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
@@ -453,7 +483,7 @@ void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_
     std::size_t newWidest = 0;
     std::size_t newWidestLine = first;
     for (std::size_t i = first; i < first + inserted; ++i) {
-        const std::size_t w = widthOf(page_.piece(i));
+        const std::size_t w = widthOf(page_.codec(), page_.piece(i));
         if (w >= newWidest) {
             newWidest = w;
             newWidestLine = i;
@@ -502,7 +532,9 @@ void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_
 CodeView::Position CodeView::clamped(Position p) const
 {
     p.line = std::min(p.line, page_.pieceCount() - 1);
-    p.column = std::min(p.column, page_.piece(p.line).size());
+    // Never inside a character, nor before the byte-order mark that opens a UTF-8 page.
+    const std::string_view piece = page_.piece(p.line);
+    p.column = page_.codec().characterStart(piece, std::clamp(p.column, lineFloor(p.line), piece.size()));
     return p;
 }
 
@@ -525,8 +557,8 @@ void CodeView::replaceRange(Position from, Position to, const QString& text, boo
         std::swap(from, to);
     if (from == to && text.isEmpty())
         return;
-    const QString forPage = typedTextForPage(text);
-    const std::string bytes = encodeCp1251(view16(forPage));
+    // In the page's charset; a character it cannot hold becomes a character reference.
+    const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
 
     // The text's breaks cut it into pieces; the first and the last join what stays of the lines.
     std::vector<std::string> after;
@@ -650,7 +682,7 @@ void CodeView::setPosition(std::size_t line, std::size_t column, bool keepAnchor
 void CodeView::selectAll()
 {
     const std::size_t last = page_.pieceCount() - 1;
-    anchor_ = {};
+    anchor_ = clamped({});
     cursor_ = {last, page_.piece(last).size()};
     wantedX_ = -1;
     restartBlink();
@@ -670,7 +702,7 @@ QString CodeView::selectedText() const
         const std::size_t to = i == e.line ? e.column : piece.size();
         if (i != s.line)
             out += QLatin1Char('\n');
-        out += decoded(std::string_view(piece).substr(from, to - from));
+        out += decoded(page_.codec(), piece.substr(from, to - from));
     }
     return out;
 }
@@ -682,9 +714,14 @@ QString CodeView::toPlainText() const
     for (std::size_t i = 0; i < page_.pieceCount(); ++i) {
         if (i)
             out += QLatin1Char('\n');
-        out += decoded(page_.piece(i));
+        out += decoded(page_.codec(), page_.piece(i).substr(lineFloor(i)));
     }
     return out;
+}
+
+int CodeView::classAt(std::size_t line, std::size_t byte) const
+{
+    return classOf(page_.codec().characterAt(page_.piece(line), byte));
 }
 
 CodeView::Position CodeView::wordRight(Position p) const
@@ -693,27 +730,29 @@ CodeView::Position CodeView::wordRight(Position p) const
     if (p.column >= piece.size())
         return p.line + 1 < page_.pieceCount() ? Position{p.line + 1, 0} : p;
     std::size_t b = p.column;
-    const int cls = classOf(static_cast<unsigned char>(piece[b]));
+    const int cls = classAt(p.line, b);
     if (cls != 0)
-        while (b < piece.size() && classOf(static_cast<unsigned char>(piece[b])) == cls)
-            ++b;
-    while (b < piece.size() && classOf(static_cast<unsigned char>(piece[b])) == 0)
-        ++b;
+        while (b < piece.size() && classAt(p.line, b) == cls)
+            b = nextStart(p.line, b);
+    while (b < piece.size() && classAt(p.line, b) == 0)
+        b = nextStart(p.line, b);
     return {p.line, b};
 }
 
 CodeView::Position CodeView::wordLeft(Position p) const
 {
-    if (p.column == 0)
+    const std::size_t floor = lineFloor(p.line);
+    if (p.column <= floor)
         return p.line > 0 ? Position{p.line - 1, page_.piece(p.line - 1).size()} : p;
-    const std::string_view piece = page_.piece(p.line);
-    std::size_t b = std::min(p.column, piece.size());
-    while (b > 0 && classOf(static_cast<unsigned char>(piece[b - 1])) == 0)
-        --b;
-    if (b > 0) {
-        const int cls = classOf(static_cast<unsigned char>(piece[b - 1]));
-        while (b > 0 && classOf(static_cast<unsigned char>(piece[b - 1])) == cls)
-            --b;
+    std::size_t b = std::min(p.column, page_.piece(p.line).size());
+    // The class of the character before b, stepping back over those of one class.
+    auto before = [&] { return classAt(p.line, previousStart(p.line, b)); };
+    while (b > floor && before() == 0)
+        b = previousStart(p.line, b);
+    if (b > floor) {
+        const int cls = before();
+        while (b > floor && before() == cls)
+            b = previousStart(p.line, b);
     }
     return {p.line, b};
 }
@@ -735,8 +774,8 @@ bool CodeView::navigate(QKeyEvent* event)
             p = s;
         else if (ctrl)
             p = wordLeft(p);
-        else if (p.column > 0)
-            --p.column;
+        else if (p.column > lineFloor(p.line))
+            p.column = previousStart(p.line, p.column);
         else if (p.line > 0)
             p = {p.line - 1, page_.piece(p.line - 1).size()};
         break;
@@ -746,7 +785,7 @@ bool CodeView::navigate(QKeyEvent* event)
         else if (ctrl)
             p = wordRight(p);
         else if (p.column < page_.piece(p.line).size())
-            ++p.column;
+            p.column = nextStart(p.line, p.column);
         else if (p.line < last)
             p = {p.line + 1, 0};
         break;
@@ -761,7 +800,7 @@ bool CodeView::navigate(QKeyEvent* event)
             return true;
         }
         if (wantedX_ < 0)
-            wantedX_ = static_cast<qreal>(columnOf(page_.piece(p.line), p.column)) * charWidth_;
+            wantedX_ = static_cast<qreal>(columnOf(p.line, p.column)) * charWidth_;
         const std::size_t step =
             event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ? 1 : std::max<std::size_t>(1, visibleLines() - 1);
         const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
@@ -775,16 +814,7 @@ bool CodeView::navigate(QKeyEvent* event)
                 QScrollBar* v = verticalScrollBar();
                 v->setValue(v->value() + (up ? -1 : 1) * static_cast<int>(step));
             }
-            const qreal x = wantedX_;
-            const std::string_view piece = page_.piece(p.line);
-            std::size_t col = 0, b = 0;
-            for (; b < piece.size(); ++b) {
-                const std::size_t next = piece[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
-                if (x < (static_cast<qreal>(col) + static_cast<qreal>(next)) / 2 * charWidth_)
-                    break;
-                col = next;
-            }
-            p.column = b;
+            p.column = byteAtX(p.line, wantedX_);
         }
         moveTo(p, shift, true);
         return true;
@@ -844,8 +874,8 @@ bool CodeView::edit(QKeyEvent* event)
     case Qt::Key_Backspace:
         if (hasSelection()) {
             deleteSelection();
-        } else if (cursor_.column > 0) {
-            replaceRange({cursor_.line, cursor_.column - 1}, cursor_, QString(), false);
+        } else if (cursor_.column > lineFloor(cursor_.line)) {
+            replaceRange({cursor_.line, previousStart(cursor_.line, cursor_.column)}, cursor_, QString(), false);
         } else if (cursor_.line > 0) {
             replaceRange({cursor_.line - 1, page_.piece(cursor_.line - 1).size()}, cursor_, QString(), false);
         }
@@ -854,7 +884,7 @@ bool CodeView::edit(QKeyEvent* event)
         if (hasSelection()) {
             deleteSelection();
         } else if (cursor_.column < page_.piece(cursor_.line).size()) {
-            replaceRange(cursor_, {cursor_.line, cursor_.column + 1}, QString(), false);
+            replaceRange(cursor_, {cursor_.line, nextStart(cursor_.line, cursor_.column)}, QString(), false);
         } else if (cursor_.line + 1 < page_.pieceCount()) {
             replaceRange(cursor_, {cursor_.line + 1, 0}, QString(), false);
         }
@@ -876,8 +906,9 @@ bool CodeView::edit(QKeyEvent* event)
     const bool alt = mods & Qt::AltModifier;
     if (text.isEmpty() || (ctrl && !alt) || (mods & Qt::MetaModifier))
         return false;
-    for (const QChar ch : text)
-        if (!ch.isPrint() && ch != QLatin1Char('\t'))
+    // By characters, so that one beyond the first plane (a surrogate pair) is typed as well.
+    for (const char32_t ch : text.toUcs4())
+        if (!QChar::isPrint(ch) && ch != '\t')
             return false;
     replaceRange(anchor_, cursor_, text, !hasSelection());
     return true;
@@ -908,7 +939,7 @@ bool CodeView::event(QEvent* event)
             || key->matches(QKeySequence::Paste) || (ctrl && (key->key() == Qt::Key_Y || key->key() == Qt::Key_Z))
             || key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left
             || key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
-            || (plain && !key->text().isEmpty() && key->text().at(0).isPrint())) {
+            || (plain && !key->text().isEmpty() && QChar::isPrint(key->text().toUcs4().value(0)))) {
             event->accept();
             return true;
         }
@@ -935,16 +966,27 @@ void CodeView::inputMethodEvent(QInputMethodEvent* event)
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         Position from = anchor_, to = cursor_;
         if (!hasSelection() && (event->replacementStart() != 0 || event->replacementLength() > 0)) {
-            const long long line = static_cast<long long>(page_.piece(cursor_.line).size());
-            const long long start = std::clamp<long long>(static_cast<long long>(cursor_.column) + event->replacementStart(), 0, line);
-            from = {cursor_.line, static_cast<std::size_t>(start)};
-            to = {cursor_.line, static_cast<std::size_t>(std::min<long long>(start + event->replacementLength(), line))};
+            // The input method counts in UTF-16 units of the line it was shown.
+            const PageCodec& codec = page_.codec();
+            const std::string_view piece = page_.piece(cursor_.line);
+            const std::size_t floor = lineFloor(cursor_.line);
+            const auto line = static_cast<long long>(utf16Length(codec, piece, floor, piece.size()));
+            const auto at = static_cast<long long>(utf16Length(codec, piece, floor, cursor_.column));
+            const long long start = std::clamp<long long>(at + event->replacementStart(), 0, line);
+            const long long end = std::min<long long>(start + event->replacementLength(), line);
+            from = {cursor_.line, startAtUtf16(codec, piece, floor, static_cast<std::size_t>(start))};
+            to = {cursor_.line, startAtUtf16(codec, piece, floor, static_cast<std::size_t>(end))};
         }
         replaceRange(from, to, event->commitString(), false);
     }
     preedit_ = event->preeditString();
     viewport()->update();
     event->accept();
+}
+
+std::size_t CodeView::utf16Column(Position p) const
+{
+    return utf16Length(page_.codec(), page_.piece(p.line), lineFloor(p.line), p.column);
 }
 
 QVariant CodeView::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -957,11 +999,11 @@ QVariant CodeView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return static_cast<int>(cursor_.column);
+        return static_cast<int>(utf16Column(cursor_));
     case Qt::ImAnchorPosition:
-        return static_cast<int>(anchor_.line == cursor_.line ? anchor_.column : cursor_.column);
+        return static_cast<int>(utf16Column(anchor_.line == cursor_.line ? anchor_ : cursor_));
     case Qt::ImSurroundingText:
-        return decoded(page_.piece(cursor_.line));
+        return decoded(page_.codec(), page_.piece(cursor_.line).substr(lineFloor(cursor_.line)));
     case Qt::ImCurrentSelection:
         return anchor_.line == cursor_.line ? selectedText() : QString();
     case Qt::ImHints:
@@ -1024,15 +1066,16 @@ void CodeView::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const Position p = positionAt(event->position().toPoint());
     const std::string_view piece = page_.piece(p.line);
-    if (piece.empty())
+    const std::size_t floor = lineFloor(p.line);
+    if (piece.size() <= floor)
         return;
-    const std::size_t at = p.column < piece.size() ? p.column : piece.size() - 1;
-    const int cls = classOf(static_cast<unsigned char>(piece[at]));
-    std::size_t from = at, to = at + 1;
-    while (from > 0 && classOf(static_cast<unsigned char>(piece[from - 1])) == cls)
-        --from;
-    while (to < piece.size() && classOf(static_cast<unsigned char>(piece[to])) == cls)
-        ++to;
+    const std::size_t at = p.column < piece.size() ? p.column : previousStart(p.line, piece.size());
+    const int cls = classAt(p.line, at);
+    std::size_t from = at, to = nextStart(p.line, at);
+    while (from > floor && classAt(p.line, previousStart(p.line, from)) == cls)
+        from = previousStart(p.line, from);
+    while (to < piece.size() && classAt(p.line, to) == cls)
+        to = nextStart(p.line, to);
     moveTo({p.line, from}, false);
     moveTo({p.line, to}, true);
     dragging_ = false;
@@ -1142,6 +1185,8 @@ QColor CodeView::colourAt(std::size_t line, std::size_t column) const
     for (const PaintedLine& p : painted_) {
         if (p.line != line)
             continue;
+        if (std::find(p.invalid.begin(), p.invalid.end(), column) != p.invalid.end())
+            return invalidBytesColour(paintedDark_);
         for (const HtmlSpan& s : p.spans)
             if (column >= s.start && column < s.start + s.length)
                 return tokenColour(s.kind, paintedDark_);
@@ -1163,8 +1208,9 @@ void CodeView::paintEvent(QPaintEvent* event)
     const std::size_t end = std::min(count, top + static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2);
     bool sure = true;
     HtmlState state = highlighting_ && top < count ? stateOf(top, sure) : HtmlState::Text;
-    // Spans are needed only as far as the screen reaches; a byte takes at least one column.
-    const auto reach = static_cast<std::size_t>((horizontalScrollBar()->value() + viewport()->width()) / charWidth_) + 2;
+    // Spans are needed only as far as the screen reaches; a character takes at least one column.
+    const auto reach = (static_cast<std::size_t>((horizontalScrollBar()->value() + viewport()->width()) / charWidth_) + 2)
+                       * page_.codec().maxCharacterBytes();
     for (std::size_t line = top; line < end; ++line) {
         const int y = static_cast<int>(line - top) * lineHeight_;
         spans_.clear();
@@ -1183,9 +1229,10 @@ void CodeView::paintEvent(QPaintEvent* event)
             }
             state = next;
         }
+        invalid_.clear();
         if (y < event->rect().bottom() + 1 && y + lineHeight_ > event->rect().top())
             paintLine(painter, line, y, dark);
-        painted_.push_back({line, spans_});
+        painted_.push_back({line, spans_, invalid_});
     }
 }
 
@@ -1216,26 +1263,33 @@ void CodeView::paintLine(QPainter& painter, std::size_t line, int y, bool dark)
     const auto firstCol = static_cast<std::size_t>(std::max<qreal>(0, (scroll - margin_) / charWidth_ - 1));
     const auto lastCol = static_cast<std::size_t>((scroll + width) / charWidth_ + 1);
     const qreal baseline = y + ascent_;
+    const PageCodec& codec = page_.codec();
 
-    std::size_t col = 0, b = 0, span = 0;
-    std::size_t runStart = std::string::npos, runCol = 0;
+    // Characters of one colour that each take one column of the font are drawn as one run; a tab
+    // ends a run; any other character is drawn alone in its columns, an invalid one distinctly.
+    std::size_t col = 0, b = lineFloor(line), span = 0;
+    QString run;
+    std::size_t runCol = 0;
     int runClass = -1;
-    auto flush = [&](std::size_t runEnd) {
-        if (runStart == std::string::npos)
-            return;
-        const bool selected = runClass & 1;
-        const int kind = runClass >> 1;
+    auto setPen = [&](int cls) {
+        const bool selected = cls & 1;
+        const int kind = cls >> 1;
         painter.setPen(selected ? selText : kind ? tokenColour(static_cast<HtmlToken>(kind - 1), dark) : text);
         painter.setFont(kind - 1 == static_cast<int>(HtmlToken::Comment) ? italic : font());
-        painter.drawText(QPointF(xOfColumn(runCol), baseline),
-                         shown(std::string_view(piece).substr(runStart, runEnd - runStart)));
-        runStart = std::string::npos;
     };
-    for (; b < piece.size(); ++b) {
-        const char c = piece[b];
-        const std::size_t next = c == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        setPen(runClass);
+        painter.drawText(QPointF(xOfColumn(runCol), baseline), run);
+        run.clear();
+    };
+    while (b < piece.size()) {
+        const PageCharacter ch = codec.characterAt(piece, b);
+        const std::size_t next = columnAfter(col, ch);
         if (next < firstCol) {
             col = next;
+            b += ch.length;
             continue;
         }
         if (col > lastCol)
@@ -1244,27 +1298,43 @@ void CodeView::paintLine(QPainter& painter, std::size_t line, int y, bool dark)
             ++span;
         const int kind = span < spans_.size() && spans_[span].start <= b ? static_cast<int>(spans_[span].kind) + 1 : 0;
         const bool selected = b >= selFrom && b < selTo;
+        const QRectF cell(xOfColumn(col), y, static_cast<qreal>(next - col) * charWidth_, lineHeight_);
         if (selected)
-            painter.fillRect(QRectF(xOfColumn(col), y, static_cast<qreal>(next - col) * charWidth_, lineHeight_), selBack);
-        if (c == '\t') {
-            flush(b);
+            painter.fillRect(cell, selBack);
+        const int cls = kind * 2 + (selected ? 1 : 0);
+        const char32_t drawn = ch.valid() ? shownCharacter(ch.code) : kReplacementCharacter;
+        if (ch.code == '\t') {
+            flush();
+        } else if (!ch.valid()) {
+            flush();
+            invalid_.push_back(b);
+            if (!selected)
+                painter.fillRect(cell, invalidBytesBackground(dark));
+            painter.setPen(selected ? selText : invalidBytesColour(dark));
+            painter.setFont(font());
+            painter.drawText(cell, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(drawn))));
+        } else if (next - col != 1 || !fitsCell(drawn)) {
+            flush();
+            setPen(cls);
+            const char32_t one[] = {drawn};
+            painter.drawText(cell, Qt::AlignCenter, QString::fromUcs4(one, 1));
         } else {
-            const int cls = kind * 2 + (selected ? 1 : 0);
-            if (cls != runClass || runStart == std::string::npos) {
-                flush(b);
-                runStart = b;
+            if (cls != runClass || run.isEmpty()) {
+                flush();
                 runCol = col;
                 runClass = cls;
             }
+            run += QChar(static_cast<char16_t>(drawn));
         }
         col = next;
+        b += ch.length;
     }
-    flush(b);
-    if (breakSelected && b == piece.size())
+    flush();
+    if (breakSelected && b >= piece.size())
         painter.fillRect(QRectF(xOfColumn(col), y, charWidth_, lineHeight_), selBack);
 
     if (line == cursor_.line && hasFocus()) {
-        const qreal x = xOfColumn(columnOf(piece, cursor_.column));
+        const qreal x = xOfColumn(columnOf(line, cursor_.column));
         if (!preedit_.isEmpty()) {
             // What the input method composes stands at the cursor, underlined, until committed.
             const QRectF box(x, y, preedit_.size() * charWidth_, lineHeight_);

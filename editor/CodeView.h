@@ -1,7 +1,9 @@
 #pragma once
 // The code view: paints the page lines straight from the model and edits them in place. It keeps
-// no copy of the text: a line is decoded from its Windows-1251 bytes only while it is painted, so
-// a million-line page costs the view nothing but the lines on screen.
+// no copy of the text: a line is decoded from its bytes, in the page's charset, only while it is
+// painted, so a million-line page costs the view nothing but the lines on screen. Bytes that are
+// no character of the charset are shown as marked replacement characters and keep their bytes
+// until the user edits them away.
 //
 // Beside the text a gutter numbers the page lines from 1; the lines on screen are coloured as
 // HTML, reading the state a line starts in (inside a comment or a quoted value) from checkpoints
@@ -14,10 +16,12 @@
 #include <QBasicTimer>
 #include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/page/HtmlTokens.h"
+#include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
 
 class QPainter;
@@ -27,8 +31,9 @@ namespace zentiro {
 class CodeView : public QAbstractScrollArea, private PageLines::Listener {
     Q_OBJECT
 public:
-    // A place in the page: a piece (line) and a byte of it (the code page has one byte per
-    // character), 0 to the piece's length.
+    // A place in the page: a piece (line) and a byte of it, 0 to the piece's length, always at
+    // the start of a character (in a single-byte charset, any byte), never inside the byte-order
+    // mark that may open a UTF-8 page.
     struct Position {
         std::size_t line = 0;
         std::size_t column = 0;
@@ -84,7 +89,8 @@ public:
     std::size_t widestLine() const { return widest_; }
 
     // What the last paint showed, for tests: whether a piece was on screen, and the colour a
-    // token gave its byte there (invalid for plain text or a piece not painted).
+    // token gave its byte there, or the colour of an invalid character starting there (invalid
+    // for plain text or a piece not painted).
     bool linePainted(std::size_t line) const;
     QColor colourAt(std::size_t line, std::size_t column) const;
     long long paintCount() const { return paints_; }
@@ -140,6 +146,17 @@ private:
     Position clamped(Position p) const;
     Position wordLeft(Position p) const;
     Position wordRight(Position p) const;
+
+    // The page's characters in a line: the first byte shown (after a UTF-8 page's byte-order
+    // mark), the columns before a byte, the byte nearest to a point, the neighbouring starts.
+    std::size_t lineFloor(std::size_t line) const;
+    std::size_t columnOf(std::size_t line, std::size_t byte) const;
+    std::size_t byteAtX(std::size_t line, qreal x) const;  // x from the text's left edge
+    std::size_t nextStart(std::size_t line, std::size_t byte) const;
+    std::size_t previousStart(std::size_t line, std::size_t byte) const;
+    int classAt(std::size_t line, std::size_t byte) const;  // for words
+    std::size_t utf16Column(Position p) const;  // as the input method counts
+    bool fitsCell(char32_t code) const;
     bool navigate(QKeyEvent* event);
     bool edit(QKeyEvent* event);
 
@@ -201,11 +218,14 @@ private:
     std::size_t fillTarget_ = 0;
     QTimer fill_;
     std::vector<HtmlSpan> spans_;
+    std::vector<std::size_t> invalid_;  // the invalid characters of the line being painted
+    mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
 
     // What the last paint showed.
     struct PaintedLine {
         std::size_t line = 0;
         std::vector<HtmlSpan> spans;
+        std::vector<std::size_t> invalid;
     };
     std::vector<PaintedLine> painted_;
     bool paintedDark_ = false;
@@ -219,9 +239,5 @@ private:
     int wheelRemainder_ = 0;
     int hWheelRemainder_ = 0;
 };
-
-// Text handed to the page as the user typed or pasted it: line breaks of every kind become one
-// break, and characters outside the code page become character references.
-QString typedTextForPage(const QString& text);
 
 }  // namespace zentiro

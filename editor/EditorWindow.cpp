@@ -17,6 +17,8 @@
 #include "widgets/Look.h"
 #include "widgets/Notebook.h"
 #include "editor/PreviewPane.h"
+#include "widgets/PageCodecs.h"
+#include "core/page/Charset.h"
 #include "core/page/Cp1251.h"
 #include "core/page/Messages.h"
 #include "core/page/PageFile.h"
@@ -348,6 +350,7 @@ void EditorWindow::newPage()
     setMode(Mode::Programmatic);
     statePanel_->setText(QStringLiteral("Создана новая страничка."));
     pageName_->setText(pageNameText(QStringLiteral("Begin")));
+    page_.setCodec(cp1251Codec());  // what the page is written in until the next new page or open
     page_.clear();
     setNameShown(true);
     page_.appendLine("<HTML>");
@@ -381,6 +384,11 @@ void EditorWindow::openPath(const QString& path)
     setMode(Mode::Programmatic);
     pageName_->setText(pageNameText(QFileInfo(path).fileName()));
     setNameShown(true);
+    // The page is read and written in the charset its first bytes name until the next new page
+    // or open; bytes after a zero byte are no part of the page.
+    std::string_view firstBytes(file.bytes.data(), std::min(file.bytes.size(), kCharsetPrescanBytes));
+    firstBytes = firstBytes.substr(0, firstBytes.find('\0'));
+    page_.setCodec(codecForPage(firstBytes));
     page_.setText(std::move(file.bytes));
     statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
     emptyClosingLines(page_);
@@ -435,7 +443,8 @@ QString EditorWindow::previewInto()
             return reason;
         browserTab_->layout()->addWidget(preview_->widget());
     }
-    if (!preview_->navigate(previewFile_, &reason))
+    // The browser reads the page in the charset the editor wrote it in, whatever it declares by now.
+    if (!preview_->navigate(previewFile_, &reason, QByteArray::fromStdString(page_.codec().name())))
         return reason;
     return QString();
 }

@@ -14,7 +14,7 @@ namespace {
 
 using CreatePane = PreviewPane* (*)(QWidget* parent, QString* error);
 constexpr char kModuleName[] = "zentiro_preview";
-constexpr char kFactoryName[] = "zentiro_preview_create_1";
+constexpr char kFactoryName[] = "zentiro_preview_create_2";
 
 // Where the browser module is looked for, first match wins: beside the program, and where it is
 // installed (<prefix>/lib/zentiro beside <prefix>/bin). The build tree has the same layout, its

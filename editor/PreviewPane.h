@@ -2,6 +2,7 @@
 // The browser on the tab "Броузер". The web engine is heavy (about 100 ms and 55 MB when
 // created), so the editor starts without it and creates the browser at its first preview.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -17,8 +18,9 @@ public:
     // The browser widget (objectName "WebBrowser1"), to be placed on the browser tab.
     virtual QWidget* widget() = 0;
     // Starts loading and showing the page file at `path` and returns at once. Returns false, with
-    // the engine's reason in `error`, only when the engine refuses the call itself.
-    virtual bool navigate(const QString& path, QString* error) = 0;
+    // the engine's reason in `error`, only when the engine refuses the call itself. The file is
+    // read in `charset` (the page's charset) when one is given, else in the one it declares.
+    virtual bool navigate(const QString& path, QString* error, const QByteArray& charset = QByteArray()) = 0;
     // Runs `script` (JavaScript) in the page shown and later hands its result to `done`, on this
     // thread; lets tests read what is shown without the web engine's headers. The widget also
     // emits the signal loadFinished(bool) when a page has loaded (or failed to).

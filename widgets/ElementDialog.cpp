@@ -19,7 +19,7 @@
 #include "widgets/SpinEdit.h"
 #include "widgets/Look.h"
 #include "widgets/Seams.h"
-#include "core/page/Cp1251.h"
+#include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
 
 namespace zentiro {
@@ -91,13 +91,13 @@ QColor ElementDialog::inputColour() { return QColor(0, 0, 255); }
 QColor ElementDialog::captionColour() { return QColor(0, 0, 0); }
 QColor ElementDialog::buttonCaptionColour() { return QColor(0, 0, 128); }
 
-std::string ElementDialog::pageBytes(const QString& text)
+std::string ElementDialog::pageBytes(const QString& text) const
 {
-    return encodeCp1251(text.toStdU16String());
+    return page_.codec().encode(text.toStdU16String());
 }
 
-std::string ElementDialog::pageBytes(const QLineEdit* edit) { return pageBytes(edit->text()); }
-std::string ElementDialog::pageBytes(const QComboBox* box) { return pageBytes(box->currentText()); }
+std::string ElementDialog::pageBytes(const QLineEdit* edit) const { return pageBytes(edit->text()); }
+std::string ElementDialog::pageBytes(const QComboBox* box) const { return pageBytes(box->currentText()); }
 
 QString ElementDialog::blankLineLimitMessage()
 {

@@ -63,10 +63,11 @@ public:
     static QColor captionColour();        // radio, check box and label captions in groups
     static QColor buttonCaptionColour();  // OK and Cancel captions: navy (bold)
 
-    // A window text as page bytes: Windows-1251, a character the code page lacks as "&#N;".
-    static std::string pageBytes(const QString& text);
-    static std::string pageBytes(const QLineEdit* edit);
-    static std::string pageBytes(const QComboBox* box);  // the typed or picked colour name
+    // A window text as page bytes, in the page's charset (Windows-1251 unless the page declares
+    // another), a character the charset lacks as "&#N;".
+    std::string pageBytes(const QString& text) const;
+    std::string pageBytes(const QLineEdit* edit) const;
+    std::string pageBytes(const QComboBox* box) const;  // the typed or picked colour name
 
     // The text of the refusal of a blank-line count above kBlankLineLimit.
     static QString blankLineLimitMessage();

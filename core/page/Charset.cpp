@@ -240,4 +240,10 @@ std::string declaredCharset(std::string_view bytes) {
     return {};
 }
 
+std::string pageCharset(std::string_view firstBytes) {
+    std::string charset = declaredCharset(firstBytes);
+    if (charset.empty() || charset == "UTF-16BE" || charset == "UTF-16LE") return "windows-1251";
+    return charset;
+}
+
 }  // namespace zentiro

@@ -17,6 +17,11 @@ inline constexpr std::size_t kCharsetPrescanBytes = 1024;
 // are no known encoding. Bytes beyond kCharsetPrescanBytes are ignored.
 std::string declaredCharset(std::string_view firstBytes);
 
+// The charset a page is read and written in: the one its byte-order mark or its first bytes
+// declare (as above), else Windows-1251. UTF-16 gives Windows-1251 too: a page is lines of bytes
+// that end at the first zero byte, which a UTF-16 text cannot be.
+std::string pageCharset(std::string_view firstBytes);
+
 // The canonical name of an encoding label such as " Utf8" or "cp1251", or empty when unknown.
 std::string canonicalCharsetName(std::string_view label);
 

@@ -1,5 +1,7 @@
 #include "core/page/PageLines.h"
 
+#include "core/page/PageCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -63,7 +65,7 @@ void forEachStretchAtCrLf(std::string_view bytes, Out&& out)
 
 }  // namespace
 
-PageLines::PageLines() : pieces_(1, kNoText) {}
+PageLines::PageLines() : pieces_(1, kNoText), codec_(&cp1251Codec()) {}
 
 std::size_t PageLines::count() const
 {

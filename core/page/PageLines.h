@@ -19,6 +19,8 @@
 
 namespace zentiro {
 
+class PageCodec;
+
 class PageLines {
 public:
     // Told after every change: pieces [first, first + removed) were replaced by the `inserted`
@@ -67,6 +69,12 @@ public:
     // Listeners are told like for any other change.
     void replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement);
 
+    // The charset the page is read and written in (Windows-1251 until told otherwise). It names
+    // no change of the lines: it is set before the text it belongs to (a load, a new page), whose
+    // change tells the listeners. The codec outlives the page lines.
+    const PageCodec& codec() const { return *codec_; }
+    void setCodec(const PageCodec& codec) { codec_ = &codec; }
+
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
@@ -85,6 +93,7 @@ private:
     std::size_t storedBytes_ = 0;                 // bytes held in base_ and the blocks
     std::size_t liveBytes_ = 0;                   // bytes of all pieces together
     std::vector<Listener*> listeners_;
+    const PageCodec* codec_;
 };
 
 // Empties, from the last line to the first, every line that is exactly the closing line "</HTML>";

@@ -28,17 +28,23 @@ QUrl pageFileUrl(const QString& absolutePath) {
     return url;
 }
 
-QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes) {
+QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes, const QByteArray& readIn) {
     static const QMimeDatabase mimeTypes;
     const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     const QByteArray name = type.isValid() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
     if (name != "text/html" && name != "text/plain") return name;
+    if (!readIn.isEmpty()) return name + "; charset=" + readIn;
     std::string charset = declaredCharset(std::string_view(firstBytes.constData(), firstBytes.size()));
     if (name == "text/plain" && !firstBytes.startsWith("\xEF\xBB\xBF") && !firstBytes.startsWith("\xFF\xFE") &&
         !firstBytes.startsWith("\xFE\xFF"))
         charset.clear();  // a meta tag means nothing in plain text; only a byte-order mark does
     if (charset.empty()) charset = "windows-1251";
     return name + "; charset=" + QByteArray::fromStdString(charset);
+}
+
+void PageFileSchemeHandler::servePageIn(const QString& absolutePath, const QByteArray& charset) {
+    pagePath_ = absolutePath;
+    pageCharset_ = charset;
 }
 
 void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -61,7 +67,8 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    job->reply(pageFileContentType(info.fileName(), file->peek(kCharsetPrescanBytes)), file);
+    const QByteArray charset = info.absoluteFilePath() == pagePath_ ? pageCharset_ : QByteArray();
+    job->reply(pageFileContentType(info.fileName(), file->peek(kCharsetPrescanBytes), charset), file);
 }
 
 }  // namespace zentiro::preview

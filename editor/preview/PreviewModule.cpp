@@ -43,7 +43,8 @@ public:
         // A profile without a storage name is off the record: no cookies, cache or history on disk.
         profile_ = new QWebEngineProfile(this);
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile_->installUrlSchemeHandler(kPageFileScheme, new PageFileSchemeHandler(profile_));
+        pageFiles_ = new PageFileSchemeHandler(profile_);
+        profile_->installUrlSchemeHandler(kPageFileScheme, pageFiles_);
         page_ = new QWebEnginePage(profile_, this);
         QWebEngineSettings* settings = page_->settings();
         // Nothing is fetched beyond what the page itself names.
@@ -63,16 +64,18 @@ public:
 
     QWidget* widget() override { return this; }
 
-    bool navigate(const QString& path, QString* error) override {
+    bool navigate(const QString& path, QString* error, const QByteArray& charset) override {
         if (path.isEmpty()) {
             if (error) *error = QStringLiteral("Cannot navigate to an empty file name");
             return false;
         }
-        const QUrl url = pageFileUrl(QFileInfo(path).absoluteFilePath());
+        const QString absolutePath = QFileInfo(path).absoluteFilePath();
+        const QUrl url = pageFileUrl(absolutePath);
         if (!url.isValid()) {
             if (error) *error = url.errorString();
             return false;
         }
+        pageFiles_->servePageIn(absolutePath, charset);
         load(url);
         return true;
     }
@@ -85,6 +88,7 @@ public:
 
 private:
     QWebEngineProfile* profile_ = nullptr;
+    PageFileSchemeHandler* pageFiles_ = nullptr;
     QPointer<QWebEnginePage> page_;
 };
 
@@ -92,7 +96,7 @@ private:
 }  // namespace zentiro::preview
 
 // The one entry point the editor looks up; the number changes with the PreviewPane interface.
-extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_1(QWidget* parent, QString* error) {
+extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget* parent, QString* error) {
     // The engine's sandbox cannot run as root; anyone else keeps it. The variable is read when the
     // engine starts, which is below.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

@@ -62,6 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a byte-order mark wins over meta", "\xFF\xFE<\0m\0"s + "<meta charset=utf-8>", "UTF-16LE"},
         Case{"a UTF-16BE byte-order mark", "\xFE\xFF\0<"s, "UTF-16BE"}));
 
+TEST(PageCharset, IsTheDeclarationOrWindows1251) {
+    struct PageCase {
+        std::string bytes;
+        std::string charset;
+    };
+    const PageCase cases[] = {
+        {"", "windows-1251"},
+        {"<HTML>\r\n" + kCyrillic, "windows-1251"},
+        {"<meta charset=\"utf-8\">", "UTF-8"},
+        {"\xEF\xBB\xBF<p>", "UTF-8"},
+        {"<meta http-equiv=Content-Type content=\"text/html; charset=koi8-r\">", "KOI8-R"},
+        {"<meta charset=\"no-such-charset\">", "windows-1251"},
+        // The zero bytes of UTF-16 end a page of byte lines: no page can be read in it.
+        {"\xFF\xFE<\0"s, "windows-1251"},
+        {"<meta charset=utf-16>", "UTF-8"},
+    };
+    for (const PageCase& c : cases) EXPECT_EQ(zentiro::pageCharset(c.bytes), c.charset) << c.bytes;
+}
+
 TEST(CanonicalCharsetName, TrimsAndIgnoresCase) {
     EXPECT_EQ(zentiro::canonicalCharsetName("\t Windows-1251\n"), "windows-1251");
     EXPECT_EQ(zentiro::canonicalCharsetName("UTF8"), "UTF-8");

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "FakeSeams.h"
+#include "editor/CodeView.h"
 #include "editor/PreviewPane.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
@@ -117,6 +118,42 @@ private Q_SLOTS:
         QCOMPARE(readAll(file), QByteArray("<HTML>\r\n") + cp1251(u"<H1>Сохранено</H1>") + "\r\n</HTML>\r\n");
         QCOMPARE(form_->pageLines().count(), 2u);
         QTRY_COMPARE_WITH_TIMEOUT(shownText(form_->browser()).trimmed(), QStringLiteral("Сохранено"), 30000);
+    }
+
+    void thePreviewReadsThePageInItsCharset()
+    {
+        // A UTF-8 page known by its byte-order mark alone, and a line typed into it.
+        const QString file = dir_.filePath(QStringLiteral("utf8.htm"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF<p>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</p>\r\n");  // "Привет"
+        f.close();
+        seams_->dialogs.answers = {file};
+        trigger("N4");
+        trigger("N21");
+        zentiro::CodeView* memo = form_->codeView();
+        memo->setFocus();
+        memo->setPosition(1, 0);
+        for (const QChar ch : QStringLiteral("<p>日本</p>"))
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        trigger("N35");
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(form_->browser()).simplified(), QStringLiteral("Привет 日本"), 30000);
+
+        // A new page is Windows-1251 whatever the user declares in it: the browser reads it so.
+        trigger("N5");
+        trigger("N21");
+        memo->setFocus();
+        memo->setPosition(1, 0);
+        for (const QChar ch : QStringLiteral("<meta charset=\"utf-8\"><p>Да</p>"))
+            QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QCOMPARE(form_->pageLines().line(1), std::string("<meta charset=\"utf-8\"><p>\xC4\xE0</p>"));
+        const QString saved = dir_.filePath(QStringLiteral("declared.htm"));
+        seams_->dialogs.answers = {saved};
+        trigger("N2");
+        trigger("N35");
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(form_->browser()).simplified(), QStringLiteral("Да"), 30000);
     }
 };
 
