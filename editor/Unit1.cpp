@@ -357,7 +357,7 @@ void TForm1::fileError(const QString& message)
 
 QString TForm1::writePage(const QString& path)
 {
-    return failureText(writePageFile(toFileName(path), page_.text()), path);
+    return failureText(writePageFile(toFileName(path), page_), path);
 }
 
 void TForm1::N5Click()
