@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <new>
 
 #include "editor/CodeView.h"
 #include "editor/Look.h"
@@ -372,6 +373,7 @@ void TForm1::N5Click()
     setPageMenusEnabled(true);
     // A new page has no file of its own yet: the preview waits for it to be saved.
     previewFile_.clear();
+    previewFileCutShort_ = false;
 }
 
 void TForm1::N4Click()
@@ -393,13 +395,24 @@ void TForm1::N4Click()
     setMode(Mode::Programmatic);
     NameHTML->setText(pageNameText(QFileInfo(path).fileName()));
     setNameShown(true);
-    page_.setText(std::move(file.bytes));
+    try {
+        page_.setText(std::move(file.bytes));
+    } catch (const std::bad_alloc&) {
+        // The read made sure the page fits; should the memory be gone all the same, the open
+        // fails instead of the program.
+        page_.clear();
+        fileError(failureText(FileError::CannotOpen, path));
+        return;
+    }
     setPanel(1, QStringLiteral("Загрузка странички. Подождите..."));
     emptyClosingLines(page_);
     setPanel(1, QStringLiteral("Страничка загружена."));
     Memo1->setVisible(true);
     setPageMenusEnabled(true);
-    previewFile_ = path;
+    // A file that did not load whole is not the preview's to write: written back, it would lose
+    // everything after the zero byte. Only an explicit save writes to it.
+    previewFile_ = file.whole ? path : QString();
+    previewFileCutShort_ = !file.whole;
 }
 
 void TForm1::N2Click()
@@ -416,6 +429,7 @@ void TForm1::N2Click()
         return;
     }
     previewFile_ = *chosen;
+    previewFileCutShort_ = false;
 }
 
 void TForm1::N8Click()
@@ -431,6 +445,12 @@ void TForm1::N8Click()
     setNameShown(false);
     Memo1->setVisible(false);
     setPageMenusEnabled(false);
+}
+
+QString TForm1::previewRefusal(PreviewWay way) const
+{
+    const PreviewRefusal why = previewFileCutShort_ ? PreviewRefusal::FileCutShort : PreviewRefusal::NoFile;
+    return QString::fromStdU16String(previewRefusalText(way, why));
 }
 
 QString TForm1::previewInto()
@@ -455,8 +475,7 @@ QString TForm1::previewInto()
 void TForm1::N35Click()
 {
     if (previewFile_.isEmpty()) {
-        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),
-                             QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle), previewRefusal(PreviewWay::RunPage));
         return;
     }
     // This switch runs no second preview.
@@ -471,8 +490,7 @@ void TForm1::TabbedNotebook1Change(int newTab, bool& allowChange)
     if (newTab != 1)
         return;
     if (previewFile_.isEmpty()) {
-        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),
-                             QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle), previewRefusal(PreviewWay::BrowserTab));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "editor/Seams.h"
+#include "editor/core/Messages.h"
 #include "editor/core/PageLines.h"
 
 class QAction;
@@ -87,6 +88,7 @@ private:
     void fileError(const QString& message);
     QString writePage(const QString& path);  // the failed operation's message, or empty
     QString previewInto();  // the error text, or empty
+    QString previewRefusal(zentiro::PreviewWay way) const;
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
 
     zentiro::PageLines page_;
@@ -94,6 +96,7 @@ private:
     zentiro::FileDialogState onDg_;  // OnDg
     zentiro::FileDialogState svDg_;  // SvDg
     QString previewFile_;
+    bool previewFileCutShort_ = false;  // the last open stopped at a zero byte: no preview file
 
     QLabel* NameHTML = nullptr;
     zentiro::Notebook* TabbedNotebook1 = nullptr;
