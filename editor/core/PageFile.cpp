@@ -72,6 +72,8 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
 {
     BufferResult result;
     result.error = FileError::CannotOpen;
+    if (path.find('\0') != std::string::npos)
+        return result;  // a name that the system would read only up to its zero character
     // Opened without waiting, so that a pipe cannot hold the window; only a regular file is read.
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat st {};
@@ -492,7 +494,7 @@ std::string danglingLinkTarget(const std::string& path)
 
 FileError writeTo(const std::string& requested, const Source& source)
 {
-    if (requested.empty())
+    if (requested.empty() || requested.find('\0') != std::string::npos)
         return FileError::CannotCreate;
     struct stat st {};
     if (::stat(requested.c_str(), &st) == 0) {

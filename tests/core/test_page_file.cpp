@@ -192,7 +192,10 @@ protected:
 
 TEST_F(PageFileTest, ReadingWhatCannotBeOpened)
 {
-    for (const std::string& p : {path("missing.htm"), path("no/such/folder.htm"), dir_.string(), std::string()}) {
+    put(path("there.htm"), "there");
+    // A name with a zero character is not the name before it.
+    const std::string zero = path("there.htm") + std::string("\0x", 2);
+    for (const std::string& p : {path("missing.htm"), path("no/such/folder.htm"), dir_.string(), std::string(), zero}) {
         const ReadResult r = readPageFile(p);
         EXPECT_EQ(r.error, FileError::CannotOpen) << p;
         EXPECT_EQ(r.bytes, "") << p;
@@ -370,6 +373,8 @@ TEST_F(PageFileTest, WhatCannotBeCreated)
         path("plain.htm/page.htm"),  // a file used as a folder
         path(std::string(300, 'n')), // a name too long for the file system
         "",
+        path("plain.htm") + std::string("\0x", 2),  // a zero character in the name
+        path("other.htm") + std::string("\0", 1),
     };
     for (const std::string& p : cases) {
         EXPECT_EQ(writePageFile(p, "page"), FileError::CannotCreate) << p;
