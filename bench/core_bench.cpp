@@ -178,14 +178,15 @@ void BM_Text(benchmark::State& state)
     setBytes(state, p.textSize());
 }
 
-// "Сохранить" after the purge: the page text written to a file, flushed to disk and put in place.
+// "Сохранить" after the purge: the page written from its pieces to a file, flushed to disk and put
+// in place.
 void BM_Save(benchmark::State& state)
 {
     PageLines p;
     p.setText(page(lines(state)));
     const std::string path = (tempFolder() / ("saved" + std::to_string(lines(state)) + ".htm")).string();
     for (auto _ : state) {
-        if (writePageFile(path, p.text()) != FileError::None)
+        if (writePageFile(path, p) != FileError::None)
             state.SkipWithError("the page could not be written");
     }
     setBytes(state, p.textSize());

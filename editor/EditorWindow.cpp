@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <new>
 
 #include "editor/CodeView.h"
 #include "widgets/Look.h"
@@ -342,7 +343,7 @@ void EditorWindow::fileError(const QString& message)
 
 QString EditorWindow::writePage(const QString& path)
 {
-    return failureText(writePageFile(toFileName(path), page_.text()), path);
+    return failureText(writePageFile(toFileName(path), page_), path);
 }
 
 void EditorWindow::newPage()
@@ -358,6 +359,7 @@ void EditorWindow::newPage()
     setPageMenusEnabled(true);
     // A new page has no file of its own yet: the preview waits for it to be saved.
     previewFile_.clear();
+    previewFileCutShort_ = false;
 }
 
 void EditorWindow::openPage()
@@ -389,13 +391,24 @@ void EditorWindow::openPath(const QString& path)
     std::string_view firstBytes(file.bytes.data(), std::min(file.bytes.size(), kCharsetPrescanBytes));
     firstBytes = firstBytes.substr(0, firstBytes.find('\0'));
     page_.setCodec(codecForPage(firstBytes));
-    page_.setText(std::move(file.bytes));
+    try {
+        page_.setText(std::move(file.bytes));
+    } catch (const std::bad_alloc&) {
+        // The read made sure the page fits; should the memory be gone all the same, the open
+        // fails instead of the program.
+        page_.clear();
+        fileError(failureText(FileError::CannotOpen, path));
+        return;
+    }
     statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
     emptyClosingLines(page_);
     statePanel_->setText(QStringLiteral("Страничка загружена."));
     codeView_->setVisible(true);
     setPageMenusEnabled(true);
-    previewFile_ = path;
+    // A file that did not load whole is not the preview's to write: written back, it would lose
+    // everything after the zero byte. Only an explicit save writes to it.
+    previewFile_ = file.whole ? path : QString();
+    previewFileCutShort_ = !file.whole;
 }
 
 void EditorWindow::savePage()
@@ -412,6 +425,7 @@ void EditorWindow::savePage()
         return;
     }
     previewFile_ = *chosen;
+    previewFileCutShort_ = false;
 }
 
 void EditorWindow::finishPage()
@@ -427,6 +441,12 @@ void EditorWindow::finishPage()
     setNameShown(false);
     codeView_->setVisible(false);
     setPageMenusEnabled(false);
+}
+
+QString EditorWindow::previewRefusal(PreviewWay way) const
+{
+    const PreviewRefusal why = previewFileCutShort_ ? PreviewRefusal::FileCutShort : PreviewRefusal::NoFile;
+    return QString::fromStdU16String(previewRefusalText(way, why));
 }
 
 QString EditorWindow::previewInto()
@@ -452,8 +472,7 @@ QString EditorWindow::previewInto()
 void EditorWindow::runPage()
 {
     if (previewFile_.isEmpty()) {
-        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),
-                             QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle), previewRefusal(PreviewWay::RunPage));
         return;
     }
     // This switch runs no second preview.
@@ -468,8 +487,7 @@ void EditorWindow::tabChanging(int newTab, bool& allowChange)
     if (newTab != 1)
         return;
     if (previewFile_.isEmpty()) {
-        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle),
-                             QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle), previewRefusal(PreviewWay::BrowserTab));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "widgets/Seams.h"
+#include "core/page/Messages.h"
 #include "core/page/PageLines.h"
 
 class QAction;
@@ -114,6 +115,7 @@ private:
     void fileError(const QString& message);
     QString writePage(const QString& path);  // the failed operation's message, or empty
     QString previewInto();  // the error text, or empty
+    QString previewRefusal(PreviewWay way) const;
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
 
     PageLines& page_;
@@ -121,6 +123,7 @@ private:
     FileDialogState openDialog_;  // OnDg
     FileDialogState saveDialog_;  // SvDg
     QString previewFile_;
+    bool previewFileCutShort_ = false;  // the last open stopped at a zero byte: no preview file
 
     QLabel* pageName_ = nullptr;
     Notebook* notebook_ = nullptr;

@@ -32,6 +32,23 @@ inline std::string loadedText(std::string_view file)
     return out;
 }
 
+// A text's breaks as loading finds them (CR LF, a lone CR, a lone LF), each made CR LF; nothing is
+// cut. What appending or replacing a text adds to the page text.
+inline std::string breaksAsLoaded(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            out += "\r\n";
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 // The stretches between the CR LF breaks of a text: k breaks, k + 1 pieces.
 inline std::vector<std::string> pieces(std::string_view text)
 {
@@ -97,9 +114,9 @@ struct Page {
     {
         if (openEnd()) {
             text += "\r\n";
-            text += s;
+            text += breaksAsLoaded(s);
         } else {
-            text += s;
+            text += breaksAsLoaded(s);
             text += "\r\n";
         }
     }
@@ -151,9 +168,10 @@ struct Page {
         if (removed > parts.size() - first)
             removed = parts.size() - first;
         std::vector<std::string> result(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(first));
-        result.insert(result.end(), with.begin(), with.end());
+        for (const std::string& piece : with)
+            result.push_back(breaksAsLoaded(piece));
         result.insert(result.end(), parts.begin() + static_cast<std::ptrdiff_t>(first + removed), parts.end());
-        // Joining and splitting again turns a replacement holding CR LF into several pieces.
+        // Joining and splitting again turns a replacement holding breaks into several pieces.
         text = join(result);
     }
 };

@@ -29,7 +29,9 @@ struct ReverseTable {
     std::array<bool, 0x10000> known{};
     ReverseTable()
     {
-        for (int b = 0; b < 0x80; ++b) {
+        // The zero character has no byte in the page: the loader ends the page text at a zero
+        // byte, so everything after it would be lost at the next open. It is written "&#0;".
+        for (int b = 1; b < 0x80; ++b) {
             byte[b] = static_cast<unsigned char>(b);
             known[b] = true;
         }

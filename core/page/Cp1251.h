@@ -1,8 +1,10 @@
 #pragma once
 // Windows-1251 at the edge between the page bytes and the Unicode text of the windows.
-// All 256 bytes map to distinct characters and back (the byte 0x98, undefined in the code page,
-// stands for U+0098), so text that is only shown and saved keeps every byte. A character the code
-// page cannot hold is written as an HTML numeric character reference such as "&#26085;".
+// All 256 bytes map to distinct characters (the byte 0x98, undefined in the code page, stands for
+// U+0098), and all but the zero byte back, so text that is only shown and saved keeps every byte
+// a page can hold. A character the code page cannot hold is written as an HTML numeric character
+// reference such as "&#26085;"; so is the zero character ("&#0;"), since a zero byte would end the
+// page text when the file is opened again.
 
 #include <cstddef>
 #include <string>
@@ -12,7 +14,7 @@ namespace zentiro {
 
 char16_t cp1251ToUnicode(unsigned char byte);
 
-// The byte for a character, or -1 when the code page has none.
+// The byte for a character, or -1 when the code page has none (or, for U+0000, the page).
 int unicodeToCp1251(char16_t ch);
 
 std::u16string decodeCp1251(std::string_view bytes);

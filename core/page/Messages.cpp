@@ -28,4 +28,16 @@ std::u16string withFullStop(std::u16string_view message)
     return out;
 }
 
+std::u16string previewRefusalText(PreviewWay way, PreviewRefusal why)
+{
+    const bool run = way == PreviewWay::RunPage;
+    if (why == PreviewRefusal::NoFile)
+        return run ? u"Чтобы прогнать этот файл, страницу нужно сначала сохранить..."
+                   : u"Чтобы просмотреть этот файл, страницу нужно сначала сохранить...";
+    return std::u16string(u"Файл странички загружен не целиком: на нулевом байте в нём (такие есть, например, в "
+                          u"файлах UTF-16) загрузка остановилась, и просмотр записал бы в файл только начало. ") +
+           (run ? u"Чтобы прогнать страничку, её нужно сначала сохранить..."
+                : u"Чтобы просмотреть страничку, её нужно сначала сохранить...");
+}
+
 }  // namespace zentiro

@@ -14,4 +14,13 @@ std::string applicationTitle(std::string_view programFileName);
 // last character sorts after the full stop in the code page (a letter, a digit).
 std::u16string withFullStop(std::u16string_view message);
 
+// Why the preview will not write and show the page: it has no file of its own yet (a new page
+// not saved), or the file it was opened from did not load whole (loading stopped at a zero byte,
+// as in a UTF-16 file), so that writing the page back would cut the user's file short.
+enum class PreviewRefusal { NoFile, FileCutShort };
+enum class PreviewWay { RunPage, BrowserTab };  // "Прогнать страничку", or the switch to "Броузер"
+
+// The text of the preview's error box.
+std::u16string previewRefusalText(PreviewWay way, PreviewRefusal why);
+
 }  // namespace zentiro

@@ -1,12 +1,22 @@
 #include "core/page/PageFile.h"
 
+#include "core/page/PageLines.h"
+#include "core/page/SystemMemory.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <new>
+#include <random>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace zentiro {
@@ -14,33 +24,208 @@ namespace zentiro {
 namespace {
 
 std::optional<std::size_t> g_failAfter;
+std::optional<std::size_t> g_crashAfter;
+bool g_namedTemporaries = false;
 
-bool writeAll(int fd, std::string_view bytes)
+constexpr std::size_t kReadChunk = std::size_t(4) << 20;
+constexpr int kBatch = 1024;  // stretches per pwritev (IOV_MAX on Linux)
+constexpr char kTemporaryPrefix[] = ".zentiro-";
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+// ---- reading -----------------------------------------------------------------------------------
+
+// The page lines a text splits into: CR LF, a lone CR and a lone LF each end one.
+std::size_t linesIn(std::string_view bytes)
 {
+    std::size_t lines = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const void* cr = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
+        if (!cr)
+            break;
+        at = static_cast<const char*>(cr) + 1;
+        if (at == end || *at != '\n')
+            ++lines;
+    }
+    return lines;
+}
+
+bool fits(std::size_t bytes, std::size_t lines, std::size_t available)
+{
+    const std::size_t index = lines > (SIZE_MAX - bytes) / kLineIndexBytes ? SIZE_MAX : lines * kLineIndexBytes;
+    return bytes <= available && index <= available - bytes;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads a regular file into page memory, stopping at its first zero byte when asked to.
+BufferResult readFile(const std::string& path, bool stopAtZero)
+{
+    BufferResult result;
+    result.error = FileError::CannotOpen;
+    if (path.find('\0') != std::string::npos)
+        return result;  // a name that the system would read only up to its zero character
+    // Opened without waiting, so that a pipe cannot hold the window; only a regular file is read.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return result;
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+
+    // Decided before reading: the bytes and the smallest line index they can need must fit.
+    const std::size_t available = availableMemory();
+    const std::size_t said = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (!fits(said, said / kLineIndexBytes, available))
+        return result;
+    PageBuffer buffer;
+    std::size_t have = 0;
+    try {
+        // Straight into page memory: a file of the size it says needs no second copy; one that
+        // grows while being read is read on until its end.
+        buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
+        for (;;) {
+            if (have == buffer.capacity()) {
+                const std::size_t more = buffer.capacity() * 2;
+                if (!fits(more, more / kLineIndexBytes, available))
+                    return result;
+                PageBuffer bigger(more);
+                std::memcpy(bigger.data(), buffer.data(), have);
+                buffer = std::move(bigger);
+            }
+            const ssize_t n = ::read(file.fd, buffer.data() + have, std::min(buffer.capacity() - have, kReadChunk));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return result;
+            if (n == 0)
+                break;
+            if (stopAtZero) {
+                // Nothing after a zero byte reaches the page: a file of zeros (a sparse one of
+                // gigabytes, say) ends here at once.
+                if (const void* zero = std::memchr(buffer.data() + have, 0, static_cast<std::size_t>(n))) {
+                    have = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data());
+                    result.whole = false;
+                    break;
+                }
+            }
+            have += static_cast<std::size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        // The memory went elsewhere meanwhile: the open fails like any other.
+        result.whole = true;
+        return result;
+    }
+    // Decided before the page is touched: the line index the bytes really need. Counted only
+    // where the worst case (a break in every byte) would not fit.
+    if (!fits(have, have + 1, available) && !fits(have, linesIn(std::string_view(buffer.data(), have)), available)) {
+        result.whole = true;
+        return result;
+    }
+    if (have < buffer.capacity() / 2 && buffer.capacity() > (std::size_t(1) << 20)) {
+        // Mostly unused (a file cut short by a zero byte): hand over only what is used.
+        try {
+            PageBuffer exact(have);
+            if (have)
+                std::memcpy(exact.data(), buffer.data(), have);
+            buffer = std::move(exact);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    buffer.setSize(have);
+    result.bytes = std::move(buffer);
+    result.error = FileError::None;
+    return result;
+}
+
+// ---- writing -----------------------------------------------------------------------------------
+
+// The bytes to write, as stretches: one stretch, or a page's pieces with CR LF between them.
+class Source {
+public:
+    explicit Source(std::string_view bytes) : bytes_(bytes) {}
+    explicit Source(const PageLines& page) : page_(&page) {}
+    std::size_t stretches() const { return page_ ? 2 * page_->pieceCount() - 1 : 1; }
+    std::string_view stretch(std::size_t i) const
+    {
+        if (!page_)
+            return bytes_;
+        return i % 2 ? std::string_view("\r\n", 2) : page_->piece(i / 2);
+    }
+    std::size_t size() const { return page_ ? page_->textSize() : bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    const PageLines* page_ = nullptr;
+};
+
+// Writes the whole source from the start of the file, up to kBatch stretches per call; false
+// with errno set when the file system refuses. `seams`: the test seams may cut it short.
+bool writeSource(int fd, const Source& source, bool seams)
+{
+    const std::size_t count = source.stretches();
+    std::size_t at = 0;      // the stretch being written
+    std::size_t within = 0;  // bytes of it already written
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1 << 20);
-        if (g_failAfter) {
-            if (done >= *g_failAfter) {
+    iovec batch[kBatch];
+    while (true) {
+        std::size_t limit = SIZE_MAX;
+        if (seams && g_crashAfter) {
+            if (done >= *g_crashAfter && done < source.size())
+                ::raise(SIGKILL);
+            limit = std::min(limit, *g_crashAfter - done);
+        }
+        if (seams && g_failAfter) {
+            if (done >= *g_failAfter && done < source.size()) {
                 errno = ENOSPC;
                 return false;
             }
-            chunk = std::min(chunk, *g_failAfter - done);
+            limit = std::min(limit, *g_failAfter - std::min(done, *g_failAfter));
         }
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0) {
+        int n = 0;
+        std::size_t bytes = 0;
+        for (std::size_t s = at, w = within; s < count && n < kBatch && bytes < limit; ++s, w = 0) {
+            const std::string_view part = source.stretch(s).substr(w);
+            if (part.empty())
+                continue;
+            const std::size_t take = std::min(part.size(), limit - bytes);
+            batch[n++] = {const_cast<char*>(part.data()), take};
+            bytes += take;
+        }
+        if (n == 0)
+            return true;  // only empty stretches were left
+        const ssize_t written = ::pwritev(fd, batch, n, static_cast<off_t>(done));
+        if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        if (n == 0) {
+        if (written == 0) {
             // No progress and no error: treat as a full disk rather than spin.
             errno = ENOSPC;
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(written);
+        for (std::size_t left = static_cast<std::size_t>(written); left > 0;) {
+            const std::size_t rest = source.stretch(at).size() - within;
+            if (left < rest) {
+                within += left;
+                left = 0;
+            } else {
+                left -= rest;
+                ++at;
+                within = 0;
+            }
+        }
     }
-    return !g_failAfter || bytes.size() <= *g_failAfter;
 }
 
 std::string folderOf(const std::string& path)
@@ -53,36 +238,282 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Writes straight into the file: used only where no temporary file can be made beside it
-// (a writable file in a folder that is not), as any plain editor would.
-FileError writeInPlace(const std::string& path, std::string_view bytes)
+std::string nameOf(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return FileError::CannotCreate;
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    return ok && closed ? FileError::None : FileError::StreamWriteError;
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A link to a file not yet there names the file to create: the link must stay a link.
+// A name for a temporary file of this process: the prefix, the process id, six random letters.
+std::string temporaryName()
+{
+    static std::mt19937 random{std::random_device{}()};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = kTemporaryPrefix + std::to_string(::getpid()) + '-';
+    for (int i = 0; i < 6; ++i)
+        name += letters[random() % (sizeof letters - 1)];
+    return name;
+}
+
+// Removes the temporary files that saves of ours left in the folder when they were killed: ours
+// by name and owner, their process gone, unchanged for a minute (a save in progress keeps
+// writing). Names without a process id are those of earlier versions.
+void removeStaleTemporaries(int folder)
+{
+    const int scan = ::dup(folder);
+    if (scan < 0)
+        return;
+    DIR* dir = ::fdopendir(scan);
+    if (!dir) {
+        ::close(scan);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() <= prefix || name.substr(0, prefix) != kTemporaryPrefix)
+            continue;
+        const std::string_view rest = name.substr(prefix);
+        const auto dash = rest.find('-');
+        long pid = 0;
+        if (dash != std::string_view::npos) {
+            const std::string digits(rest.substr(0, dash));
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            pid = std::strtol(digits.c_str(), nullptr, 10);
+        } else if (rest.size() != 6) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAfterSeconds)
+            continue;
+        if (pid > 0 && (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+void syncQuietly(int fd)
+{
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+}
+
+// Writes the file in place: the room for the new bytes is reserved before a byte changes, and
+// the old bytes, kept in memory, are put back if anything fails after that.
+FileError writeInPlace(const std::string& path, const Source& source)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return FileError::CannotCreate;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileError::CannotCreate;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const std::size_t oldSize = static_cast<std::size_t>(st.st_size);
+    PageBuffer old;
+    try {
+        old = PageBuffer(oldSize);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return FileError::CannotCreate;
+    }
+    for (std::size_t got = 0; got < oldSize;) {
+        const ssize_t n = ::pread(fd, old.data() + got, oldSize - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return FileError::CannotCreate;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    const std::size_t newSize = source.size();
+    if (newSize > oldSize) {
+        const int refused = ::posix_fallocate(fd, static_cast<off_t>(oldSize), static_cast<off_t>(newSize - oldSize));
+        if (refused != 0) {
+            // A full disk: nothing of the old page has been touched.
+            [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
+            ::close(fd);
+            return FileError::StreamWriteError;
+        }
+    }
+    bool ok = writeSource(fd, source, true);
+    ok = ok && (newSize >= oldSize || ::ftruncate(fd, static_cast<off_t>(newSize)) == 0);
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) {
+        writeSource(fd, Source(std::string_view(old.data(), oldSize)), false);
+        [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
+        syncQuietly(fd);
+        ::close(fd);
+        return FileError::StreamWriteError;
+    }
+    return ::close(fd) == 0 ? FileError::None : FileError::StreamWriteError;
+}
+
+enum class Outcome { Done, InPlace, Named };
+
+struct Attempt {
+    Outcome outcome;
+    FileError error = FileError::None;
+};
+
+// Writes a temporary file in the folder and puts it in the file's place. `old`: the file being
+// replaced, whose owner, group and mode the new one keeps (when they cannot be kept the file is
+// written in place instead). `named`: a named temporary file, else an unnamed one.
+Attempt writeThroughTemporary(const std::string& path, const struct stat* old, const Source& source, bool named)
+{
+    const Attempt elsewhere{old ? Outcome::InPlace : Outcome::Done, FileError::CannotCreate};
+    const std::string folderPath = folderOf(path);
+    const std::string name = nameOf(path);
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return elsewhere;  // a missing folder
+    auto fail = [folder](Attempt a) {
+        ::close(folder);
+        return a;
+    };
+
+    removeStaleTemporaries(folder);
+    std::string temporary;  // its name, while it has one
+    int fd = -1;
+    if (!named) {
+        fd = ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+            return fail({Outcome::Named});
+    } else {
+        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+            temporary = temporaryName();
+            fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0)
+        return fail(elsewhere);  // a folder that takes no new file
+    auto discard = [&] {
+        ::close(fd);
+        if (!temporary.empty())
+            ::unlinkat(folder, temporary.c_str(), 0);
+    };
+
+    mode_t mode;
+    if (old) {
+        // Owner and group first, since a change of owner clears the set-id bits of the mode.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            discard();
+            return fail({Outcome::InPlace});
+        }
+        mode = old->st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    ok = ok && writeSource(fd, source, true);
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) {
+        discard();
+        return fail({Outcome::Done, FileError::StreamWriteError});
+    }
+
+    if (temporary.empty()) {
+        // The unnamed file gets a name only now that it is complete: a new file takes its own
+        // name at once, a replacement a temporary one to be renamed over the old file.
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        std::string linkName = old ? temporaryName() : name;
+        for (int tries = 0;; ++tries) {
+            if (::linkat(AT_FDCWD, self, folder, linkName.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(fd, "", folder, linkName.c_str(), AT_EMPTY_PATH) == 0)
+                break;
+            if (errno == EEXIST && tries < 100) {
+                linkName = temporaryName();  // a new file's name taken meanwhile: replaced like an old one
+                continue;
+            }
+            // No way to name it here (no /proc, no right to link by descriptor).
+            discard();
+            return fail({Outcome::Named});
+        }
+        if (linkName != name)
+            temporary = linkName;
+    }
+    if (::close(fd) != 0) {
+        fd = -1;
+        if (!temporary.empty())
+            ::unlinkat(folder, temporary.c_str(), 0);
+        return fail({Outcome::Done, FileError::StreamWriteError});
+    }
+    if (!temporary.empty() && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return fail({Outcome::Done, FileError::CannotCreate});
+    }
+    // The folder too, so that a power cut cannot take back a save already reported done.
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+    return fail({Outcome::Done, synced ? FileError::None : FileError::StreamWriteError});
+}
+
+FileError writeThroughTemporary(const std::string& path, const struct stat* old, const Source& source)
+{
+    Attempt a = writeThroughTemporary(path, old, source, g_namedTemporaries);
+    if (a.outcome == Outcome::Named)
+        a = writeThroughTemporary(path, old, source, true);
+    if (a.outcome == Outcome::InPlace)
+        return writeInPlace(path, source);
+    return a.error;
+}
+
+// A link to a file not yet there names the file to create: the link must stay a link. Empty
+// when the links do not end (a loop, or a chain too long to follow).
 std::string danglingLinkTarget(const std::string& path)
 {
     std::string p = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(p.c_str(), &st) != 0)
             return p;
+        if (!S_ISLNK(st.st_mode))
+            return std::string();  // something is there after all
         char target[PATH_MAX];
         const ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
         if (n <= 0)
-            return p;
+            return std::string();
         std::string next(target, static_cast<std::size_t>(n));
         if (next[0] != '/')
             next = folderOf(p) + "/" + next;
         p = std::move(next);
     }
-    return p;
+    return std::string();
+}
+
+FileError writeTo(const std::string& requested, const Source& source)
+{
+    if (requested.empty() || requested.find('\0') != std::string::npos)
+        return FileError::CannotCreate;
+    struct stat st {};
+    if (::stat(requested.c_str(), &st) == 0) {
+        // Only a regular file is replaced: a folder, a device or a pipe is no page file.
+        if (!S_ISREG(st.st_mode) || ::access(requested.c_str(), W_OK) != 0)
+            return FileError::CannotCreate;
+        // A link is followed, so the file it names is replaced and the link stays.
+        char resolved[PATH_MAX];
+        if (!::realpath(requested.c_str(), resolved))
+            return FileError::CannotCreate;
+        return writeThroughTemporary(resolved, &st, source);
+    }
+    // A loop of links, a file used as a folder, a name too long: nothing can be made there.
+    if (errno != ENOENT)
+        return FileError::CannotCreate;
+    const std::string target = danglingLinkTarget(requested);
+    if (target.empty())
+        return FileError::CannotCreate;
+    return writeThroughTemporary(target, nullptr, source);
 }
 
 }  // namespace
@@ -92,52 +523,24 @@ void setWriteFailureAfterForTesting(std::optional<std::size_t> bytes)
     g_failAfter = bytes;
 }
 
+void setCrashAfterForTesting(std::optional<std::size_t> bytes)
+{
+    g_crashAfter = bytes;
+}
+
+void setNamedTemporaryFilesForTesting(bool named)
+{
+    g_namedTemporaries = named;
+}
+
 BufferResult readPageBuffer(const std::string& path)
 {
-    BufferResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = FileError::CannotOpen;
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        result.error = FileError::CannotOpen;
-        return result;
-    }
-    // Read straight into page memory: a file of the size it says needs no second copy; one that
-    // grows while being read (or a pipe) is read on until its end.
-    const std::size_t said = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    PageBuffer buffer(std::max<std::size_t>(said + 1, 1 << 16));
-    std::size_t have = 0;
-    for (;;) {
-        if (have == buffer.capacity()) {
-            PageBuffer bigger(buffer.capacity() * 2);
-            std::memcpy(bigger.data(), buffer.data(), have);
-            buffer = std::move(bigger);
-        }
-        const ssize_t n = ::read(fd, buffer.data() + have, buffer.capacity() - have);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            result.error = FileError::CannotOpen;
-            return result;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    buffer.setSize(have);
-    result.bytes = std::move(buffer);
-    return result;
+    return readFile(path, true);
 }
 
 ReadResult readPageFile(const std::string& path)
 {
-    BufferResult file = readPageBuffer(path);
+    BufferResult file = readFile(path, false);
     ReadResult result;
     result.error = file.error;
     if (file.error == FileError::None)
@@ -145,63 +548,14 @@ ReadResult readPageFile(const std::string& path)
     return result;
 }
 
-FileError writePageFile(const std::string& requested, std::string_view bytes)
+FileError writePageFile(const std::string& path, std::string_view bytes)
 {
-    if (requested.empty())
-        return FileError::CannotCreate;
+    return writeTo(path, Source(bytes));
+}
 
-    // A link is followed, so the file it names is replaced and the link stays.
-    std::string path = requested;
-    struct stat st {};
-    bool exists = ::stat(requested.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode))
-            return FileError::CannotCreate;
-        if (::access(requested.c_str(), W_OK) != 0)
-            return FileError::CannotCreate;
-        char resolved[PATH_MAX];
-        if (::realpath(requested.c_str(), resolved))
-            path = resolved;
-        if (!S_ISREG(st.st_mode))
-            return writeInPlace(path, bytes);  // a device or pipe cannot be replaced
-    } else {
-        path = danglingLinkTarget(requested);
-    }
-
-    const std::string folder = folderOf(path);
-    std::string temp = folder + "/.zentiro-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (exists)
-            return writeInPlace(path, bytes);
-        return FileError::CannotCreate;  // a missing folder, or one that takes no new file
-    }
-
-    mode_t mode;
-    if (exists) {
-        // The replacement keeps the old file's owner where we may set it (it fails harmlessly
-        // otherwise), before its mode, since a change of owner clears set-id bits.
-        [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-
-    bool ok = writeAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return FileError::StreamWriteError;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return FileError::CannotCreate;
-    }
-    return FileError::None;
+FileError writePageFile(const std::string& path, const PageLines& page)
+{
+    return writeTo(path, Source(page));
 }
 
 std::string fileErrorMessage(FileError error, const std::string& path)

@@ -1,7 +1,13 @@
 #pragma once
-// Reading a page file whole, and writing one without ever destroying the file it replaces:
-// the bytes go to a temporary file in the same folder, which takes the file's place only once
-// every byte is written and flushed to disk.
+// Reading a page file, and writing one without ever destroying the file it replaces.
+//
+// Only regular files are page files: a pipe, a device or a folder is refused at once, so that
+// neither command waits on a pipe nor reads a device that never ends. A file is read only when
+// it and the page's line index fit in the memory left. A write goes to a temporary file beside
+// the old one, unnamed where the file system allows it (so that a crash leaves nothing behind),
+// which takes the file's place only once every byte is written and on disk; where no new file
+// can be made there (or the old file's owner could not be kept), the file is written in place
+// with the room for it reserved first and the old bytes put back on any failure.
 
 #include <cstddef>
 #include <optional>
@@ -12,6 +18,8 @@
 
 namespace zentiro {
 
+class PageLines;
+
 enum class FileError {
     None,
     CannotOpen,        // "Cannot open file %s"
@@ -19,25 +27,40 @@ enum class FileError {
     StreamWriteError,  // "Stream write error"
 };
 
+// Every byte of a page file.
 struct ReadResult {
     FileError error = FileError::None;
     std::string bytes;
 };
-
 ReadResult readPageFile(const std::string& path);
 
-// The same into page memory, for handing to PageLines::setText without a copy.
+// What of a page file can reach the page, read straight into page memory for
+// PageLines::setText: the bytes before its first zero byte, where loading ends the page text
+// (reading stops there). `whole` is false when such a byte cut the file short.
 struct BufferResult {
     FileError error = FileError::None;
     PageBuffer bytes;
+    bool whole = true;
 };
 BufferResult readPageBuffer(const std::string& path);
+
 FileError writePageFile(const std::string& path, std::string_view bytes);
+// The page text of `page`, written from its pieces and the CR LF between them as they are, so
+// that the text is never built a second time in memory.
+FileError writePageFile(const std::string& path, const PageLines& page);
 
 // The message of a failed file operation, with its path, before the full-stop rule.
 std::string fileErrorMessage(FileError error, const std::string& path);
 
+// What a page line costs in memory beside its bytes: its piece in the page lines (with room for
+// the list to grow) and what the code view keeps for it.
+inline constexpr std::size_t kLineIndexBytes = 40;
+
 // For tests: make every write fail once this many bytes of it are written (nullopt: never).
 void setWriteFailureAfterForTesting(std::optional<std::size_t> bytes);
+// For tests: kill the process (SIGKILL) once this many bytes of a write are written.
+void setCrashAfterForTesting(std::optional<std::size_t> bytes);
+// For tests: use named temporary files, as on a file system that has no unnamed ones.
+void setNamedTemporaryFilesForTesting(bool named);
 
 }  // namespace zentiro

@@ -146,12 +146,13 @@ void PageLines::packIfMostlyDead()
 
 void PageLines::appendLine(std::string_view text)
 {
-    // A text that holds CR LF itself is several lines of the page text, so it takes several pieces;
-    // otherwise count() and the code view's lines would disagree with text().
+    // A text that holds breaks is several lines, split exactly as loading splits a file (CR LF, a
+    // lone CR, a lone LF): a break kept inside a piece would become one after a save and an open,
+    // and the lines would not be the same any more.
     std::vector<std::string_view> parts;
-    forEachStretchAtCrLf(text, [&](std::string_view part) {
-        parts.push_back(keep(part));
-        liveBytes_ += part.size();
+    forEachPiece(text, [&](const char* start, std::size_t n) {
+        parts.push_back(keep(std::string_view(start, n)));
+        liveBytes_ += n;
     });
     const std::size_t last = pieces_.size() - 1;
     const std::size_t added = parts.size();
@@ -320,13 +321,13 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed,
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
-    // A replacement piece holding CR LF (a paste, say) is several pieces of the page text.
+    // A replacement piece holding breaks (a paste, say) is several pieces, split as loading does.
     std::vector<std::string_view> kept;
     kept.reserve(replacement.size());
     for (const std::string& p : replacement) {
-        forEachStretchAtCrLf(p, [&](std::string_view part) {
-            kept.push_back(keep(part));
-            liveBytes_ += part.size();
+        forEachPiece(p, [&](const char* start, std::size_t n) {
+            kept.push_back(keep(std::string_view(start, n)));
+            liveBytes_ += n;
         });
     }
     if (removed == pieces_.size() && kept.empty())

@@ -40,7 +40,9 @@ public:
 
     // The operations that change the page. The index of emptyLine is signed: -1 stands for the
     // line that holds the code view's cursor, handed in as cursorPiece (the cursor's block).
-    // A text holding CR LF appends one line per stretch between its breaks.
+    // A text holding breaks appends one line per stretch between them, its breaks found as loading
+    // finds a file's (CR LF, a lone CR, a lone LF), so that the lines read the same after a save
+    // and an open.
     void appendLine(std::string_view text);
     void emptyLine(long long index, std::size_t cursorPiece = 0);
     void deleteLine(std::size_t index);
@@ -65,7 +67,8 @@ public:
     std::vector<std::string> pieces() const;  // copies, for checks
 
     // The code view's edits: pieces [first, first + removed) become `replacement` (never leaving
-    // the list without a piece; a replacement piece holding CR LF becomes several pieces).
+    // the list without a piece; a replacement piece holding breaks becomes several pieces, split
+    // as appendLine splits).
     // Listeners are told like for any other change.
     void replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement);
 

@@ -8,6 +8,10 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zentiro::preview {
 
 bool registerPageFileScheme() {
@@ -15,8 +19,11 @@ bool registerPageFileScheme() {
     QWebEngineUrlScheme scheme(kPageFileScheme);
     // Path syntax like file:, so that names relative to a page resolve against its folder.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local like file:: pages from the net cannot reach it, its pages may open file: addresses.
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    // Every document gets a unique opaque origin: a page cannot read another file through script
+    // (requests across origins fail, as the scheme answers none of them), nor a frame's document,
+    // nor the pixels of a picture drawn on a canvas. Neither local nor allowed local access, so
+    // its pages cannot load file: addresses.
+    scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
     return !QWebEngineUrlScheme::schemeByName(kPageFileScheme).name().isEmpty();
 }
@@ -28,10 +35,14 @@ QUrl pageFileUrl(const QString& absolutePath) {
     return url;
 }
 
-QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes, const QByteArray& readIn) {
+QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes, bool isPage,
+                               const QByteArray& readIn) {
     static const QMimeDatabase mimeTypes;
-    const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    const QByteArray name = type.isValid() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
+    QByteArray name = QByteArrayLiteral("text/html");
+    if (!isPage) {
+        const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        name = type.isValid() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
+    }
     if (name != "text/html" && name != "text/plain") return name;
     if (!readIn.isEmpty()) return name + "; charset=" + readIn;
     std::string charset = declaredCharset(std::string_view(firstBytes.constData(), firstBytes.size()));
@@ -42,9 +53,14 @@ QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstB
     return name + "; charset=" + QByteArray::fromStdString(charset);
 }
 
-void PageFileSchemeHandler::servePageIn(const QString& absolutePath, const QByteArray& charset) {
-    pagePath_ = absolutePath;
+void PageFileSchemeHandler::setPage(const QString& absolutePath, const QByteArray& charset) {
+    scope_ = PreviewScope::forPage(QFile::encodeName(absolutePath).toStdString());
     pageCharset_ = charset;
+}
+
+std::optional<PreviewScope::File> PageFileSchemeHandler::fileFor(const QUrl& url) const {
+    if (url.scheme() != QLatin1String(kPageFileScheme) || !url.host().isEmpty()) return std::nullopt;
+    return scope_.fileFor(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString());
 }
 
 void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -52,23 +68,35 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QString path = job->requestUrl().path(QUrl::FullyDecoded);
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const std::optional<PreviewScope::File> served = fileFor(job->requestUrl());
+    if (!served) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (!info.isFile()) {  // folders are not listed
+    // Opened without waiting (a pipe would block the window) and without following a link put in
+    // place since the scope was checked; only a regular file is served, folders are not listed.
+    const int fd = ::open(served->path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    auto* file = new QFile(path, job);  // the job closes it when the request ends
-    if (!file->open(QIODevice::ReadOnly)) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto* file = new QFile(job);  // the job closes it when the request ends
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const QByteArray charset = info.absoluteFilePath() == pagePath_ ? pageCharset_ : QByteArray();
-    job->reply(pageFileContentType(info.fileName(), file->peek(kCharsetPrescanBytes), charset), file);
+    // The type goes by the name asked for, as a link's target may be named otherwise.
+    const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
+    const QByteArray charset = served->isPage ? pageCharset_ : QByteArray();
+    job->reply(pageFileContentType(name, file->peek(kCharsetPrescanBytes), served->isPage, charset), file);
+}
+
+void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    info.block(info.requestUrl().scheme() != QLatin1String(kPageFileScheme));
 }
 
 }  // namespace zentiro::preview

@@ -2,11 +2,18 @@
 // Serves the page file and the files beside it to the browser under a scheme of our own, so that
 // each page is handed over with the encoding it is to be read in: the previewed page in the
 // page's own charset, every other one in the one it declares, else Windows-1251. (Loaded by its file: address the engine guesses instead, often wrongly.)
+//
+// The scheme is also the preview's sandbox wall: it serves only what the page's scope allows
+// (PreviewScope), gives every document an origin of its own so that no script reads another
+// file's content, and is the only scheme the preview loads anything from.
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
+
+#include "core/page/PreviewScope.h"
 
 namespace zentiro::preview {
 
@@ -19,23 +26,36 @@ bool registerPageFileScheme();
 // The address under which the browser asks for the file at the absolute path `path`.
 QUrl pageFileUrl(const QString& absolutePath);
 
-// The content type a file is served with, from its name and its first bytes; an HTML or text
-// file is read in `readIn` when it is given.
-QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes,
+// The content type a file is served with, from its name and its first bytes; the page itself is
+// HTML whatever its name. An HTML or text file is read in `readIn` when it is given.
+QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes, bool isPage = false,
                                const QByteArray& readIn = QByteArray());
 
 class PageFileSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    // The page being previewed is served in the charset the editor reads and writes it in (empty:
-    // the one it declares); every other file in its own.
-    void servePageIn(const QString& absolutePath, const QByteArray& charset);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
+    // The page being previewed, whose scope decides what is served from now on. The page is
+    // served in the charset the editor reads and writes it in (empty: the one it declares); every
+    // other file in its own.
+    void setPage(const QString& absolutePath, const QByteArray& charset = QByteArray());
+    // The file an address of the scheme stands for, when it is one that may be shown.
+    std::optional<PreviewScope::File> fileFor(const QUrl& url) const;
+
 private:
-    QString pagePath_;
+    PreviewScope scope_;
     QByteArray pageCharset_;
+};
+
+// Lets only requests of the page scheme through: nothing the preview shows reaches the network
+// (http, https, WebSocket, loopback included) or a file: address.
+class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 };
 
 }  // namespace zentiro::preview

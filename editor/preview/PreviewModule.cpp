@@ -36,6 +36,43 @@ void ensureSharedGraphicsContext() {
     qt_gl_set_global_share_context(context);
 }
 
+// The switches the engine reads when it starts, for what its settings cannot turn off: no host
+// name is ever looked up, so that no connection is made to any host (a preconnect or a relay
+// server for WebRTC goes past the request interceptor), and WebRTC sends no UDP at all.
+void addOfflineSwitches() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* flag : {"--host-resolver-rules=\"MAP * ~NOTFOUND\"",
+                             "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+                             "--disable-reading-from-canvas"}) {
+        if (!flags.isEmpty()) flags += ' ';
+        flags += flag;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+// The page of the preview: it stays on the files of its scope. A link or script that would lead
+// to another scheme, or to a file outside the scope, is refused without a word.
+class PreviewPage final : public QWebEnginePage {
+public:
+    PreviewPage(QWebEngineProfile* profile, PageFileSchemeHandler* files, QObject* parent)
+        : QWebEnginePage(profile, parent), files_(files) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (url.scheme() == QLatin1String("about"))  // a frame's empty document
+            return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
+        return files_->fileFor(url).has_value();
+    }
+    // No new windows: a link meant for one is not followed.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    PageFileSchemeHandler* files_;
+};
+
 class PreviewView final : public QWebEngineView, public PreviewPane {
 public:
     explicit PreviewView(QWidget* parent) : QWebEngineView(parent) {
@@ -43,15 +80,25 @@ public:
         // A profile without a storage name is off the record: no cookies, cache or history on disk.
         profile_ = new QWebEngineProfile(this);
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        pageFiles_ = new PageFileSchemeHandler(profile_);
-        profile_->installUrlSchemeHandler(kPageFileScheme, pageFiles_);
-        page_ = new QWebEnginePage(profile_, this);
+        files_ = new PageFileSchemeHandler(profile_);
+        profile_->installUrlSchemeHandler(kPageFileScheme, files_);
+        profile_->setUrlRequestInterceptor(new OfflineInterceptor(profile_));
+        page_ = new PreviewPage(profile_, files_, this);
         QWebEngineSettings* settings = page_->settings();
         // Nothing is fetched beyond what the page itself names.
         settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
         settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        // The page reads no file: address and nothing from the network, opens no window, sends no
+        // pings and hands no address of another scheme to another program.
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+        settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
         // For frames the page loads from elsewhere without a declaration of their own.
         settings->setDefaultTextEncoding(QStringLiteral("windows-1251"));
         setPage(page_);
@@ -69,13 +116,13 @@ public:
             if (error) *error = QStringLiteral("Cannot navigate to an empty file name");
             return false;
         }
-        const QString absolutePath = QFileInfo(path).absoluteFilePath();
-        const QUrl url = pageFileUrl(absolutePath);
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        const QUrl url = pageFileUrl(absolute);
         if (!url.isValid()) {
             if (error) *error = url.errorString();
             return false;
         }
-        pageFiles_->servePageIn(absolutePath, charset);
+        files_->setPage(absolute, charset);
         load(url);
         return true;
     }
@@ -88,7 +135,7 @@ public:
 
 private:
     QWebEngineProfile* profile_ = nullptr;
-    PageFileSchemeHandler* pageFiles_ = nullptr;
+    PageFileSchemeHandler* files_ = nullptr;
     QPointer<QWebEnginePage> page_;
 };
 
@@ -102,6 +149,7 @@ extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget*
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     zentiro::preview::ensureSharedGraphicsContext();
+    zentiro::preview::addOfflineSwitches();
     if (!zentiro::preview::registerPageFileScheme()) {
         if (error) *error = QStringLiteral("The web engine started before the page scheme was registered");
         return nullptr;

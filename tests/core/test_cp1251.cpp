@@ -19,10 +19,12 @@ TEST(Cp1251, EveryByteDecodesToItsOwnCharacterAndBack)
     const std::u16string decoded = decodeCp1251(all);
     ASSERT_EQ(decoded.size(), 256u);
     EXPECT_EQ(std::set<char16_t>(decoded.begin(), decoded.end()).size(), 256u);
-    EXPECT_EQ(encodeCp1251(decoded), all);
+    // The zero byte, which no page holds, comes back as a reference: a zero byte would end the page.
+    EXPECT_EQ(encodeCp1251(decoded), "&#0;" + all.substr(1));
+    EXPECT_EQ(encodeCp1251(decoded.substr(1)), all.substr(1));
     for (int b = 0; b < 256; ++b) {
         EXPECT_EQ(cp1251ToUnicode(static_cast<unsigned char>(b)), decoded[b]) << b;
-        EXPECT_EQ(unicodeToCp1251(decoded[b]), b) << b;
+        EXPECT_EQ(unicodeToCp1251(decoded[b]), b == 0 ? -1 : b) << b;
     }
 
     std::vector<char16_t> buffer(all.size());
@@ -58,7 +60,7 @@ TEST(Cp1251, OnlyTheCodePageCharactersHaveBytes)
         ++withByte;
         EXPECT_EQ(cp1251ToUnicode(static_cast<unsigned char>(b)), c) << c;
     }
-    EXPECT_EQ(withByte, 256);
+    EXPECT_EQ(withByte, 255);  // all but the zero character
     for (char16_t c : {u'\u0081', u'\u00C0', u'日', u'\uFFFD', char16_t(0xD83D), char16_t(0xDE00)})
         EXPECT_EQ(unicodeToCp1251(c), -1) << int(c);
 }
@@ -77,6 +79,9 @@ TEST(Cp1251, EncodeWritesReferencesForCharactersOutsideTheCodePage)
         {u"日", "&#26085;"},
         {u"Привет 日本", "\xCF\xF0\xE8\xE2\xE5\xF2 &#26085;&#26412;"},
         {u"\u0081", "&#129;"},
+        // A zero character typed or pasted never becomes the zero byte that ends a page.
+        {std::u16string(u"a\0b", 3), "a&#0;b"},
+        {std::u16string(u"\0", 1), "&#0;"},
         {u"é", "&#233;"},
         // A surrogate pair is one character, one reference.
         {u"\U0001F600", "&#128512;"},
@@ -99,9 +104,11 @@ TEST(Cp1251, FitsAndReferenceForm)
     EXPECT_FALSE(fitsCp1251(u"日"));
     EXPECT_FALSE(fitsCp1251(u"a\u0081"));
     EXPECT_FALSE(fitsCp1251(u"\U0001F600"));
+    EXPECT_FALSE(fitsCp1251(std::u16string(u"a\0", 2)));
 
     EXPECT_EQ(withCharacterReferences(u"Привет"), u"Привет");
     EXPECT_EQ(withCharacterReferences(u"日x"), u"&#26085;x");
     EXPECT_EQ(withCharacterReferences(u"a\U0001F600"), u"a&#128512;");
     EXPECT_EQ(withCharacterReferences(std::u16string{char16_t(0xDE00)}), u"&#56832;");
+    EXPECT_EQ(withCharacterReferences(std::u16string(u"a\0b", 3)), u"a&#0;b");
 }

@@ -61,3 +61,23 @@ TEST(Messages, FileErrorMessages)
     EXPECT_EQ(fileErrorMessage(FileError::StreamWriteError, "x"), "Stream write error");
     EXPECT_EQ(fileErrorMessage(FileError::None, "x"), "");
 }
+
+TEST(Messages, PreviewRefusals)
+{
+    EXPECT_EQ(previewRefusalText(PreviewWay::RunPage, PreviewRefusal::NoFile),
+              u"Чтобы прогнать этот файл, страницу нужно сначала сохранить...");
+    EXPECT_EQ(previewRefusalText(PreviewWay::BrowserTab, PreviewRefusal::NoFile),
+              u"Чтобы просмотреть этот файл, страницу нужно сначала сохранить...");
+    // A file cut short: the box says why, and what to do, for either way in.
+    for (PreviewWay way : {PreviewWay::RunPage, PreviewWay::BrowserTab}) {
+        const std::u16string text = previewRefusalText(way, PreviewRefusal::FileCutShort);
+        EXPECT_NE(text.find(u"загружен не целиком"), std::u16string::npos);
+        EXPECT_NE(text.find(u"нулевом байте"), std::u16string::npos);
+        EXPECT_NE(text.find(u"нужно сначала сохранить..."), std::u16string::npos);
+        EXPECT_NE(text, previewRefusalText(way, PreviewRefusal::NoFile));
+    }
+    EXPECT_NE(previewRefusalText(PreviewWay::RunPage, PreviewRefusal::FileCutShort).find(u"прогнать"),
+              std::u16string::npos);
+    EXPECT_NE(previewRefusalText(PreviewWay::BrowserTab, PreviewRefusal::FileCutShort).find(u"просмотреть"),
+              std::u16string::npos);
+}

@@ -128,8 +128,10 @@ TEST(PageLines, AppendLine)
         {"a\r\n", "x\r\ny", "a\r\nx\r\ny\r\n", 3, false},
         {"a", "x\r\ny", "a\r\nx\r\ny", 3, true},
         {"a", "\r\n", "a\r\n\r\n", 2, false},
-        // A lone CR or LF is a byte of the line, not a break.
-        {"a\r\n", "x\ry\n", "a\r\nx\ry\n\r\n", 2, false},
+        // A lone CR or LF is a break too, as when a file is loaded; CR CR LF and LF CR are two.
+        {"a\r\n", "x\ry\n", "a\r\nx\r\ny\r\n\r\n", 4, false},
+        {"a", "x\ry", "a\r\nx\r\ny", 3, true},
+        {"", "x\r\r\ny\n\rz", "x\r\n\r\ny\r\n\r\nz\r\n", 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.before) + " + " + shown(c.appended));
@@ -339,6 +341,9 @@ TEST(PageLines, ReplacePieces)
         // A replacement piece holding CR LF becomes several pieces.
         {"a\r\nb", 0, 1, {"x\r\ny"}, "x\r\ny\r\nb", 3},
         {"a", 0, 1, {"\r\n"}, "\r\n", 2},
+        // Lone CRs and LFs as well, as loading splits.
+        {"a\r\nb", 0, 1, {"x\ry\nz"}, "x\r\ny\r\nz\r\nb", 4},
+        {"a\r\nb", 1, 1, {"\r", "\n\r"}, "a\r\n\r\n\r\n\r\n\r\n", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.before) + " [" + std::to_string(c.first) + ", +" +

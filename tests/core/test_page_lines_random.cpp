@@ -49,9 +49,9 @@ public:
     void appendLine(const std::string& s)
     {
         if (openEnd())
-            text_ += "\r\n" + s;
+            text_ += "\r\n" + breaksAsLoaded(s);
         else
-            text_ += s + "\r\n";
+            text_ += breaksAsLoaded(s) + "\r\n";
     }
 
     void emptyLine(long long index, std::size_t cursorPiece)
@@ -114,6 +114,8 @@ public:
         removed = std::min(removed, p.size() - first);
         p.erase(p.begin() + static_cast<std::ptrdiff_t>(first),
                 p.begin() + static_cast<std::ptrdiff_t>(first + removed));
+        for (std::string& piece : with)
+            piece = breaksAsLoaded(piece);
         p.insert(p.begin() + static_cast<std::ptrdiff_t>(first), with.begin(), with.end());
         text_.clear();
         for (std::size_t k = 0; k < p.size(); ++k)
@@ -121,6 +123,22 @@ public:
     }
 
 private:
+    // A text's breaks as loading finds them (CR LF, a lone CR, a lone LF), each made CR LF.
+    static std::string breaksAsLoaded(const std::string& s)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\r' || s[i] == '\n') {
+                out += "\r\n";
+                if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                    ++i;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    }
+
     // Byte offsets of line i's characters.
     std::pair<std::size_t, std::size_t> span(std::size_t i) const
     {

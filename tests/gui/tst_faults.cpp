@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 #include "FaultKit.h"
 #include "app/Startup.h"
@@ -20,6 +24,8 @@
 #include "core/page/Cp1251.h"
 #include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
+#include "core/page/Messages.h"
+#include "core/page/SystemMemory.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -65,6 +71,47 @@ struct Immutable {
         if (!path.isEmpty())
             faults::setImmutable(path, false);
     }
+};
+
+// Opens both ends of a pipe a few seconds from now, so that a command that waits on the pipe
+// returns and fails its row instead of hanging the test program.
+struct PipeReleaser {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    explicit PipeReleaser(const QString& pipe)
+        : thread([this, path = QFile::encodeName(pipe)] {
+              for (int i = 0; i < 300 && !done; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                  ::close(fd);
+              }
+          })
+    {
+    }
+    ~PipeReleaser()
+    {
+        done = true;
+        thread.join();
+    }
+};
+
+// Bytes this process has read so far (rchar of /proc/self/io).
+qint64 bytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    qint64 value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+struct AvailableMemory {
+    explicit AvailableMemory(std::size_t bytes) { zentiro::setAvailableMemoryForTesting(bytes); }
+    ~AvailableMemory() { zentiro::setAvailableMemoryForTesting(std::nullopt); }
 };
 
 enum class Disk { SmallTmpfs, FullTmpfs, SeamAtStart, SeamAfterOne, SeamHalfway, SeamOneShort, SeamAtSize };
@@ -579,6 +626,209 @@ private Q_SLOTS:
         QCOMPARE(form_->openDialogState().fileName, file);
         QCOMPARE(form_->previewFile(), earlier);
         QCOMPARE(faults::readFile(earlier), QByteArray("<HTML>\r\n<P>earlier</P>\r\n"));
+    }
+
+    // ---- what is no page file: pipes, devices -----------------------------------------------
+
+    void openOfWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero");
+        QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom");
+        QTest::newRow("/dev/null") << QStringLiteral("/dev/null");
+    }
+    void openOfWhatIsNoFile()
+    {
+        QFETCH(QString, file);
+        CurrentDirectory cwd;
+        if (file == QLatin1String("pipe")) {
+            file = path(QStringLiteral("page.htm"));
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
+        }
+        const QString earlier = path(QStringLiteral("earlier.htm"));
+        QVERIFY(faults::writeFile(earlier, kOldPage));
+        seams_->dialogs.choose(earlier);
+        trigger("N4");
+        const QByteArray before = pageText();
+
+        PipeReleaser releaser(file);
+        seams_->dialogs.choose(file);
+        trigger("N4");
+
+        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QCOMPARE(pageText(), before);
+        QCOMPARE(form_->previewFile(), earlier);
+    }
+
+    void saveOntoWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("/dev/null") << QStringLiteral("/dev/null");
+    }
+    void saveOntoWhatIsNoFile()
+    {
+        QFETCH(QString, file);
+        CurrentDirectory cwd;
+        if (file == QLatin1String("pipe")) {
+            file = path(QStringLiteral("page.htm"));
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0644) == 0);
+        }
+        trigger("N5");
+        form_->pageLines().appendLine("<P>new</P>");
+        PipeReleaser releaser(file);
+        seams_->dialogs.choose(file);
+        trigger("N2");
+        QVERIFY(oneBox(QStringLiteral("Cannot create file ") + file + QLatin1Char('.')));
+        QVERIFY(form_->previewFile().isEmpty());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QVERIFY(!S_ISREG(st.st_mode));  // still the pipe or the device it was
+    }
+
+    // ---- a file too large for memory --------------------------------------------------------
+
+    void openOfAFileTooLargeForMemory_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("availableMiB");
+        QTest::newRow("4 MiB of text, 4 MiB free") << QByteArray(4 << 20, 'x') << 4;
+        QTest::newRow("4 MiB of lone CRs, 64 MiB free: 4 Mi lines") << QByteArray(4 << 20, '\r') << 64;
+    }
+    void openOfAFileTooLargeForMemory()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, availableMiB);
+        CurrentDirectory cwd;
+        const QString earlier = path(QStringLiteral("earlier.htm"));
+        QVERIFY(faults::writeFile(earlier, kOldPage));
+        seams_->dialogs.choose(earlier);
+        trigger("N4");
+        form_->pageLines().appendLine("<P>not saved yet</P>");
+        const QByteArray before = pageText();
+        const QString label = widget("NameHTML")->property("text").toString();
+
+        const QString file = path(QStringLiteral("large.htm"));
+        QVERIFY(faults::writeFile(file, content));
+        AvailableMemory memory(std::size_t(availableMiB) << 20);
+        seams_->dialogs.choose(file);
+        trigger("N4");
+
+        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QCOMPARE(pageText(), before);  // the unsaved page is still there
+        QCOMPARE(widget("NameHTML")->property("text").toString(), label);
+        QCOMPARE(form_->previewFile(), earlier);
+    }
+
+    // A sparse file of 10 GiB holds nothing but zero bytes: nothing of it reaches the page, so it
+    // is read no further than its first bytes, or refused for its size where memory is short.
+    void openOfATenGibibyteSparseFile()
+    {
+        CurrentDirectory cwd;
+        const QString file = path(QStringLiteral("sparse.htm"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(10) << 30));
+        }
+        trigger("N5");
+        const qint64 readBefore = bytesReadSoFar();
+        seams_->dialogs.choose(file);
+        trigger("N4");
+        const qint64 read = bytesReadSoFar() - readBefore;
+        QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
+        if (boxes().isEmpty()) {
+            QCOMPARE(pageText(), QByteArray());
+            QVERIFY(form_->previewFile().isEmpty());  // cut short at its first byte
+        } else {
+            QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+            QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+        }
+    }
+
+    // ---- the preview does not write a file that did not load whole ---------------------------
+
+    void previewOfAFileThatDidNotLoadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("way");
+        using namespace Qt::Literals::StringLiterals;
+        const QByteArray zero = "<HTML>\r\n<P>before</P>\r\n\0<P>after the zero byte</P>\r\n</HTML>\r\n"_ba;
+        const QString html = QStringLiteral("<HTML>\r\n<P>Привет</P>\r\n</HTML>\r\n");
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(html.utf16()), html.size() * 2);
+        for (const char* way : {"N35", "tab"}) {
+            QTest::addRow("zero byte, %s", way) << zero << QString::fromLatin1(way);
+            QTest::addRow("UTF-16, %s", way) << utf16 << QString::fromLatin1(way);
+        }
+    }
+    void previewOfAFileThatDidNotLoadWhole()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, way);
+        CurrentDirectory cwd;
+        const QString name = path(QStringLiteral("cut.htm"));
+        QVERIFY(faults::writeFile(name, file));
+        seams_->dialogs.choose(name);
+        trigger("N4");
+        QVERIFY(boxes().isEmpty());
+        QVERIFY(form_->previewFile().isEmpty());
+        const QByteArray before = pageText();
+
+        const bool run = way == QLatin1String("N35");
+        if (run)
+            trigger("N35");
+        else
+            form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"))->setCurrentIndex(1);
+
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
+        const auto why = zentiro::previewRefusalText(run ? zentiro::PreviewWay::RunPage : zentiro::PreviewWay::BrowserTab,
+                                                     zentiro::PreviewRefusal::FileCutShort);
+        QCOMPARE(boxes()[0].text, QString::fromStdU16String(why));
+        QCOMPARE(faults::readFile(name), file);  // not a byte of it written
+        QCOMPARE(pageText(), before);            // no closing line appended
+        QVERIFY(!form_->browser());
+
+        // An explicit save writes the file, which is then the preview's.
+        boxes().clear();
+        seams_->dialogs.choose(name);
+        trigger("N2");
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(form_->previewFile(), name);
+        QCOMPARE(faults::readFile(name), pageText());
+    }
+
+    // ---- in place, onto a full disk ----------------------------------------------------------
+
+    // A writable file in a folder that takes no new file on a full file system: the new page does
+    // not fit, and the old one keeps every byte.
+    void saveInPlaceOntoAFullDisk()
+    {
+        CurrentDirectory cwd;
+        const QString folder = path(QStringLiteral("disk"));
+        QVERIFY(QDir().mkdir(folder));
+        faults::SmallFileSystem fs(folder, QStringLiteral("64k"));
+        if (!fs.mounted())
+            QSKIP(qPrintable(mountSkipReason()));
+        const QString site = folder + QStringLiteral("/site");
+        QVERIFY(QDir().mkdir(site));
+        const QString file = site + QStringLiteral("/page.htm");
+        QVERIFY(faults::writeFile(file, kOldPage));
+        fs.fill();
+        Immutable locked;
+        if (!faults::setImmutable(site, true))
+            QSKIP("this file system cannot lock a folder");
+        locked.path = site;
+
+        bigPage();
+        seams_->dialogs.choose(file);
+        trigger("N2");
+
+        QVERIFY(oneBox(QStringLiteral("Stream write error.")));
+        QCOMPARE(faults::readFile(file), kOldPage);
+        QCOMPARE(faults::namesIn(site), QStringList{QStringLiteral("page.htm")});
     }
 
     // ---- a page of 100 MB in one line ------------------------------------------------------

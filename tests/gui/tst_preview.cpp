@@ -144,6 +144,17 @@ private Q_SLOTS:
         QCOMPARE(bodyText().trimmed(), shown);
     }
 
+    // The save adds no extension, so a page may be named "Begin": it is still a page.
+    void pageWithoutAnExtensionIsShownAsHtml() {
+        const QString path = folder_ + QStringLiteral("/Begin");
+        writeFile(path, "<HTML>\r\n<H1>\xC4\xE0</H1>\r\n<P>\xED\xE5\xF2</P>\r\n</HTML>");  // "Да", "нет"
+        QVERIFY(show(path));
+        QCOMPARE(evaluate(pane_, QStringLiteral("document.querySelector('h1').innerText")).toString(),
+                 QStringLiteral("Да"));
+        QCOMPARE(evaluate(pane_, QStringLiteral("document.querySelector('p').innerText")).toString(),
+                 QStringLiteral("нет"));
+    }
+
     void linkedPageOfTheSameFolderIsShownAndRewrittenPageIsReloaded() {
         const QString path = folder_ + QStringLiteral("/first.htm");
         writeFile(folder_ + QStringLiteral("/second.htm"), "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");  // "Вторая"

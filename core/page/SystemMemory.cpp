@@ -1,0 +1,121 @@
+#include "core/page/SystemMemory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace zentiro {
+
+namespace {
+
+std::optional<std::size_t> g_available;
+
+constexpr std::size_t kUnknown = SIZE_MAX;
+
+std::size_t minus(std::size_t limit, std::size_t used)
+{
+    return limit > used ? limit - used : 0;
+}
+
+// MemAvailable and SwapFree from /proc/meminfo, in bytes.
+std::size_t machineFree()
+{
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    std::size_t kb = 0;
+    std::size_t total = 0;
+    bool found = false;
+    while (in >> key >> kb) {
+        if (key == "MemAvailable:" || key == "SwapFree:") {
+            total += kb * 1024;
+            found = true;
+        }
+        in.ignore(64, '\n');
+    }
+    return found ? total : kUnknown;
+}
+
+// What the address-space (RLIMIT_AS) and data (RLIMIT_DATA) limits leave.
+std::size_t processLimitsLeave()
+{
+    std::size_t pages = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (!(statm >> pages >> resident >> shared >> text >> lib >> data))
+        return kUnknown;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t left = kUnknown;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        left = std::min(left, minus(static_cast<std::size_t>(limit.rlim_cur), pages * page));
+    if (::getrlimit(RLIMIT_DATA, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        left = std::min(left, minus(static_cast<std::size_t>(limit.rlim_cur), data * page));
+    return left;
+}
+
+std::size_t numberIn(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string text;
+    if (!(in >> text) || text == "max")
+        return kUnknown;
+    return static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
+}
+
+// What the memory limit leaves over the usage in the process's control group and the groups above
+// it: memory.max and memory.current under cgroup v2, memory.limit_in_bytes and
+// memory.usage_in_bytes under the v1 memory controller.
+std::size_t groupLimitsLeave()
+{
+    std::ifstream in("/proc/self/cgroup");
+    std::string line;
+    std::string group, top, limitFile, usageFile;
+    while (std::getline(in, line)) {
+        if (line.rfind("0::", 0) == 0 && top.empty()) {
+            group = line.substr(3);
+            top = "/sys/fs/cgroup";
+            limitFile = "/memory.max";
+            usageFile = "/memory.current";
+        } else if (const auto at = line.find(":memory:"); at != std::string::npos) {
+            group = line.substr(at + 8);
+            top = "/sys/fs/cgroup/memory";
+            limitFile = "/memory.limit_in_bytes";
+            usageFile = "/memory.usage_in_bytes";
+        }
+    }
+    if (group.empty() || group[0] != '/')
+        return kUnknown;
+    std::size_t left = kUnknown;
+    for (;;) {
+        const std::string folder = top + (group == "/" ? std::string() : group);
+        const std::size_t limit = numberIn(folder + limitFile);
+        const std::size_t usage = numberIn(folder + usageFile);
+        if (limit != kUnknown)
+            left = std::min(left, minus(limit, usage == kUnknown ? 0 : usage));
+        if (group == "/")
+            break;
+        const auto slash = group.rfind('/');
+        group = slash == 0 ? std::string("/") : group.substr(0, slash);
+    }
+    return left;
+}
+
+}  // namespace
+
+std::size_t availableMemory()
+{
+    if (g_available)
+        return *g_available;
+    return std::min({machineFree(), processLimitsLeave(), groupLimitsLeave()});
+}
+
+void setAvailableMemoryForTesting(std::optional<std::size_t> bytes)
+{
+    g_available = bytes;
+}
+
+}  // namespace zentiro

@@ -1,0 +1,232 @@
+// What the user types or pastes is what the page reads back: a zero character, a lone CR, a lone
+// LF and CR LF entered in the code view or in any dialog's text field give page lines that are
+// the same after a save and an open. A zero character never becomes the zero byte that ends the
+// page text at the next open; a break never hides inside one line to become one later.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FaultKit.h"
+#include "editor/CodeView.h"
+#include "GuiTestUtil.h"
+#include "app/Startup.h"
+#include "editor/EditorWindow.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct Field {
+    int form;
+    const char* name;
+    std::function<void(QDialog*)> prepare;  // what the dialog needs besides the field to take OK
+    std::function<void(QDialog*)> after;    // what brings the field's text into the page
+};
+
+QLineEdit* lineEditOf(QWidget* w)
+{
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+void setField(QDialog* d, const char* name, const QString& text)
+{
+    lineEditOf(d->findChild<QWidget*>(QString::fromLatin1(name)))->setText(text);
+}
+
+// Every text field of every dialog.
+const std::vector<Field>& fields()
+{
+    static const auto text = [](QDialog* d) { setField(d, "Edit1", QStringLiteral("x")); };
+    static const auto both = [](QDialog* d) {
+        setField(d, "Edit1", QStringLiteral("x"));
+        setField(d, "Edit2", QStringLiteral("x"));
+    };
+    static const auto addCell = [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("Button1")), Qt::LeftButton);
+    };
+    static const std::vector<Field> all = {
+        {2, "Edit1", {}, {}},
+        {2, "ComboBox1", text, {}},
+        {3, "Edit1", {}, {}},
+        {4, "Edit1", {}, {}},
+        {5, "Edit1", {}, {}},
+        {5, "ComboBox1", text, {}},
+        {7, "Edit1", {}, {}},
+        {8, "Edit1", both, {}},
+        {8, "Edit2", both, {}},
+        {8, "ComboBox1", both, {}},
+        {9, "Edit1", {}, {}},
+        {9, "Edit2", {}, {}},
+        {10, "Edit1", {}, {}},
+        {11, "Edit1", {}, {}},
+        {11, "Edit2", [](QDialog* d) { d->findChild<QRadioButton*>(QStringLiteral("RadioButton5"))->setChecked(true); }, {}},
+        {11, "ComboBox1", text, {}},
+        {11, "Edit3", {}, addCell},
+        {11, "Edit4", {}, addCell},
+        {12, "ComboBox1", {}, {}},
+    };
+    return all;
+}
+
+struct Text {
+    const char* name;
+    QString text;
+    const char* inPage;  // what must stand in the page for it (nullptr: nothing to look for)
+};
+
+const std::vector<Text>& texts()
+{
+    static const std::vector<Text> all = {
+        {"zero character", QString::fromUtf16(u"a\0b", 3), "a&#0;b"},
+        {"lone CR", QStringLiteral("before\rafter"), nullptr},
+        {"lone LF", QStringLiteral("before\nafter"), nullptr},
+        {"CR LF", QStringLiteral("before\r\nafter"), nullptr},
+        {"LF CR and a zero", QString::fromUtf16(u"x\n\ry\0", 5), "y&#0;"},
+    };
+    return all;
+}
+
+Lines linesOf(const zentiro::PageLines& page)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < page.count(); ++i)
+        lines.push_back(page.line(i));
+    return lines;
+}
+
+}  // namespace
+
+class TestTypedText : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<faults::Seams> seams_;
+    std::unique_ptr<zentiro::Program> program_;
+    zentiro::EditorWindow* form_ = nullptr;
+
+    void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+    // No page line holds a zero byte or a break; a save (which drops the empty lines) and an open
+    // give the same lines back.
+    void checkSavedAndOpenedAlike()
+    {
+        for (const std::string& line : linesOf(form_->pageLines()))
+            QVERIFY2(line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos, line.c_str());
+        const QString file = dir_->filePath(QStringLiteral("page.htm"));
+        seams_->dialogs.choose(file);
+        trigger("N2");
+        const Lines before = linesOf(form_->pageLines());
+        seams_->dialogs.choose(file);
+        trigger("N4");
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QCOMPARE(linesOf(form_->pageLines()), before);
+        QCOMPARE(form_->previewFile(), file);  // it loaded whole
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        seams_ = std::make_unique<faults::Seams>();
+        program_ = zentiro::createWindows();
+        form_ = &program_->editor();
+        trigger("N5");
+    }
+    void cleanup()
+    {
+        program_.reset();
+        form_ = nullptr;
+        seams_.reset();
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void dialogField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("text");
+        for (std::size_t f = 0; f < fields().size(); ++f)
+            for (std::size_t t = 0; t < texts().size(); ++t)
+                QTest::addRow("Form%d %s, %s", fields()[f].form, fields()[f].name, texts()[t].name) << int(f) << int(t);
+    }
+    void dialogField()
+    {
+        QFETCH(int, field);
+        QFETCH(int, text);
+        const Field& f = fields()[std::size_t(field)];
+        const Text& t = texts()[std::size_t(text)];
+        QDialog* d = gui::dialogNumbered(form_, f.form);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        if (f.prepare)
+            f.prepare(d);
+        QLineEdit* edit = lineEditOf(d->findChild<QWidget*>(QString::fromLatin1(f.name)));
+        QVERIFY(edit);
+        // Pasted, as a user brings such characters in.
+        QGuiApplication::clipboard()->setText(t.text);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        if (edit->text() != t.text)
+            edit->setText(t.text);  // a field that drops them when pasted still takes them this way
+        QCOMPARE(edit->text(), t.text);
+        if (f.after)
+            f.after(d);
+        QWidget* ok = d->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+        QVERIFY(ok && ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(d->isHidden());
+
+        if (t.inPage)
+            QVERIFY(form_->pageLines().text().find(t.inPage) != std::string::npos);
+        checkSavedAndOpenedAlike();
+    }
+
+    void codeView_data()
+    {
+        QTest::addColumn<int>("text");
+        for (std::size_t t = 0; t < texts().size(); ++t)
+            QTest::addRow("%s", texts()[t].name) << int(t);
+    }
+    void codeView()
+    {
+        QFETCH(int, text);
+        const Text& t = texts()[std::size_t(text)];
+        form_->pageLines().appendLine("<P>text</P>");
+        trigger("N18");  // manual mode: the code view takes typing
+        zentiro::CodeView* view = form_->codeView();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        view->setFocus();
+        view->setPosition(1, 3);
+
+        // Pasted, and committed by an input method.
+        QGuiApplication::clipboard()->setText(t.text);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(t.text);
+        QApplication::sendEvent(view, &commit);
+
+        if (t.inPage)
+            QVERIFY(form_->pageLines().text().find(t.inPage) != std::string::npos);
+        else
+            QVERIFY(form_->pageLines().count() > 2);  // the breaks made lines
+        checkSavedAndOpenedAlike();
+    }
+};
+
+QTEST_MAIN(TestTypedText)
+#include "tst_typed_text.moc"
