@@ -29,38 +29,38 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
                     parent)
 {
     // No label and no group: the window caption is the prompt for the field.
-    Edit1 = makeEdit(QStringLiteral("Edit1"), this);
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
-    setCaptionColour(SpeedButton1, Qt::black);
-    setCaptionColour(SpeedButton2, palette().color(QPalette::WindowText));
+    colour_ = makeEdit(QStringLiteral("Edit1"), this);
+    ok_ = makeOkButton();
+    cancel_ = makeCancelButton();
+    setCaptionColour(ok_, Qt::black);
+    setCaptionColour(cancel_, palette().color(QPalette::WindowText));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
-    grid->addWidget(Edit1, 0, 0, 1, 2);
-    addOkCancel(grid, 1, SpeedButton1, SpeedButton2);
+    grid->addWidget(colour_, 0, 0, 1, 2);
+    addOkCancel(grid, 1, ok_, cancel_);
 
-    connectOkCancel(SpeedButton1, &BackgroundColourDialog::confirm, SpeedButton2, &BackgroundColourDialog::cancel);
-    pollOn(Edit1, [this] { updateOkEnabled(); });
+    connectOkCancel(ok_, &BackgroundColourDialog::confirm, cancel_, &BackgroundColourDialog::cancel);
+    pollOn(colour_, [this] { updateOkEnabled(); });
 }
 
 void BackgroundColourDialog::updateOkEnabled()
 {
-    SpeedButton1->setEnabled(backgroundColourOkEnabled(pageBytes(Edit1)));
+    ok_->setEnabled(backgroundColourOkEnabled(pageBytes(colour_)));
 }
 
 void BackgroundColourDialog::confirm()
 {
-    appendLines({backgroundColourLine(pageBytes(Edit1))});
-    Edit1->clear();
+    appendLines({backgroundColourLine(pageBytes(colour_))});
+    colour_->clear();
     closeDialog();
 }
 
 void BackgroundColourDialog::cancel()
 {
-    Edit1->clear();
+    colour_->clear();
     closeDialog();
 }
 

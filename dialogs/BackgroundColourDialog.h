@@ -19,9 +19,9 @@ public Q_SLOTS:
     void updateOkEnabled();        // the OK poll, run on every change of the colour text
 
 private:
-    QLineEdit* Edit1;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* colour_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

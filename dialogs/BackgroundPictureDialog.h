@@ -22,10 +22,10 @@ public Q_SLOTS:
     void updateOkEnabled();
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QGroupBox* pathGroup_;
+    QLineEdit* path_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

@@ -24,16 +24,16 @@ public Q_SLOTS:
     void cancel();  // Cancel
 
 private:
-    QGroupBox* GroupBox1;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox2;
-    SpinEdit* SpinEdit1;
-    QGroupBox* GroupBox3;
-    SpinEdit* SpinEdit2;
-    QGroupBox* GroupBox4;
-    SpinEdit* SpinEdit3;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QGroupBox* colourGroup_;
+    QComboBox* colour_;
+    QGroupBox* sizeGroup_;
+    SpinEdit* size_;
+    QGroupBox* lengthGroup_;
+    SpinEdit* length_;
+    QGroupBox* blankLinesGroup_;
+    SpinEdit* blankLines_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

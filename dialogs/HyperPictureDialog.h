@@ -25,18 +25,18 @@ public Q_SLOTS:
     void cancel();  // Cancel
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    AlignmentTrio trio_;
-    QGroupBox* GroupBox3;
-    QRadioButton* RadioButton4;
-    QRadioButton* RadioButton5;
-    QRadioButton* RadioButton6;
-    QGroupBox* GroupBox4;
-    QLineEdit* Edit2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QGroupBox* pictureGroup_;
+    QLineEdit* picturePath_;
+    QGroupBox* alignmentGroup_;
+    AlignmentTrio alignment_;
+    QGroupBox* movementGroup_;
+    QRadioButton* leftToRight_;
+    QRadioButton* rightToLeft_;
+    QRadioButton* standStill_;
+    QGroupBox* addressGroup_;
+    QLineEdit* address_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

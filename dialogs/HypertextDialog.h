@@ -33,26 +33,26 @@ public Q_SLOTS:
 private:
     void reset();
 
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit2;
-    QGroupBox* GroupBox3;
-    AlignmentTrio trio_;
-    QGroupBox* GroupBox4;
+    QGroupBox* linkTextGroup_;
+    QLineEdit* linkText_;
+    QGroupBox* alignmentGroup_;
+    AlignmentTrio alignment_;
+    QGroupBox* fontGroup_;
     EmphasisBoxes emphasis_;
-    QLabel* Label1;
-    SpinEdit* SpinEdit1;
-    QLabel* Label2;
-    SpinEdit* SpinEdit2;
-    QGroupBox* GroupBox5;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox6;
-    QRadioButton* RadioButton4;
-    QRadioButton* RadioButton5;
-    QRadioButton* RadioButton6;
-    QGroupBox* GroupBox2;
-    QLineEdit* Edit1;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLabel* fontSizeLabel_;
+    SpinEdit* fontSize_;
+    QLabel* blankLinesLabel_;
+    SpinEdit* blankLines_;
+    QGroupBox* colourGroup_;
+    QComboBox* colour_;
+    QGroupBox* movementGroup_;
+    QRadioButton* leftToRight_;
+    QRadioButton* rightToLeft_;
+    QRadioButton* standStill_;
+    QGroupBox* addressGroup_;
+    QLineEdit* address_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

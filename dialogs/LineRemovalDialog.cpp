@@ -32,34 +32,34 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
                     parent),
       cursorPiece_(std::move(cursorPiece))
 {
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameShape(QFrame::Box);
-    Bevel1->setFrameShadow(QFrame::Sunken);
+    bevel_ = new QFrame(this);
+    bevel_->setObjectName(QStringLiteral("Bevel1"));
+    bevel_->setFrameShape(QFrame::Box);
+    bevel_->setFrameShadow(QFrame::Sunken);
 
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Введите номер строки, которую хотите удалить:"),
-                       Bevel1, 10);
-    Label1->setWordWrap(true);
-    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, Bevel1);
-    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), Bevel1);
-    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), Bevel1);
+    prompt_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("Введите номер строки, которую хотите удалить:"),
+                       bevel_, 10);
+    prompt_->setWordWrap(true);
+    lineNumber_ = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, bevel_);
+    ok_ = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), bevel_);
+    cancel_ = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), bevel_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* inside = new QVBoxLayout(Bevel1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* inside = new QVBoxLayout(bevel_);
     inside->setContentsMargins(8, 4, 8, 6);
     inside->setSpacing(4);
-    inside->addWidget(Label1);
-    inside->addWidget(SpinEdit1);
+    inside->addWidget(prompt_);
+    inside->addWidget(lineNumber_);
     inside->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    outer->addWidget(Bevel1);
+    outer->addWidget(bevel_);
 
-    connect(Button1, &QPushButton::clicked, this, &LineRemovalDialog::confirm);
-    connect(Button2, &QPushButton::clicked, this, &LineRemovalDialog::cancel);
+    connect(ok_, &QPushButton::clicked, this, &LineRemovalDialog::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &LineRemovalDialog::cancel);
     page.addListener(this);
     updateOkEnabled();
 }
@@ -76,22 +76,22 @@ void LineRemovalDialog::piecesReplaced(std::size_t, std::size_t, std::size_t)
 
 void LineRemovalDialog::updateOkEnabled()
 {
-    Button1->setEnabled(page().count() > 0);
+    ok_->setEnabled(page().count() > 0);
 }
 
 void LineRemovalDialog::confirm()
 {
     // Line n is index n - 1; the number 0 asks for the cursor's line (index -1), and a number
     // below 0 names no line at all, which the page lines leave alone.
-    const long long index = static_cast<long long>(SpinEdit1->value()) - 1;
+    const long long index = static_cast<long long>(lineNumber_->value()) - 1;
     page().emptyLine(index, index == -1 && cursorPiece_ ? cursorPiece_() : 0);
-    SpinEdit1->setValue(0);
+    lineNumber_->setValue(0);
     closeDialog();
 }
 
 void LineRemovalDialog::cancel()
 {
-    SpinEdit1->setValue(0);
+    lineNumber_->setValue(0);
     closeDialog();
 }
 

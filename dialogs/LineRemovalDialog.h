@@ -30,11 +30,11 @@ private:
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
 
     std::function<std::size_t()> cursorPiece_;
-    QFrame* Bevel1;
-    QLabel* Label1;
-    SpinEdit* SpinEdit1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QFrame* bevel_;
+    QLabel* prompt_;
+    SpinEdit* lineNumber_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
 };
 
 }  // namespace zentiro

@@ -16,31 +16,31 @@ PictureDialog::PictureDialog(PageLines& page, QWidget* parent)
                      QSize(433, 218), Backdrop::ButtonFace},
                     parent)
 {
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    placeField(GroupBox1, Edit1, FieldPlace::Top);
+    pathGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup_, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
+    placeField(pathGroup_, path_, FieldPlace::Top);
 
-    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
-    trio_ = makeAlignmentTrio(GroupBox2);
-    keepAtTop(GroupBox2);
+    alignmentGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup_);
+    keepAtTop(alignmentGroup_);
 
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
+    ok_ = makeOkButton();
+    cancel_ = makeCancelButton();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(GroupBox1, 0, 0, 1, 2);
-    grid->addWidget(GroupBox2, 1, 0, 1, 2);
-    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
+    grid->addWidget(pathGroup_, 0, 0, 1, 2);
+    grid->addWidget(alignmentGroup_, 1, 0, 1, 2);
+    addOkCancel(grid, 2, ok_, cancel_);
     grid->setRowStretch(1, 1);
 
-    connectOkCancel(SpeedButton1, &PictureDialog::confirm, SpeedButton2, &PictureDialog::cancel);
+    connectOkCancel(ok_, &PictureDialog::confirm, cancel_, &PictureDialog::cancel);
 }
 
 PictureInputs PictureDialog::inputs() const
 {
     PictureInputs in;
-    in.path = pageBytes(Edit1);
-    in.alignment = trio_.checked();
+    in.path = pageBytes(path_);
+    in.alignment = alignment_.checked();
     return in;
 }
 

@@ -24,12 +24,12 @@ public Q_SLOTS:
     void cancel();  // Cancel
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    AlignmentTrio trio_;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QGroupBox* pathGroup_;
+    QLineEdit* path_;
+    QGroupBox* alignmentGroup_;
+    AlignmentTrio alignment_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

@@ -21,82 +21,82 @@ RunningLineDialog::RunningLineDialog(PageLines& page, QWidget* parent)
                      QSize(239, 323), Backdrop::ButtonFace},
                     parent)
 {
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1);
-    GroupBox1->layout()->addWidget(Edit1);
+    textGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
+    text_ = makeEdit(QStringLiteral("Edit1"), textGroup_);
+    textGroup_->layout()->addWidget(text_);
 
-    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Параметры строки:"));
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Цвет строки:"), GroupBox3);
-    ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox3);
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Размер шрифта:"), GroupBox3);
-    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox3);
-    QGridLayout* fields = addFieldGrid(GroupBox3);
-    fields->addWidget(Label1, 0, 0);
-    fields->addWidget(ComboBox1, 0, 1);
-    fields->addWidget(Label2, 1, 0);
-    fields->addWidget(SpinEdit1, 1, 1);
-    emphasis_ = makeEmphasisBoxes(GroupBox3);
+    fontGroup_ = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Параметры строки:"));
+    colourLabel_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("Цвет строки:"), fontGroup_);
+    colour_ = makeColourBox(QStringLiteral("ComboBox1"), fontGroup_);
+    fontSizeLabel_ = makeLabel(QStringLiteral("Label2"), QStringLiteral("Размер шрифта:"), fontGroup_);
+    fontSize_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, fontGroup_);
+    QGridLayout* fields = addFieldGrid(fontGroup_);
+    fields->addWidget(colourLabel_, 0, 0);
+    fields->addWidget(colour_, 0, 1);
+    fields->addWidget(fontSizeLabel_, 1, 0);
+    fields->addWidget(fontSize_, 1, 1);
+    emphasis_ = makeEmphasisBoxes(fontGroup_);
 
-    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
-    RadioButton1 = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Двигаться слева направо."), GroupBox2);
-    RadioButton2 = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Двигаться справа налево."), GroupBox2);
-    RadioButton1->setChecked(true);
-    GroupBox2->layout()->addWidget(RadioButton1);
-    GroupBox2->layout()->addWidget(RadioButton2);
+    directionGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
+    leftToRight_ = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Двигаться слева направо."), directionGroup_);
+    rightToLeft_ = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Двигаться справа налево."), directionGroup_);
+    leftToRight_->setChecked(true);
+    directionGroup_->layout()->addWidget(leftToRight_);
+    directionGroup_->layout()->addWidget(rightToLeft_);
 
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
+    ok_ = makeOkButton();
+    cancel_ = makeCancelButton();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(GroupBox1, 0, 0, 1, 2);
-    grid->addWidget(GroupBox3, 1, 0, 1, 2);
-    grid->addWidget(GroupBox2, 2, 0, 1, 2);
-    addOkCancel(grid, 3, SpeedButton1, SpeedButton2);
+    grid->addWidget(textGroup_, 0, 0, 1, 2);
+    grid->addWidget(fontGroup_, 1, 0, 1, 2);
+    grid->addWidget(directionGroup_, 2, 0, 1, 2);
+    addOkCancel(grid, 3, ok_, cancel_);
     grid->setRowStretch(1, 1);
 
     // The focus goes from the text to the direction and then to the string parameters.
-    setTabOrder(Edit1, RadioButton1);
-    setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, ComboBox1);
-    setTabOrder(ComboBox1, SpinEdit1);
-    setTabOrder(SpinEdit1, emphasis_.bold);
+    setTabOrder(text_, leftToRight_);
+    setTabOrder(leftToRight_, rightToLeft_);
+    setTabOrder(rightToLeft_, colour_);
+    setTabOrder(colour_, fontSize_);
+    setTabOrder(fontSize_, emphasis_.bold);
     setTabOrder(emphasis_.bold, emphasis_.italic);
 
-    connectOkCancel(SpeedButton1, &RunningLineDialog::confirm, SpeedButton2, &RunningLineDialog::cancel);
-    pollOn(Edit1, [this] { updateOkEnabled(); });
+    connectOkCancel(ok_, &RunningLineDialog::confirm, cancel_, &RunningLineDialog::cancel);
+    pollOn(text_, [this] { updateOkEnabled(); });
 }
 
 RunningLineInputs RunningLineDialog::inputs() const
 {
     RunningLineInputs in;
-    in.text = pageBytes(Edit1);
-    in.colour = pageBytes(ComboBox1);
+    in.text = pageBytes(text_);
+    in.colour = pageBytes(colour_);
     // The size goes into the line as the spin edit shows it, not as a number read from it.
-    in.fontSizeText = pageBytes(SpinEdit1);
+    in.fontSizeText = pageBytes(fontSize_);
     in.bold = emphasis_.bold->isChecked();
     in.italic = emphasis_.italic->isChecked();
-    if (RadioButton1->isChecked())
+    if (leftToRight_->isChecked())
         in.direction = Direction::LeftToRight;
-    if (RadioButton2->isChecked())
+    if (rightToLeft_->isChecked())
         in.direction = Direction::RightToLeft;
     return in;
 }
 
 void RunningLineDialog::updateOkEnabled()
 {
-    SpeedButton1->setEnabled(runningLineOkEnabled(pageBytes(Edit1)));
+    ok_->setEnabled(runningLineOkEnabled(pageBytes(text_)));
 }
 
 void RunningLineDialog::confirm()
 {
     appendLines(runningLineOutput(inputs()));
-    Edit1->clear();
+    text_->clear();
     closeDialog();
 }
 
 void RunningLineDialog::cancel()
 {
-    Edit1->clear();
+    text_->clear();
     closeDialog();
 }
 

@@ -29,19 +29,19 @@ public Q_SLOTS:
     void updateOkEnabled();        // the OK poll, run on every change of the text
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox3;
-    QLabel* Label1;
-    QComboBox* ComboBox1;
-    QLabel* Label2;
-    SpinEdit* SpinEdit1;
+    QGroupBox* textGroup_;
+    QLineEdit* text_;
+    QGroupBox* fontGroup_;
+    QLabel* colourLabel_;
+    QComboBox* colour_;
+    QLabel* fontSizeLabel_;
+    SpinEdit* fontSize_;
     EmphasisBoxes emphasis_;
-    QGroupBox* GroupBox2;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QGroupBox* directionGroup_;
+    QRadioButton* leftToRight_;
+    QRadioButton* rightToLeft_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

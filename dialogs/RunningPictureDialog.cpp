@@ -17,38 +17,38 @@ RunningPictureDialog::RunningPictureDialog(PageLines& page, QWidget* parent)
                      QSize(520, 182), Backdrop::ButtonFace},
                     parent)
 {
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
-    GroupBox1->layout()->addWidget(Edit1);
+    pathGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup_, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
+    pathGroup_->layout()->addWidget(path_);
 
-    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
-    RadioButton1 =
-        makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Движение картинки слева направо."), GroupBox2);
-    RadioButton2 =
-        makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Движение картинки справа налево."), GroupBox2);
-    RadioButton1->setChecked(true);
-    GroupBox2->layout()->addWidget(RadioButton1);
-    GroupBox2->layout()->addWidget(RadioButton2);
+    directionGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
+    leftToRight_ =
+        makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Движение картинки слева направо."), directionGroup_);
+    rightToLeft_ =
+        makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Движение картинки справа налево."), directionGroup_);
+    leftToRight_->setChecked(true);
+    directionGroup_->layout()->addWidget(leftToRight_);
+    directionGroup_->layout()->addWidget(rightToLeft_);
 
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
+    ok_ = makeOkButton();
+    cancel_ = makeCancelButton();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(GroupBox1, 0, 0, 1, 2);
-    grid->addWidget(GroupBox2, 1, 0, 1, 2);
-    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
+    grid->addWidget(pathGroup_, 0, 0, 1, 2);
+    grid->addWidget(directionGroup_, 1, 0, 1, 2);
+    addOkCancel(grid, 2, ok_, cancel_);
     grid->setRowStretch(1, 1);
 
-    connectOkCancel(SpeedButton1, &RunningPictureDialog::confirm, SpeedButton2, &RunningPictureDialog::cancel);
+    connectOkCancel(ok_, &RunningPictureDialog::confirm, cancel_, &RunningPictureDialog::cancel);
 }
 
 RunningPictureInputs RunningPictureDialog::inputs() const
 {
     RunningPictureInputs in;
-    in.path = pageBytes(Edit1);
-    if (RadioButton1->isChecked())
+    in.path = pageBytes(path_);
+    if (leftToRight_->isChecked())
         in.direction = Direction::LeftToRight;
-    if (RadioButton2->isChecked())
+    if (rightToLeft_->isChecked())
         in.direction = Direction::RightToLeft;
     return in;
 }

@@ -25,13 +25,13 @@ public Q_SLOTS:
     void cancel();  // Cancel
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QGroupBox* pathGroup_;
+    QLineEdit* path_;
+    QGroupBox* directionGroup_;
+    QRadioButton* leftToRight_;
+    QRadioButton* rightToLeft_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

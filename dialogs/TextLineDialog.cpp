@@ -21,69 +21,69 @@ TextLineDialog::TextLineDialog(PageLines& page, QWidget* parent)
                     parent)
 {
     // Created in the order the focus moves: text, position, colour, font.
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1);
-    placeField(GroupBox1, Edit1, FieldPlace::Centred);
+    textGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
+    text_ = makeEdit(QStringLiteral("Edit1"), textGroup_);
+    placeField(textGroup_, text_, FieldPlace::Centred);
 
-    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция строки:"));
-    trio_ = makeAlignmentTrio(GroupBox2);
+    alignmentGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция строки:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup_);
 
-    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Цвет строки:"));
-    ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox3);
-    placeField(GroupBox3, ComboBox1, FieldPlace::Centred);
+    colourGroup_ = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Цвет строки:"));
+    colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup_);
+    placeField(colourGroup_, colour_, FieldPlace::Centred);
 
-    GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
-    emphasis_ = makeEmphasisBoxes(GroupBox4);
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Размер шрифта:"), GroupBox4);
-    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, GroupBox4);
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), GroupBox4);
-    SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, GroupBox4);
-    QGridLayout* numbers = addFieldGrid(GroupBox4);
-    numbers->addWidget(Label1, 0, 0);
-    numbers->addWidget(SpinEdit1, 0, 1);
-    numbers->addWidget(Label2, 1, 0);
-    numbers->addWidget(SpinEdit2, 1, 1);
+    fontGroup_ = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
+    emphasis_ = makeEmphasisBoxes(fontGroup_);
+    fontSizeLabel_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("Размер шрифта:"), fontGroup_);
+    fontSize_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, fontGroup_);
+    blankLinesLabel_ = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), fontGroup_);
+    blankLines_ = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, fontGroup_);
+    QGridLayout* numbers = addFieldGrid(fontGroup_);
+    numbers->addWidget(fontSizeLabel_, 0, 0);
+    numbers->addWidget(fontSize_, 0, 1);
+    numbers->addWidget(blankLinesLabel_, 1, 0);
+    numbers->addWidget(blankLines_, 1, 1);
 
-    SpeedButton1 = makeOkButton(QStringLiteral("Г О Т О В О"));
-    SpeedButton2 = makeCancelButton(QStringLiteral("О Т М Е Н А"));
+    ok_ = makeOkButton(QStringLiteral("Г О Т О В О"));
+    cancel_ = makeCancelButton(QStringLiteral("О Т М Е Н А"));
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(GroupBox1, 0, 0);
-    grid->addWidget(GroupBox2, 0, 1);
-    grid->addWidget(GroupBox3, 1, 0);
-    grid->addWidget(GroupBox4, 1, 1);
-    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
+    grid->addWidget(textGroup_, 0, 0);
+    grid->addWidget(alignmentGroup_, 0, 1);
+    grid->addWidget(colourGroup_, 1, 0);
+    grid->addWidget(fontGroup_, 1, 1);
+    addOkCancel(grid, 2, ok_, cancel_);
     grid->setRowStretch(1, 1);
 
-    setTabOrder(Edit1, trio_.left);
-    setTabOrder(trio_.left, trio_.centre);
-    setTabOrder(trio_.centre, trio_.right);
-    setTabOrder(trio_.right, ComboBox1);
-    setTabOrder(ComboBox1, emphasis_.bold);
+    setTabOrder(text_, alignment_.left);
+    setTabOrder(alignment_.left, alignment_.centre);
+    setTabOrder(alignment_.centre, alignment_.right);
+    setTabOrder(alignment_.right, colour_);
+    setTabOrder(colour_, emphasis_.bold);
     setTabOrder(emphasis_.bold, emphasis_.italic);
-    setTabOrder(emphasis_.italic, SpinEdit1);
-    setTabOrder(SpinEdit1, SpinEdit2);
+    setTabOrder(emphasis_.italic, fontSize_);
+    setTabOrder(fontSize_, blankLines_);
 
-    connectOkCancel(SpeedButton1, &TextLineDialog::confirm, SpeedButton2, &TextLineDialog::cancel);
-    pollOn(Edit1, [this] { updateOkEnabled(); });
+    connectOkCancel(ok_, &TextLineDialog::confirm, cancel_, &TextLineDialog::cancel);
+    pollOn(text_, [this] { updateOkEnabled(); });
 }
 
 TextLineInputs TextLineDialog::inputs() const
 {
     TextLineInputs in;
-    in.text = pageBytes(Edit1);
-    in.colour = pageBytes(ComboBox1);
-    in.alignment = trio_.checked();
+    in.text = pageBytes(text_);
+    in.colour = pageBytes(colour_);
+    in.alignment = alignment_.checked();
     in.bold = emphasis_.bold->isChecked();
     in.italic = emphasis_.italic->isChecked();
-    in.fontSize = SpinEdit1->value();
-    in.blankLines = SpinEdit2->value();
+    in.fontSize = fontSize_->value();
+    in.blankLines = blankLines_->value();
     return in;
 }
 
 void TextLineDialog::updateOkEnabled()
 {
-    SpeedButton1->setEnabled(textLineOkEnabled(pageBytes(Edit1)));
+    ok_->setEnabled(textLineOkEnabled(pageBytes(text_)));
 }
 
 void TextLineDialog::confirm()
@@ -92,19 +92,19 @@ void TextLineDialog::confirm()
     if (refuseBlankLineCount(in.blankLines))
         return;
     appendLines(textLineOutput(in));
-    SpinEdit1->setValue(1);
-    Edit1->clear();
-    trio_.reset();
+    fontSize_->setValue(1);
+    text_->clear();
+    alignment_.reset();
     emphasis_.reset();
     closeDialog();
 }
 
 void TextLineDialog::cancel()
 {
-    Edit1->clear();
-    SpinEdit1->setValue(1);
-    SpinEdit2->setValue(0);
-    trio_.reset();
+    text_->clear();
+    fontSize_->setValue(1);
+    blankLines_->setValue(0);
+    alignment_.reset();
     emphasis_.reset();
     closeDialog();
 }

@@ -29,20 +29,20 @@ public Q_SLOTS:
     void updateOkEnabled();        // the OK poll, run on every change of the text
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    AlignmentTrio trio_;
-    QGroupBox* GroupBox3;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox4;
+    QGroupBox* textGroup_;
+    QLineEdit* text_;
+    QGroupBox* alignmentGroup_;
+    AlignmentTrio alignment_;
+    QGroupBox* colourGroup_;
+    QComboBox* colour_;
+    QGroupBox* fontGroup_;
     EmphasisBoxes emphasis_;
-    QLabel* Label1;
-    SpinEdit* SpinEdit1;
-    QLabel* Label2;
-    SpinEdit* SpinEdit2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLabel* fontSizeLabel_;
+    SpinEdit* fontSize_;
+    QLabel* blankLinesLabel_;
+    SpinEdit* blankLines_;
+    FlatButton* ok_;
+    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

@@ -28,7 +28,7 @@ struct TableInputs {
     std::int32_t blankLines = 0;    // value of SpinEdit2; the caller checks blankLineCountAllowed
 };
 
-// The counts of extra cells and extra rows that the next OK appends (Label1.Tag, Label2.Tag).
+// The counts of extra cells and extra rows that the next OK appends, as the add-cell button left them.
 struct TableCounters {
     std::int32_t pendingCells = 0;
     std::int32_t pendingRows = 0;

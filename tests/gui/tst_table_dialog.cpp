@@ -124,11 +124,8 @@ class TestTableDialog : public QObject {
                 click(addCell);
             }
         }
-        // Label1, Label2, Edit1, Edit2: pending cells, pending rows, cells written, rows written.
-        QList<int> tags() const
-        {
-            return {zentiro::TableDialog::tag(label1), zentiro::TableDialog::tag(label2), zentiro::TableDialog::tag(text), zentiro::TableDialog::tag(picture)};
-        }
+        // The pending extra cells and rows.
+        zentiro::TableCounters counters() const { return form.counters(); }
         // GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1, by their own visibility flags.
         QList<bool> shown()
         {
@@ -190,7 +187,7 @@ private Q_SLOTS:
             QCOMPARE(spin->maxValue(), max);
             QCOMPARE(spin->text(), QLatin1String(text));
         }
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
 
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(506, 465));
@@ -434,26 +431,26 @@ private Q_SLOTS:
         QVERIFY(w.show());
         enter(w.extraCell, "x");
         w.pressAddCell(1);
-        QCOMPARE(w.tags(), (QList<int>{1, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
         enter(w.extraRow, "y");
         w.pressAddCell(2);
-        QCOMPARE(w.tags(), (QList<int>{3, 2, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{3, 2}));
         enter(w.extraCell, "");
         w.pressAddCell(1);  // an empty text clears its own count only
-        QCOMPARE(w.tags(), (QList<int>{0, 3, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 3}));
         enter(w.extraCell, "x");
         w.pressAddCell(1);
-        QCOMPARE(w.tags(), (QList<int>{1, 4, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
         QCOMPARE(w.page.count(), std::size_t(0));  // pressing appends nothing
         QCOMPARE(w.extraCell->text(), QStringLiteral("x"));
 
         click(w.cancel);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.tags(), (QList<int>{1, 4, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
         QCOMPARE(w.extraRow->text(), QStringLiteral("y"));
         QVERIFY(w.show());
         w.form.close();
-        QCOMPARE(w.tags(), (QList<int>{1, 4, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
 
         // The next OK appends one cell and the four rows, with the texts present now.
         QVERIFY(w.show());
@@ -461,7 +458,7 @@ private Q_SLOTS:
         click(w.ok);
         compareLines(pageLines(w.page, 3), {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
                                             row("Black", "1", "z"), row("Black", "1", "z")});
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
 
         // Zeroed by OK: the following OK appends no extra line.
         QVERIFY(w.show());
@@ -503,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(w.extraCell->text(), QString());
         QCOMPARE(w.extraRow->text(), QString());
         QCOMPARE(w.count->text(), QStringLiteral("0"));
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
         // Kept: the path, the colour, the width, the size, the three choices and the page.
         QCOMPARE(w.picture->text(), QStringLiteral("p"));
         QCOMPARE(w.colour->currentText(), QStringLiteral("Navy"));
@@ -566,7 +563,7 @@ private Q_SLOTS:
         enter(w.count, "1");
         QTest::keyClick(w.count, Qt::Key_Return);
         QVERIFY(w.form.isVisible());
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
         QCOMPARE(w.page.count(), std::size_t(0));
     }
 
@@ -586,7 +583,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.text->text(), QStringLiteral("t"));
         QCOMPARE(w.count->text(), QStringLiteral("10001"));
-        QCOMPARE(w.tags(), (QList<int>{1, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
 
         enter(w.count, "10000");
         click(w.ok);
