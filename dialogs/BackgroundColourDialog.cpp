@@ -30,38 +30,34 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
 {
     // No label and no group: the window caption is the prompt for the field.
     colour_ = makeEdit(QStringLiteral("Edit1"), this);
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
-    setCaptionColour(ok_, Qt::black);
-    setCaptionColour(cancel_, palette().color(QPalette::WindowText));
+    const OkCancel buttons = makeOkCancel();
+    setCaptionColour(buttons.ok, Qt::black);
+    setCaptionColour(buttons.cancel, palette().color(QPalette::WindowText));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     grid->addWidget(colour_, 0, 0, 1, 2);
-    addOkCancel(grid, 1, ok_, cancel_);
+    addOkCancel(grid, 1, buttons.ok, buttons.cancel);
 
-    connectOkCancel(ok_, &BackgroundColourDialog::confirm, cancel_, &BackgroundColourDialog::cancel);
+    setOutput([this] { return pageBytes(colour_); }, backgroundColourLine);
     pollOn(colour_, [this] { updateOkEnabled(); });
 }
 
 void BackgroundColourDialog::updateOkEnabled()
 {
-    ok_->setEnabled(backgroundColourOkEnabled(pageBytes(colour_)));
+    okButton()->setEnabled(backgroundColourOkEnabled(pageBytes(colour_)));
 }
 
-void BackgroundColourDialog::confirm()
+void BackgroundColourDialog::resetAfterOk()
 {
-    appendLines({backgroundColourLine(pageBytes(colour_))});
     colour_->clear();
-    closeDialog();
 }
 
-void BackgroundColourDialog::cancel()
+void BackgroundColourDialog::resetAfterCancel()
 {
     colour_->clear();
-    closeDialog();
 }
 
 }  // namespace zentiro

@@ -27,25 +27,25 @@ BackgroundPictureDialog::BackgroundPictureDialog(PageLines& page, QWidget* paren
                      QSize(473, 123), Backdrop::ButtonFace},
                     parent)
 {
-    pathGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Путь рисунка:"));
-    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup_, QStringLiteral("...\\Странички\\Picture\\Фон 1.Gif"));
-    pathGroup_->layout()->addWidget(path_);
-    ok_ = makeOkButton(fromPage(backgroundPictureCaptionAtCreation()));
-    cancel_ = makeCancelButton();
+    QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Путь рисунка:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Фон 1.Gif"));
+    pathGroup->layout()->addWidget(path_);
+    const OkCancel buttons = makeOkCancel(fromPage(backgroundPictureCaptionAtCreation()));
 
     // The window may be resized, but its controls keep their places and sizes: they are placed
     // once, at fixed positions from the top left corner, with no layout to stretch them.
     const int margin = 8;
     const int width = 473 - 2 * 4 - 2 * margin;  // the client width inside a standard frame
-    const int groupHeight = pathGroup_->sizeHint().height();
-    pathGroup_->setGeometry(margin, 4, width, groupHeight);
-    const int buttonHeight = std::max(ok_->sizeHint().height(), 22) + 2;
+    const int groupHeight = pathGroup->sizeHint().height();
+    pathGroup->setGeometry(margin, 4, width, groupHeight);
+    const int buttonHeight = std::max(buttons.ok->sizeHint().height(), 22) + 2;
     const int buttonWidth = (width - margin) / 2;
     const int buttonTop = 4 + groupHeight + 6;
-    ok_->setGeometry(margin, buttonTop, buttonWidth, buttonHeight);
-    cancel_->setGeometry(margin + buttonWidth + margin, buttonTop, buttonWidth, buttonHeight);
+    buttons.ok->setGeometry(margin, buttonTop, buttonWidth, buttonHeight);
+    buttons.cancel->setGeometry(margin + buttonWidth + margin, buttonTop, buttonWidth, buttonHeight);
 
-    connectOkCancel(ok_, &BackgroundPictureDialog::confirm, cancel_, &BackgroundPictureDialog::cancel);
+    // Nothing is reset: OK and Cancel leave the path as it is.
+    setOutput([this] { return pageBytes(path_); }, backgroundPictureLine);
     // OK keeps its creation caption until the first poll, which comes when the event loop first
     // turns (before any window can be shown), as a timer's first tick would; after that the poll
     // follows every change of the path.
@@ -56,19 +56,8 @@ BackgroundPictureDialog::BackgroundPictureDialog(PageLines& page, QWidget* paren
 void BackgroundPictureDialog::updateOkEnabled()
 {
     const PicturePoll poll = backgroundPicturePoll(pageBytes(path_));
-    ok_->setText(fromPage(poll.caption));
-    ok_->setEnabled(poll.enabled);
-}
-
-void BackgroundPictureDialog::confirm()
-{
-    appendLines({backgroundPictureLine(pageBytes(path_))});
-    closeDialog();
-}
-
-void BackgroundPictureDialog::cancel()
-{
-    closeDialog();
+    okButton()->setText(fromPage(poll.caption));
+    okButton()->setEnabled(poll.enabled);
 }
 
 }  // namespace zentiro

@@ -5,7 +5,6 @@
 #include "widgets/ElementDialog.h"
 
 class QComboBox;
-class QGroupBox;
 
 namespace zentiro {
 
@@ -19,21 +18,11 @@ public:
     // The inputs as they stand: the colour as page bytes, spin edits by their value as read.
     HorizontalLineInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* colourGroup_;
     QComboBox* colour_;
-    QGroupBox* sizeGroup_;
     SpinEdit* size_;
-    QGroupBox* lengthGroup_;
     SpinEdit* length_;
-    QGroupBox* blankLinesGroup_;
     SpinEdit* blankLines_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

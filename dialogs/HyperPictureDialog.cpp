@@ -3,10 +3,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "widgets/FlatButton.h"
 #include "core/elements/HyperPicture.h"
 
 namespace zentiro {
@@ -17,43 +15,40 @@ HyperPictureDialog::HyperPictureDialog(PageLines& page, QWidget* parent)
                      QSize(425, 320), Backdrop::ButtonFace},
                     parent)
 {
-    pictureGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
-    picturePath_ = makeEdit(QStringLiteral("Edit1"), pictureGroup_, QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif"));
-    placeField(pictureGroup_, picturePath_, FieldPlace::Top);
+    QGroupBox* pictureGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
+    picturePath_ =
+        makeEdit(QStringLiteral("Edit1"), pictureGroup, QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif"));
+    placeField(pictureGroup, picturePath_, FieldPlace::Top);
 
-    alignmentGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
-    alignment_ = makeAlignmentTrio(alignmentGroup_);
-    keepAtTop(alignmentGroup_);
+    QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup);
+    keepAtTop(alignmentGroup);
 
-    movementGroup_ = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
-    leftToRight_ = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), movementGroup_);
-    rightToLeft_ = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево."), movementGroup_);
-    standStill_ = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Стоять неподвижно."), movementGroup_);
-    standStill_->setChecked(true);
-    for (QWidget* w : {leftToRight_, rightToLeft_, standStill_})
-        movementGroup_->layout()->addWidget(w);
-    keepAtTop(movementGroup_);
+    QGroupBox* movementGroup =
+        makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
+    movement_ = makeMovementTrio(movementGroup, QStringLiteral("Стоять неподвижно."));
+    keepAtTop(movementGroup);
 
-    addressGroup_ = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
-    address_ = makeEdit(QStringLiteral("Edit2"), addressGroup_, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    placeField(addressGroup_, address_, FieldPlace::Top);
+    QGroupBox* addressGroup = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
+    address_ = makeEdit(QStringLiteral("Edit2"), addressGroup, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
+    placeField(addressGroup, address_, FieldPlace::Top);
 
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
+    const OkCancel buttons = makeOkCancel();
 
     // From top to bottom: picture path; position and movement side by side; link address; OK
     // and Cancel.
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(pictureGroup_, 0, 0, 1, 2);
-    grid->addWidget(alignmentGroup_, 1, 0);
-    grid->addWidget(movementGroup_, 1, 1);
-    grid->addWidget(addressGroup_, 2, 0, 1, 2);
-    addOkCancelAcross(grid, 3, ok_, cancel_);
+    grid->addWidget(pictureGroup, 0, 0, 1, 2);
+    grid->addWidget(alignmentGroup, 1, 0);
+    grid->addWidget(movementGroup, 1, 1);
+    grid->addWidget(addressGroup, 2, 0, 1, 2);
+    addOkCancelAcross(grid, 3, buttons.ok, buttons.cancel);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 2);
     grid->setRowStretch(2, 1);
 
-    connectOkCancel(ok_, &HyperPictureDialog::confirm, cancel_, &HyperPictureDialog::cancel);
+    // Nothing is reset: OK and Cancel leave every input as it is.
+    setOutput([this] { return inputs(); }, hyperPictureLine);
 }
 
 HyperPictureInputs HyperPictureDialog::inputs() const
@@ -62,25 +57,8 @@ HyperPictureInputs HyperPictureDialog::inputs() const
     in.picturePath = pageBytes(picturePath_);
     in.address = pageBytes(address_);
     in.alignment = alignment_.checked();
-    in.movement = Movement::StandStill;
-    if (leftToRight_->isChecked())
-        in.movement = Movement::LeftToRight;
-    if (rightToLeft_->isChecked())
-        in.movement = Movement::RightToLeft;
-    if (standStill_->isChecked())
-        in.movement = Movement::StandStill;
+    in.movement = movement_.checked();
     return in;
-}
-
-void HyperPictureDialog::confirm()
-{
-    appendLines({hyperPictureLine(inputs())});
-    closeDialog();
-}
-
-void HyperPictureDialog::cancel()
-{
-    closeDialog();
 }
 
 }  // namespace zentiro

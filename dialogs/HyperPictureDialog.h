@@ -4,9 +4,7 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -20,23 +18,11 @@ public:
     // The inputs as they stand, texts as page bytes.
     HyperPictureInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* pictureGroup_;
     QLineEdit* picturePath_;
-    QGroupBox* alignmentGroup_;
     AlignmentTrio alignment_;
-    QGroupBox* movementGroup_;
-    QRadioButton* leftToRight_;
-    QRadioButton* rightToLeft_;
-    QRadioButton* standStill_;
-    QGroupBox* addressGroup_;
+    MovementTrio movement_;
     QLineEdit* address_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

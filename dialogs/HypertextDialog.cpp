@@ -4,12 +4,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-#include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "core/elements/Hypertext.h"
 
@@ -22,55 +19,40 @@ HypertextDialog::HypertextDialog(PageLines& page, QWidget* parent)
                     parent)
 {
     // The caption starts with a Latin capital C.
-    linkTextGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Cоздать гипер текст:"));
-    linkText_ = makeEdit(QStringLiteral("Edit2"), linkTextGroup_);
-    placeField(linkTextGroup_, linkText_, FieldPlace::Top);
+    QGroupBox* linkTextGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Cоздать гипер текст:"));
+    linkText_ = makeEdit(QStringLiteral("Edit2"), linkTextGroup);
+    placeField(linkTextGroup, linkText_, FieldPlace::Top);
 
-    alignmentGroup_ = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Позиция текста:"));
-    alignment_ = makeAlignmentTrio(alignmentGroup_);
-    keepAtTop(alignmentGroup_);
+    QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Позиция текста:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup);
+    keepAtTop(alignmentGroup);
 
-    fontGroup_ = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
-    emphasis_ = makeEmphasisBoxes(fontGroup_);
-    fontSizeLabel_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("Размер шрифта:"), fontGroup_);
-    fontSize_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, fontGroup_);
-    blankLinesLabel_ = makeLabel(QStringLiteral("Label2"), QStringLiteral("Кол-во \"пустых\" строк:"), fontGroup_);
-    blankLines_ = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, fontGroup_);
-    QGridLayout* numbers = addFieldGrid(fontGroup_);
-    numbers->addWidget(fontSizeLabel_, 0, 0);
-    numbers->addWidget(fontSize_, 0, 1);
-    numbers->addWidget(blankLinesLabel_, 1, 0);
-    numbers->addWidget(blankLines_, 1, 1);
+    font_ = makeFontGroup(FontGroupKind::SizeAndBlankLines);
 
-    colourGroup_ = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Цвет гипер текста:"));
-    colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup_);
-    placeField(colourGroup_, colour_, FieldPlace::Top);
+    QGroupBox* colourGroup = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Цвет гипер текста:"));
+    colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup);
+    placeField(colourGroup, colour_, FieldPlace::Top);
 
-    movementGroup_ = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Создать двигающуюся ссылку:"));
-    leftToRight_ = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), movementGroup_);
-    rightToLeft_ = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево."), movementGroup_);
-    standStill_ = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Стоять неподвижнно."), movementGroup_);
-    standStill_->setChecked(true);
-    for (QWidget* w : {leftToRight_, rightToLeft_, standStill_})
-        movementGroup_->layout()->addWidget(w);
+    QGroupBox* movementGroup =
+        makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Создать двигающуюся ссылку:"));
+    movement_ = makeMovementTrio(movementGroup, QStringLiteral("Стоять неподвижнно."));
 
-    addressGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Укажите адрес ссылки:"));
-    address_ = makeEdit(QStringLiteral("Edit1"), addressGroup_);
-    placeField(addressGroup_, address_, FieldPlace::Top);
+    QGroupBox* addressGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Укажите адрес ссылки:"));
+    address_ = makeEdit(QStringLiteral("Edit1"), addressGroup);
+    placeField(addressGroup, address_, FieldPlace::Top);
 
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
+    const OkCancel buttons = makeOkCancel();
 
     // From top to bottom: link text; position and font side by side; colour; movement; address;
     // OK and Cancel.
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(linkTextGroup_, 0, 0, 1, 2);
-    grid->addWidget(alignmentGroup_, 1, 0);
-    grid->addWidget(fontGroup_, 1, 1);
-    grid->addWidget(colourGroup_, 2, 0, 1, 2);
-    grid->addWidget(movementGroup_, 3, 0, 1, 2);
-    grid->addWidget(addressGroup_, 4, 0, 1, 2);
-    addOkCancelAcross(grid, 5, ok_, cancel_);
+    grid->addWidget(linkTextGroup, 0, 0, 1, 2);
+    grid->addWidget(alignmentGroup, 1, 0);
+    grid->addWidget(font_.group, 1, 1);
+    grid->addWidget(colourGroup, 2, 0, 1, 2);
+    grid->addWidget(movementGroup, 3, 0, 1, 2);
+    grid->addWidget(addressGroup, 4, 0, 1, 2);
+    addOkCancelAcross(grid, 5, buttons.ok, buttons.cancel);
     // The position group takes less of the width than the font group beside it.
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
@@ -78,20 +60,11 @@ HypertextDialog::HypertextDialog(PageLines& page, QWidget* parent)
         grid->setRowStretch(row, 1);
 
     // The focus goes from the link text straight to the link address, then through the groups.
-    setTabOrder(linkText_, address_);
-    setTabOrder(address_, alignment_.left);
-    setTabOrder(alignment_.left, alignment_.centre);
-    setTabOrder(alignment_.centre, alignment_.right);
-    setTabOrder(alignment_.right, emphasis_.bold);
-    setTabOrder(emphasis_.bold, emphasis_.italic);
-    setTabOrder(emphasis_.italic, fontSize_);
-    setTabOrder(fontSize_, blankLines_);
-    setTabOrder(blankLines_, colour_);
-    setTabOrder(colour_, leftToRight_);
-    setTabOrder(leftToRight_, rightToLeft_);
-    setTabOrder(rightToLeft_, standStill_);
+    setFocusChain({linkText_, address_, alignment_.left, alignment_.centre, alignment_.right, font_.emphasis.bold,
+                   font_.emphasis.italic, font_.fontSize, font_.blankLines, colour_, movement_.leftToRight,
+                   movement_.rightToLeft, movement_.standStill});
 
-    connectOkCancel(ok_, &HypertextDialog::confirm, cancel_, &HypertextDialog::cancel);
+    setOutput([this] { return inputs(); }, hypertextOutput);
     pollOn(linkText_, [this] { updateOkEnabled(); });
     pollOn(address_, [this] { updateOkEnabled(); });
 }
@@ -103,47 +76,27 @@ HypertextInputs HypertextDialog::inputs() const
     in.address = pageBytes(address_);
     in.colour = pageBytes(colour_);
     in.alignment = alignment_.checked();
-    in.movement = Movement::StandStill;
-    if (leftToRight_->isChecked())
-        in.movement = Movement::LeftToRight;
-    if (rightToLeft_->isChecked())
-        in.movement = Movement::RightToLeft;
-    in.bold = emphasis_.bold->isChecked();
-    in.italic = emphasis_.italic->isChecked();
-    in.fontSize = fontSize_->value();
-    in.blankLines = blankLines_->value();
+    in.movement = movement_.checked();
+    in.bold = font_.emphasis.bold->isChecked();
+    in.italic = font_.emphasis.italic->isChecked();
+    in.fontSize = font_.fontSize->value();
+    in.blankLines = font_.blankLines->value();
     return in;
 }
 
 void HypertextDialog::updateOkEnabled()
 {
     // The button's own state is the one held (not whether the window around it is enabled).
-    ok_->setEnabled(
-        hypertextOkEnabled(ok_->isEnabledTo(this), pageBytes(linkText_), pageBytes(address_)));
+    QAbstractButton* ok = okButton();
+    ok->setEnabled(hypertextOkEnabled(ok->isEnabledTo(this), pageBytes(linkText_), pageBytes(address_)));
 }
 
 void HypertextDialog::reset()
 {
     address_->clear();
     linkText_->clear();
-    fontSize_->setValue(1);
-    blankLines_->setValue(0);
-}
-
-void HypertextDialog::confirm()
-{
-    const HypertextInputs in = inputs();
-    if (refuseBlankLineCount(in.blankLines))
-        return;
-    appendLines(hypertextOutput(in));
-    reset();
-    closeDialog();
-}
-
-void HypertextDialog::cancel()
-{
-    reset();
-    closeDialog();
+    font_.fontSize->setValue(1);
+    font_.blankLines->setValue(0);
 }
 
 }  // namespace zentiro

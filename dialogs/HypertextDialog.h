@@ -6,10 +6,7 @@
 #include "widgets/ElementDialog.h"
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -24,35 +21,24 @@ public:
     HypertextInputs inputs() const;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
     // The OK poll with hold, run on every change of either edit: OK is disabled while both are
     // empty, enabled while both hold text, and keeps its state while exactly one is empty.
     void updateOkEnabled();
 
+protected:
+    // OK and Cancel reset the same inputs.
+    void resetAfterOk() override { reset(); }
+    void resetAfterCancel() override { reset(); }
+
 private:
     void reset();
 
-    QGroupBox* linkTextGroup_;
     QLineEdit* linkText_;
-    QGroupBox* alignmentGroup_;
     AlignmentTrio alignment_;
-    QGroupBox* fontGroup_;
-    EmphasisBoxes emphasis_;
-    QLabel* fontSizeLabel_;
-    SpinEdit* fontSize_;
-    QLabel* blankLinesLabel_;
-    SpinEdit* blankLines_;
-    QGroupBox* colourGroup_;
+    FontGroup font_;
     QComboBox* colour_;
-    QGroupBox* movementGroup_;
-    QRadioButton* leftToRight_;
-    QRadioButton* rightToLeft_;
-    QRadioButton* standStill_;
-    QGroupBox* addressGroup_;
+    MovementTrio movement_;
     QLineEdit* address_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

@@ -32,34 +32,37 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
                     parent),
       cursorPiece_(std::move(cursorPiece))
 {
-    bevel_ = new QFrame(this);
-    bevel_->setObjectName(QStringLiteral("Bevel1"));
-    bevel_->setFrameShape(QFrame::Box);
-    bevel_->setFrameShadow(QFrame::Sunken);
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
 
-    prompt_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("Введите номер строки, которую хотите удалить:"),
-                       bevel_, 10);
-    prompt_->setWordWrap(true);
-    lineNumber_ = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, bevel_);
-    ok_ = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), bevel_);
-    cancel_ = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), bevel_);
+    QLabel* prompt = makeLabel(QStringLiteral("Label1"),
+                               QStringLiteral("Введите номер строки, которую хотите удалить:"), bevel, 10);
+    prompt->setWordWrap(true);
+    lineNumber_ = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, bevel);
+    QPushButton* ok = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), bevel);
+    QPushButton* cancel = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), bevel);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    auto* inside = new QVBoxLayout(bevel_);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* inside = new QVBoxLayout(bevel);
     inside->setContentsMargins(8, 4, 8, 6);
     inside->setSpacing(4);
-    inside->addWidget(prompt_);
+    inside->addWidget(prompt);
     inside->addWidget(lineNumber_);
     inside->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    outer->addWidget(bevel_);
+    outer->addWidget(bevel);
 
-    connect(ok_, &QPushButton::clicked, this, &LineRemovalDialog::confirm);
-    connect(cancel_, &QPushButton::clicked, this, &LineRemovalDialog::cancel);
+    useOkCancel(ok, cancel);
+    setOkStep([this] {
+        emptyChosenLine();
+        return true;
+    });
     page.addListener(this);
     updateOkEnabled();
 }
@@ -76,23 +79,20 @@ void LineRemovalDialog::piecesReplaced(std::size_t, std::size_t, std::size_t)
 
 void LineRemovalDialog::updateOkEnabled()
 {
-    ok_->setEnabled(page().count() > 0);
+    okButton()->setEnabled(page().count() > 0);
 }
 
-void LineRemovalDialog::confirm()
+void LineRemovalDialog::emptyChosenLine()
 {
     // Line n is index n - 1; the number 0 asks for the cursor's line (index -1), and a number
     // below 0 names no line at all, which the page lines leave alone.
     const long long index = static_cast<long long>(lineNumber_->value()) - 1;
     page().emptyLine(index, index == -1 && cursorPiece_ ? cursorPiece_() : 0);
-    lineNumber_->setValue(0);
-    closeDialog();
 }
 
-void LineRemovalDialog::cancel()
+void LineRemovalDialog::resetAfterOk()
 {
     lineNumber_->setValue(0);
-    closeDialog();
 }
 
 }  // namespace zentiro

@@ -8,10 +8,6 @@
 #include "widgets/ElementDialog.h"
 #include "core/page/PageLines.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
-
 namespace zentiro {
 
 class LineRemovalDialog : public ElementDialog, private PageLines::Listener {
@@ -22,19 +18,19 @@ public:
     ~LineRemovalDialog() override;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();   // the OK poll, run on every change of the page lines
+    void updateOkEnabled();  // the OK poll, run on every change of the page lines
+
+protected:
+    // OK and Cancel both set the line number back to 0.
+    void resetAfterOk() override;
+    void resetAfterCancel() override { resetAfterOk(); }
 
 private:
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
+    void emptyChosenLine();
 
     std::function<std::size_t()> cursorPiece_;
-    QFrame* bevel_;
-    QLabel* prompt_;
     SpinEdit* lineNumber_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
 };
 
 }  // namespace zentiro

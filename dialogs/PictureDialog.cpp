@@ -3,9 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QRadioButton>
 
-#include "widgets/FlatButton.h"
 #include "core/elements/Picture.h"
 
 namespace zentiro {
@@ -16,24 +14,24 @@ PictureDialog::PictureDialog(PageLines& page, QWidget* parent)
                      QSize(433, 218), Backdrop::ButtonFace},
                     parent)
 {
-    pathGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
-    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup_, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    placeField(pathGroup_, path_, FieldPlace::Top);
+    QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
+    placeField(pathGroup, path_, FieldPlace::Top);
 
-    alignmentGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
-    alignment_ = makeAlignmentTrio(alignmentGroup_);
-    keepAtTop(alignmentGroup_);
+    QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup);
+    keepAtTop(alignmentGroup);
 
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
+    const OkCancel buttons = makeOkCancel();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(pathGroup_, 0, 0, 1, 2);
-    grid->addWidget(alignmentGroup_, 1, 0, 1, 2);
-    addOkCancel(grid, 2, ok_, cancel_);
+    grid->addWidget(pathGroup, 0, 0, 1, 2);
+    grid->addWidget(alignmentGroup, 1, 0, 1, 2);
+    addOkCancel(grid, 2, buttons.ok, buttons.cancel);
     grid->setRowStretch(1, 1);
 
-    connectOkCancel(ok_, &PictureDialog::confirm, cancel_, &PictureDialog::cancel);
+    // Nothing is reset: OK and Cancel leave every input as it is.
+    setOutput([this] { return inputs(); }, pictureLine);
 }
 
 PictureInputs PictureDialog::inputs() const
@@ -42,17 +40,6 @@ PictureInputs PictureDialog::inputs() const
     in.path = pageBytes(path_);
     in.alignment = alignment_.checked();
     return in;
-}
-
-void PictureDialog::confirm()
-{
-    appendLines({pictureLine(inputs())});
-    closeDialog();
-}
-
-void PictureDialog::cancel()
-{
-    closeDialog();
 }
 
 }  // namespace zentiro

@@ -4,7 +4,6 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
 
 namespace zentiro {
@@ -19,17 +18,9 @@ public:
     // The inputs as they stand, the path as page bytes.
     PictureInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* pathGroup_;
     QLineEdit* path_;
-    QGroupBox* alignmentGroup_;
     AlignmentTrio alignment_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
 };
 
 }  // namespace zentiro

@@ -4,12 +4,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-#include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "core/elements/RunningLine.h"
 
@@ -21,48 +18,30 @@ RunningLineDialog::RunningLineDialog(PageLines& page, QWidget* parent)
                      QSize(239, 323), Backdrop::ButtonFace},
                     parent)
 {
-    textGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
-    text_ = makeEdit(QStringLiteral("Edit1"), textGroup_);
-    textGroup_->layout()->addWidget(text_);
+    QGroupBox* textGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
+    text_ = makeEdit(QStringLiteral("Edit1"), textGroup);
+    textGroup->layout()->addWidget(text_);
 
-    fontGroup_ = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Параметры строки:"));
-    colourLabel_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("Цвет строки:"), fontGroup_);
-    colour_ = makeColourBox(QStringLiteral("ComboBox1"), fontGroup_);
-    fontSizeLabel_ = makeLabel(QStringLiteral("Label2"), QStringLiteral("Размер шрифта:"), fontGroup_);
-    fontSize_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, fontGroup_);
-    QGridLayout* fields = addFieldGrid(fontGroup_);
-    fields->addWidget(colourLabel_, 0, 0);
-    fields->addWidget(colour_, 0, 1);
-    fields->addWidget(fontSizeLabel_, 1, 0);
-    fields->addWidget(fontSize_, 1, 1);
-    emphasis_ = makeEmphasisBoxes(fontGroup_);
+    font_ = makeFontGroup(FontGroupKind::ColourAndSize);
 
-    directionGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
-    leftToRight_ = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Двигаться слева направо."), directionGroup_);
-    rightToLeft_ = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Двигаться справа налево."), directionGroup_);
-    leftToRight_->setChecked(true);
-    directionGroup_->layout()->addWidget(leftToRight_);
-    directionGroup_->layout()->addWidget(rightToLeft_);
+    QGroupBox* directionGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
+    direction_ = makeDirectionPair(directionGroup, QStringLiteral("Двигаться слева направо."),
+                                   QStringLiteral("Двигаться справа налево."));
 
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
+    const OkCancel buttons = makeOkCancel();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(textGroup_, 0, 0, 1, 2);
-    grid->addWidget(fontGroup_, 1, 0, 1, 2);
-    grid->addWidget(directionGroup_, 2, 0, 1, 2);
-    addOkCancel(grid, 3, ok_, cancel_);
+    grid->addWidget(textGroup, 0, 0, 1, 2);
+    grid->addWidget(font_.group, 1, 0, 1, 2);
+    grid->addWidget(directionGroup, 2, 0, 1, 2);
+    addOkCancel(grid, 3, buttons.ok, buttons.cancel);
     grid->setRowStretch(1, 1);
 
     // The focus goes from the text to the direction and then to the string parameters.
-    setTabOrder(text_, leftToRight_);
-    setTabOrder(leftToRight_, rightToLeft_);
-    setTabOrder(rightToLeft_, colour_);
-    setTabOrder(colour_, fontSize_);
-    setTabOrder(fontSize_, emphasis_.bold);
-    setTabOrder(emphasis_.bold, emphasis_.italic);
+    setFocusChain({text_, direction_.leftToRight, direction_.rightToLeft, font_.colour, font_.fontSize,
+                   font_.emphasis.bold, font_.emphasis.italic});
 
-    connectOkCancel(ok_, &RunningLineDialog::confirm, cancel_, &RunningLineDialog::cancel);
+    setOutput([this] { return inputs(); }, runningLineOutput);
     pollOn(text_, [this] { updateOkEnabled(); });
 }
 
@@ -70,34 +49,24 @@ RunningLineInputs RunningLineDialog::inputs() const
 {
     RunningLineInputs in;
     in.text = pageBytes(text_);
-    in.colour = pageBytes(colour_);
+    in.colour = pageBytes(font_.colour);
     // The size goes into the line as the spin edit shows it, not as a number read from it.
-    in.fontSizeText = pageBytes(fontSize_);
-    in.bold = emphasis_.bold->isChecked();
-    in.italic = emphasis_.italic->isChecked();
-    if (leftToRight_->isChecked())
-        in.direction = Direction::LeftToRight;
-    if (rightToLeft_->isChecked())
-        in.direction = Direction::RightToLeft;
+    in.fontSizeText = pageBytes(font_.fontSize);
+    in.bold = font_.emphasis.bold->isChecked();
+    in.italic = font_.emphasis.italic->isChecked();
+    in.direction = direction_.checked();
     return in;
 }
 
 void RunningLineDialog::updateOkEnabled()
 {
-    ok_->setEnabled(runningLineOkEnabled(pageBytes(text_)));
+    okButton()->setEnabled(runningLineOkEnabled(pageBytes(text_)));
 }
 
-void RunningLineDialog::confirm()
-{
-    appendLines(runningLineOutput(inputs()));
-    text_->clear();
-    closeDialog();
-}
-
-void RunningLineDialog::cancel()
+// Only the text is emptied, by OK and by Cancel alike.
+void RunningLineDialog::resetAfterOk()
 {
     text_->clear();
-    closeDialog();
 }
 
 }  // namespace zentiro

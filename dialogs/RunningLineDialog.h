@@ -5,11 +5,7 @@
 
 #include "widgets/ElementDialog.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -24,24 +20,16 @@ public:
     RunningLineInputs inputs() const;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();        // the OK poll, run on every change of the text
+    void updateOkEnabled();  // the OK poll, run on every change of the text
+
+protected:
+    void resetAfterOk() override;
+    void resetAfterCancel() override { resetAfterOk(); }
 
 private:
-    QGroupBox* textGroup_;
     QLineEdit* text_;
-    QGroupBox* fontGroup_;
-    QLabel* colourLabel_;
-    QComboBox* colour_;
-    QLabel* fontSizeLabel_;
-    SpinEdit* fontSize_;
-    EmphasisBoxes emphasis_;
-    QGroupBox* directionGroup_;
-    QRadioButton* leftToRight_;
-    QRadioButton* rightToLeft_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
+    FontGroup font_;
+    DirectionPair direction_;
 };
 
 }  // namespace zentiro

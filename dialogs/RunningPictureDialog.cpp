@@ -3,10 +3,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "widgets/FlatButton.h"
 #include "core/elements/RunningPicture.h"
 
 namespace zentiro {
@@ -17,51 +15,32 @@ RunningPictureDialog::RunningPictureDialog(PageLines& page, QWidget* parent)
                      QSize(520, 182), Backdrop::ButtonFace},
                     parent)
 {
-    pathGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
-    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup_, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
-    pathGroup_->layout()->addWidget(path_);
+    QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
+    pathGroup->layout()->addWidget(path_);
 
-    directionGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
-    leftToRight_ =
-        makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("Движение картинки слева направо."), directionGroup_);
-    rightToLeft_ =
-        makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("Движение картинки справа налево."), directionGroup_);
-    leftToRight_->setChecked(true);
-    directionGroup_->layout()->addWidget(leftToRight_);
-    directionGroup_->layout()->addWidget(rightToLeft_);
+    QGroupBox* directionGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
+    direction_ = makeDirectionPair(directionGroup, QStringLiteral("Движение картинки слева направо."),
+                                   QStringLiteral("Движение картинки справа налево."));
 
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
+    const OkCancel buttons = makeOkCancel();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(pathGroup_, 0, 0, 1, 2);
-    grid->addWidget(directionGroup_, 1, 0, 1, 2);
-    addOkCancel(grid, 2, ok_, cancel_);
+    grid->addWidget(pathGroup, 0, 0, 1, 2);
+    grid->addWidget(directionGroup, 1, 0, 1, 2);
+    addOkCancel(grid, 2, buttons.ok, buttons.cancel);
     grid->setRowStretch(1, 1);
 
-    connectOkCancel(ok_, &RunningPictureDialog::confirm, cancel_, &RunningPictureDialog::cancel);
+    // Nothing is reset: OK and Cancel leave every input as it is.
+    setOutput([this] { return inputs(); }, runningPictureLine);
 }
 
 RunningPictureInputs RunningPictureDialog::inputs() const
 {
     RunningPictureInputs in;
     in.path = pageBytes(path_);
-    if (leftToRight_->isChecked())
-        in.direction = Direction::LeftToRight;
-    if (rightToLeft_->isChecked())
-        in.direction = Direction::RightToLeft;
+    in.direction = direction_.checked();
     return in;
-}
-
-void RunningPictureDialog::confirm()
-{
-    appendLines({runningPictureLine(inputs())});
-    closeDialog();
-}
-
-void RunningPictureDialog::cancel()
-{
-    closeDialog();
 }
 
 }  // namespace zentiro

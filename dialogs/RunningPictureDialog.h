@@ -4,9 +4,7 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -20,18 +18,9 @@ public:
     // The inputs as they stand: the path as page bytes, verbatim.
     RunningPictureInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* pathGroup_;
     QLineEdit* path_;
-    QGroupBox* directionGroup_;
-    QRadioButton* leftToRight_;
-    QRadioButton* rightToLeft_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
+    DirectionPair direction_;
 };
 
 }  // namespace zentiro

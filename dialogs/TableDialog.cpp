@@ -10,9 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
-#include "core/elements/Table.h"
 
 namespace zentiro {
 
@@ -26,6 +24,13 @@ void keepPlaceWhenHidden(QWidget* w)
     w->setSizePolicy(policy);
 }
 
+void underline(QWidget* w)
+{
+    QFont f = w->font();
+    f.setUnderline(true);
+    w->setFont(f);
+}
+
 }  // namespace
 
 TableDialog::TableDialog(PageLines& page, QWidget* parent)
@@ -35,118 +40,36 @@ TableDialog::TableDialog(PageLines& page, QWidget* parent)
                     parent)
 {
     // Created in the order the focus moves.
-    alignmentGroup_ = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Позиция таблицы:"));
-    alignment_ = makeAlignmentTrio(alignmentGroup_);
-
-    widthGroup_ = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Размер таблицы:"));
-    widthLabel_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("(По горизонтали:)"), widthGroup_);
-    {
-        QFont f = widthLabel_->font();
-        f.setUnderline(true);
-        widthLabel_->setFont(f);
-        QPalette p = widthLabel_->palette();
-        p.setColor(QPalette::WindowText, QColor(128, 128, 0));  // olive
-        widthLabel_->setPalette(p);
-    }
-    width_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 1000000, 1, widthGroup_);
-    widthGroup_->layout()->addWidget(widthLabel_);
-    widthGroup_->layout()->addWidget(width_);
-    keepAtTop(widthGroup_);
-
-    contentGroup_ = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Вставить текст\\фото в ячейку:"));
-    insertText_ = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку."), contentGroup_);
-    insertPicture_ =
-        makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Вставить рисунок в ячейку."), contentGroup_);
-    insertText_->setChecked(true);
-    contentGroup_->layout()->addWidget(insertText_);
-    contentGroup_->layout()->addWidget(insertPicture_);
-
-    notebook_ = new QStackedWidget(this);
-    notebook_->setObjectName(QStringLiteral("Notebook1"));
-    cellTextGroup_ = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Вставить текст:"), notebook_);
-    cellText_ = makeEdit(QStringLiteral("Edit1"), cellTextGroup_);
-    placeField(cellTextGroup_, cellText_, FieldPlace::Top);
-    pictureGroup_ = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Вставить рисунок:"), notebook_);
-    picturePath_ = makeEdit(QStringLiteral("Edit2"), pictureGroup_, QStringLiteral("...\\Странички\\Picture\\Мини фото 1.Jpg"));
-    {
-        QFont f = picturePath_->font();
-        f.setUnderline(true);
-        picturePath_->setFont(f);
-    }
-    placeField(pictureGroup_, picturePath_, FieldPlace::Top);
-    notebook_->addWidget(cellTextGroup_);
-    notebook_->addWidget(pictureGroup_);
-    notebook_->setCurrentIndex(0);
-
-    colourGroup_ = makeGroup(QStringLiteral("GroupBox9"), QStringLiteral("Задать цвет текста:"));
-    colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup_);
-    colourGroup_->layout()->addWidget(colour_);
-
-    textSizeGroup_ = makeGroup(QStringLiteral("GroupBox10"), QStringLiteral("Задать размер текста:"));
-    textSize_ = makeSpin(QStringLiteral("SpinEdit3"), 1, 72, 1, textSizeGroup_);
-    textSizeGroup_->layout()->addWidget(textSize_);
-
-    orderGroup_ = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Очерёдность:"));
-    textFirst_ = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Сделать текст первым."), orderGroup_);
-    pictureFirst_ = makeRadio(QStringLiteral("RadioButton7"), QStringLiteral("Сделать рисунок первым."), orderGroup_);
-    textFirst_->setChecked(true);
-    orderGroup_->layout()->addWidget(textFirst_);
-    orderGroup_->layout()->addWidget(pictureFirst_);
-
-    addCellGroup_ = makeGroup(QStringLiteral("GroupBox7"), QStringLiteral("Добавить ячейку:"));
-    extraCellLabel_ = makeLabel(QStringLiteral("Label2"), QStringLiteral("По горизонтали:"), addCellGroup_);
-    extraCellText_ = makeEdit(QStringLiteral("Edit3"), addCellGroup_);
-    extraRowLabel_ = makeLabel(QStringLiteral("Label3"), QStringLiteral("По вертикали:"), addCellGroup_);
-    extraRowText_ = makeEdit(QStringLiteral("Edit4"), addCellGroup_);
-    addCell_ = new QPushButton(QStringLiteral("Ok"), addCellGroup_);
-    addCell_->setObjectName(QStringLiteral("Button1"));
-    addCell_->setFont(dialogFont());
-    // Enter in an edit presses nothing: the add-cell button is pressed only on purpose.
-    addCell_->setAutoDefault(false);
-    addCell_->setDefault(false);
-    QGridLayout* cells = addFieldGrid(addCellGroup_);
-    cells->addWidget(extraCellLabel_, 0, 0);
-    cells->addWidget(extraCellText_, 0, 1);
-    cells->addWidget(extraRowLabel_, 1, 0);
-    cells->addWidget(extraRowText_, 1, 1);
-    cells->addWidget(addCell_, 2, 1, Qt::AlignRight);
-    keepAtTop(addCellGroup_);
-
-    blankLinesGroup_ = makeGroup(QStringLiteral("GroupBox8"), QStringLiteral("Пустые строки:"));
-    blankLines_ = makeSpin(QStringLiteral("SpinEdit2"), 0, 0, 0, blankLinesGroup_);
-    blankLinesGroup_->layout()->addWidget(blankLines_);
-
-    ok_ = makeOkButton();
-    cancel_ = makeCancelButton();
+    QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Позиция таблицы:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup);
+    QGroupBox* widthGroup = makeWidthGroup();
+    QGroupBox* contentGroup = makeContentGroup();
+    makeNotebook();
+    makeTextLookGroups();
+    makeOrderGroup();
+    makeAddCellGroup();
+    QGroupBox* blankLinesGroup = makeBlankLinesGroup();
+    const OkCancel buttons = makeOkCancel();
 
     for (QWidget* w : std::initializer_list<QWidget*>{orderGroup_, addCellGroup_, colourGroup_, textSizeGroup_, addCell_})
         keepPlaceWhenHidden(w);
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(alignmentGroup_, 0, 0);
-    grid->addWidget(widthGroup_, 0, 1);
-    grid->addWidget(contentGroup_, 1, 0);
+    grid->addWidget(alignmentGroup, 0, 0);
+    grid->addWidget(widthGroup, 0, 1);
+    grid->addWidget(contentGroup, 1, 0);
     grid->addWidget(notebook_, 1, 1);
     grid->addWidget(colourGroup_, 2, 0);
     grid->addWidget(textSizeGroup_, 2, 1);
     grid->addWidget(orderGroup_, 3, 0);
     grid->addWidget(addCellGroup_, 3, 1, 2, 1);
-    grid->addWidget(blankLinesGroup_, 4, 0);
-    addOkCancel(grid, 5, ok_, cancel_);
+    grid->addWidget(blankLinesGroup, 4, 0);
+    addOkCancel(grid, 5, buttons.ok, buttons.cancel);
     for (int row = 0; row < 5; ++row)
         grid->setRowStretch(row, 1);
 
-    connectOkCancel(ok_, &TableDialog::confirm, cancel_, &TableDialog::cancel);
-    connect(addCell_, &QPushButton::clicked, this, &TableDialog::addCell);
-    // A radio becomes checked by a click, by the arrow keys or by the program: each shows its page.
-    connect(insertText_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            showCellTextPage();
-    });
-    connect(insertPicture_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            showPicturePage();
-    });
+    // The extra cells and rows written are counted inside the output function's loops.
+    setOutput([this] { return inputs(); }, [this](const TableInputs& in) { return tableOutput(in, counters_); });
 
     // The order, add-cell and size groups start hidden; the first poll, made here before the
     // dialog can ever be shown, and every later change of one of the four texts decide from then on.
@@ -156,6 +79,115 @@ TableDialog::TableDialog(PageLines& page, QWidget* parent)
     for (QLineEdit* edit : {cellText_, picturePath_, extraCellText_, extraRowText_})
         connect(edit, &QLineEdit::textChanged, this, &TableDialog::updateShownGroups);
     updateShownGroups();
+}
+
+QGroupBox* TableDialog::makeWidthGroup()
+{
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Размер таблицы:"));
+    QLabel* label = makeLabel(QStringLiteral("Label1"), QStringLiteral("(По горизонтали:)"), group);
+    underline(label);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 128, 0));  // olive
+    label->setPalette(p);
+    width_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 1000000, 1, group);
+    group->layout()->addWidget(label);
+    group->layout()->addWidget(width_);
+    keepAtTop(group);
+    return group;
+}
+
+// The choice of the notebook page: the cell text or the picture.
+QGroupBox* TableDialog::makeContentGroup()
+{
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Вставить текст\\фото в ячейку:"));
+    insertText_ = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку."), group);
+    insertPicture_ = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Вставить рисунок в ячейку."), group);
+    insertText_->setChecked(true);
+    group->layout()->addWidget(insertText_);
+    group->layout()->addWidget(insertPicture_);
+    // A radio becomes checked by a click, by the arrow keys or by the program: each shows its page.
+    connect(insertText_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            showCellTextPage();
+    });
+    connect(insertPicture_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            showPicturePage();
+    });
+    return group;
+}
+
+QStackedWidget* TableDialog::makeNotebook()
+{
+    notebook_ = new QStackedWidget(this);
+    notebook_->setObjectName(QStringLiteral("Notebook1"));
+    QGroupBox* textPage = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Вставить текст:"), notebook_);
+    cellText_ = makeEdit(QStringLiteral("Edit1"), textPage);
+    placeField(textPage, cellText_, FieldPlace::Top);
+    QGroupBox* picturePage = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Вставить рисунок:"), notebook_);
+    picturePath_ =
+        makeEdit(QStringLiteral("Edit2"), picturePage, QStringLiteral("...\\Странички\\Picture\\Мини фото 1.Jpg"));
+    underline(picturePath_);
+    placeField(picturePage, picturePath_, FieldPlace::Top);
+    notebook_->addWidget(textPage);
+    notebook_->addWidget(picturePage);
+    notebook_->setCurrentIndex(0);
+    return notebook_;
+}
+
+// The colour and the size of the cell texts.
+void TableDialog::makeTextLookGroups()
+{
+    colourGroup_ = makeGroup(QStringLiteral("GroupBox9"), QStringLiteral("Задать цвет текста:"));
+    colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup_);
+    colourGroup_->layout()->addWidget(colour_);
+
+    textSizeGroup_ = makeGroup(QStringLiteral("GroupBox10"), QStringLiteral("Задать размер текста:"));
+    textSize_ = makeSpin(QStringLiteral("SpinEdit3"), 1, 72, 1, textSizeGroup_);
+    textSizeGroup_->layout()->addWidget(textSize_);
+}
+
+// Which of the text and the picture comes first in a first row that holds both.
+void TableDialog::makeOrderGroup()
+{
+    orderGroup_ = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Очерёдность:"));
+    textFirst_ = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Сделать текст первым."), orderGroup_);
+    pictureFirst_ = makeRadio(QStringLiteral("RadioButton7"), QStringLiteral("Сделать рисунок первым."), orderGroup_);
+    textFirst_->setChecked(true);
+    orderGroup_->layout()->addWidget(textFirst_);
+    orderGroup_->layout()->addWidget(pictureFirst_);
+}
+
+// The texts of the extra cells and rows, and the button that counts them.
+void TableDialog::makeAddCellGroup()
+{
+    addCellGroup_ = makeGroup(QStringLiteral("GroupBox7"), QStringLiteral("Добавить ячейку:"));
+    QLabel* cellLabel = makeLabel(QStringLiteral("Label2"), QStringLiteral("По горизонтали:"), addCellGroup_);
+    extraCellText_ = makeEdit(QStringLiteral("Edit3"), addCellGroup_);
+    QLabel* rowLabel = makeLabel(QStringLiteral("Label3"), QStringLiteral("По вертикали:"), addCellGroup_);
+    extraRowText_ = makeEdit(QStringLiteral("Edit4"), addCellGroup_);
+    addCell_ = new QPushButton(QStringLiteral("Ok"), addCellGroup_);
+    addCell_->setObjectName(QStringLiteral("Button1"));
+    addCell_->setFont(dialogFont());
+    // Enter in an edit presses nothing: the add-cell button is pressed only on purpose.
+    addCell_->setAutoDefault(false);
+    addCell_->setDefault(false);
+    connect(addCell_, &QPushButton::clicked, this, &TableDialog::addCell);
+    QGridLayout* cells = addFieldGrid(addCellGroup_);
+    cells->addWidget(cellLabel, 0, 0);
+    cells->addWidget(extraCellText_, 0, 1);
+    cells->addWidget(rowLabel, 1, 0);
+    cells->addWidget(extraRowText_, 1, 1);
+    cells->addWidget(addCell_, 2, 1, Qt::AlignRight);
+    keepAtTop(addCellGroup_);
+}
+
+QGroupBox* TableDialog::makeBlankLinesGroup()
+{
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox8"), QStringLiteral("Пустые строки:"));
+    blankLines_ = makeSpin(QStringLiteral("SpinEdit2"), 0, 0, 0, group);
+    group->layout()->addWidget(blankLines_);
+    return group;
 }
 
 TableInputs TableDialog::inputs() const
@@ -177,8 +209,8 @@ TableInputs TableDialog::inputs() const
 
 void TableDialog::updateShownGroups()
 {
-    const TableVisibility v =
-        tableVisibility(pageBytes(cellText_), pageBytes(picturePath_), pageBytes(extraCellText_), pageBytes(extraRowText_));
+    const TableVisibility v = tableVisibility(pageBytes(cellText_), pageBytes(picturePath_),
+                                              pageBytes(extraCellText_), pageBytes(extraRowText_));
     orderGroup_->setVisible(v.order);
     addCellGroup_->setVisible(v.addCell);
     colourGroup_->setVisible(v.colour);
@@ -201,24 +233,14 @@ void TableDialog::showPicturePage()
     notebook_->setCurrentIndex(1);
 }
 
-void TableDialog::confirm()
+// The path, the colour, the width, the size and the three choices stay for the next table.
+void TableDialog::resetAfterOk()
 {
-    const TableInputs in = inputs();
-    if (refuseBlankLineCount(in.blankLines))
-        return;
-    // The extra cells and rows written are counted inside the output function's loops.
-    appendLines(tableOutput(in, counters_));
     cellText_->clear();
     extraCellText_->clear();
     extraRowText_->clear();
     blankLines_->setValue(0);
     counters_ = {};
-    closeDialog();
-}
-
-void TableDialog::cancel()
-{
-    closeDialog();
 }
 
 }  // namespace zentiro

@@ -8,15 +8,12 @@
 
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
 namespace zentiro {
-
-struct TableInputs;
 
 class TableDialog : public ElementDialog {
     Q_OBJECT
@@ -31,26 +28,29 @@ public:
     const TableCounters& counters() const { return counters_; }
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void addCell();       // the add-cell button
-    void showCellTextPage();  // shows the notebook's cell-text page
-    void showPicturePage();  // shows the notebook's picture page
-    void updateShownGroups();        // the visibility poll, run on every change of the four texts
+    void addCell();            // the add-cell button
+    void showCellTextPage();   // shows the notebook's cell-text page
+    void showPicturePage();    // shows the notebook's picture page
+    void updateShownGroups();  // the visibility poll, run on every change of the four texts
+
+protected:
+    void resetAfterOk() override;
 
 private:
-    QGroupBox* alignmentGroup_;
+    QGroupBox* makeWidthGroup();
+    QGroupBox* makeContentGroup();
+    QStackedWidget* makeNotebook();
+    void makeTextLookGroups();
+    void makeOrderGroup();
+    void makeAddCellGroup();
+    QGroupBox* makeBlankLinesGroup();
+
     AlignmentTrio alignment_;
-    QGroupBox* widthGroup_;
-    QLabel* widthLabel_;
     SpinEdit* width_;
-    QGroupBox* contentGroup_;
     QRadioButton* insertText_;
     QRadioButton* insertPicture_;
     QStackedWidget* notebook_;
-    QGroupBox* cellTextGroup_;
     QLineEdit* cellText_;
-    QGroupBox* pictureGroup_;
     QLineEdit* picturePath_;
     QGroupBox* colourGroup_;
     QComboBox* colour_;
@@ -60,15 +60,10 @@ private:
     QRadioButton* textFirst_;
     QRadioButton* pictureFirst_;
     QGroupBox* addCellGroup_;
-    QLabel* extraCellLabel_;
     QLineEdit* extraCellText_;
-    QLabel* extraRowLabel_;
     QLineEdit* extraRowText_;
     QPushButton* addCell_;
-    QGroupBox* blankLinesGroup_;
     SpinEdit* blankLines_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
     TableCounters counters_;
 };
 

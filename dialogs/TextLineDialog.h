@@ -4,12 +4,8 @@
 
 #include "widgets/ElementDialog.h"
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -24,25 +20,17 @@ public:
     TextLineInputs inputs() const;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();        // the OK poll, run on every change of the text
+    void updateOkEnabled();  // the OK poll, run on every change of the text
+
+protected:
+    void resetAfterOk() override;
+    void resetAfterCancel() override;
 
 private:
-    QGroupBox* textGroup_;
     QLineEdit* text_;
-    QGroupBox* alignmentGroup_;
     AlignmentTrio alignment_;
-    QGroupBox* colourGroup_;
     QComboBox* colour_;
-    QGroupBox* fontGroup_;
-    EmphasisBoxes emphasis_;
-    QLabel* fontSizeLabel_;
-    SpinEdit* fontSize_;
-    QLabel* blankLinesLabel_;
-    SpinEdit* blankLines_;
-    FlatButton* ok_;
-    FlatButton* cancel_;
+    FontGroup font_;
 };
 
 }  // namespace zentiro

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -209,27 +210,47 @@ SpinEdit* ElementDialog::makeSpin(const QString& name, int minValue, int maxValu
     return spin;
 }
 
-static FlatButton* makeSpeedButton(QWidget* dialog, const QString& name, const QString& caption)
+// OK or Cancel: bold navy captions, a disabled one still legible on silver as on the button face.
+static FlatButton* makeOkCancelButton(QWidget* dialog, const QString& name, const QString& caption)
 {
     auto* button = new FlatButton(caption, dialog);
     button->setObjectName(name);
     button->setFont(ElementDialog::dialogFont(8, true));
     setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
-    // A disabled caption stays legible on silver as well as on the button face.
     QPalette p = button->palette();
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     button->setPalette(p);
     return button;
 }
 
-FlatButton* ElementDialog::makeOkButton(const QString& caption)
+ElementDialog::OkCancel ElementDialog::makeOkCancel(const QString& okCaption, const QString& cancelCaption)
 {
-    return makeSpeedButton(this, QStringLiteral("SpeedButton1"), caption);
+    OkCancel buttons;
+    buttons.ok = makeOkCancelButton(this, QStringLiteral("SpeedButton1"), okCaption);
+    buttons.cancel = makeOkCancelButton(this, QStringLiteral("SpeedButton2"), cancelCaption);
+    useOkCancel(buttons.ok, buttons.cancel);
+    return buttons;
 }
 
-FlatButton* ElementDialog::makeCancelButton(const QString& caption)
+void ElementDialog::useOkCancel(QAbstractButton* ok, QAbstractButton* cancel)
 {
-    return makeSpeedButton(this, QStringLiteral("SpeedButton2"), caption);
+    ok_ = ok;
+    connect(ok, &QAbstractButton::clicked, this, &ElementDialog::confirm);
+    connect(cancel, &QAbstractButton::clicked, this, &ElementDialog::cancel);
+}
+
+void ElementDialog::confirm()
+{
+    if (okStep_ && !okStep_())
+        return;
+    resetAfterOk();
+    accept();
+}
+
+void ElementDialog::cancel()
+{
+    resetAfterCancel();
+    accept();
 }
 
 Alignment ElementDialog::AlignmentTrio::checked() const
@@ -261,6 +282,52 @@ ElementDialog::AlignmentTrio ElementDialog::makeAlignmentTrio(QGroupBox* group)
     return trio;
 }
 
+Movement ElementDialog::MovementTrio::checked() const
+{
+    Movement m = Movement::StandStill;
+    if (leftToRight->isChecked())
+        m = Movement::LeftToRight;
+    if (rightToLeft->isChecked())
+        m = Movement::RightToLeft;
+    if (standStill->isChecked())
+        m = Movement::StandStill;
+    return m;
+}
+
+ElementDialog::MovementTrio ElementDialog::makeMovementTrio(QGroupBox* group, const QString& standStillCaption)
+{
+    MovementTrio trio;
+    trio.leftToRight = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), group);
+    trio.rightToLeft = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево."), group);
+    trio.standStill = makeRadio(QStringLiteral("RadioButton6"), standStillCaption, group);
+    trio.standStill->setChecked(true);
+    for (QWidget* w : {trio.leftToRight, trio.rightToLeft, trio.standStill})
+        addToGroup(group, w);
+    return trio;
+}
+
+Direction ElementDialog::DirectionPair::checked() const
+{
+    Direction d = Direction::LeftToRight;
+    if (leftToRight->isChecked())
+        d = Direction::LeftToRight;
+    if (rightToLeft->isChecked())
+        d = Direction::RightToLeft;
+    return d;
+}
+
+ElementDialog::DirectionPair ElementDialog::makeDirectionPair(QGroupBox* group, const QString& leftToRight,
+                                                              const QString& rightToLeft)
+{
+    DirectionPair pair;
+    pair.leftToRight = makeRadio(QStringLiteral("RadioButton1"), leftToRight, group);
+    pair.rightToLeft = makeRadio(QStringLiteral("RadioButton2"), rightToLeft, group);
+    pair.leftToRight->setChecked(true);
+    addToGroup(group, pair.leftToRight);
+    addToGroup(group, pair.rightToLeft);
+    return pair;
+}
+
 void ElementDialog::EmphasisBoxes::reset() const
 {
     bold->setChecked(false);
@@ -275,6 +342,37 @@ ElementDialog::EmphasisBoxes ElementDialog::makeEmphasisBoxes(QGroupBox* group)
     addToGroup(group, boxes.bold);
     addToGroup(group, boxes.italic);
     return boxes;
+}
+
+ElementDialog::FontGroup ElementDialog::makeFontGroup(FontGroupKind kind)
+{
+    const bool withColour = kind == FontGroupKind::ColourAndSize;
+    FontGroup font;
+    font.group = withColour ? makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Параметры строки:"))
+                            : makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
+    if (!withColour)
+        font.emphasis = makeEmphasisBoxes(font.group);
+    QGridLayout* fields = addFieldGrid(font.group);
+    int row = 0;
+    auto addField = [&](QWidget* field, const QString& caption) {
+        QLabel* label = makeLabel(QStringLiteral("Label%1").arg(row + 1), caption, font.group);
+        fields->addWidget(label, row, 0);
+        fields->addWidget(field, row, 1);
+        ++row;
+    };
+    if (withColour) {
+        font.colour = makeColourBox(QStringLiteral("ComboBox1"), font.group);
+        addField(font.colour, QStringLiteral("Цвет строки:"));
+    }
+    font.fontSize = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, font.group);
+    addField(font.fontSize, QStringLiteral("Размер шрифта:"));
+    if (!withColour) {
+        font.blankLines = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, font.group);
+        addField(font.blankLines, QStringLiteral("Кол-во \"пустых\" строк:"));
+    }
+    if (withColour)
+        font.emphasis = makeEmphasisBoxes(font.group);
+    return font;
 }
 
 void ElementDialog::placeField(QGroupBox* group, QWidget* field, FieldPlace place)
@@ -327,6 +425,16 @@ void ElementDialog::addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok
     grid->addLayout(buttons, row, 0, 1, 2);
 }
 
+void ElementDialog::setFocusChain(std::initializer_list<QWidget*> chain)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 void ElementDialog::pollOn(QLineEdit* edit, const std::function<void()>& poll)
 {
     connect(edit, &QLineEdit::textChanged, this, [poll] { poll(); });
@@ -345,11 +453,6 @@ void ElementDialog::appendLines(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
         page_.appendLine(line);
-}
-
-void ElementDialog::closeDialog()
-{
-    accept();
 }
 
 }  // namespace zentiro
