@@ -1,14 +1,24 @@
 #pragma once
 // Small helpers for driving the dialogs' widgets: typing any text, replacing a field's text the
-// way a user does, finding children by object name.
+// way a user does, finding children by object name, reading the page lines, and one fixture for a
+// dialog on page lines of its own.
 
+#include <QApplication>
+#include <QMetaType>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "widgets/FlatButton.h"
 #include "core/page/Cp1251.h"
+#include "core/page/PageLines.h"
 
 namespace gui {
 
@@ -54,4 +64,108 @@ inline std::string bytes(const char16_t* text)
     return zentiro::encodeCp1251(text);
 }
 
+using Lines = std::vector<std::string>;
+
+// The page lines from `from` on.
+inline Lines pageLines(const zentiro::PageLines& page, std::size_t from = 0)
+{
+    Lines lines;
+    for (std::size_t i = from; i < page.count(); ++i)
+        lines.push_back(page.line(i));
+    return lines;
+}
+
+// A line-break run of n tags.
+inline std::string tags(int n)
+{
+    std::string run;
+    for (int i = 0; i < n; ++i)
+        run += "<Br>";
+    return run;
+}
+
+// Line by line as bytes, a missing line shown as "-", so a failure names the first line that differs.
+inline void compareLines(const Lines& got, const Lines& expected)
+{
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
+        QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
+                 QByteArray::fromStdString(i < expected.size() ? expected[i] : "-"));
+}
+
+// A click a little inside the left end of the control, where every button and check box reacts.
+inline void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+}
+
+// Clicks into a field and types a new text into it, staying in the field.
+inline void enter(QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    retype(field, text);
+}
+
+// A key pressed and released where the keyboard focus is, as a user presses it.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// Types the text where the keyboard focus is.
+inline void typeHere(const QString& text)
+{
+    type(QApplication::focusWidget(), text);
+}
+
+// The three ways a user closes a dialog.
+enum class Close { Ok, Cancel, CloseBox };
+
+// A dialog made on page lines of its own, with its OK and Cancel found by object name: the flat
+// SpeedButton1 and SpeedButton2 of an element dialog, or the push buttons Button1 and Button2.
+template <class Form, class Button = zentiro::FlatButton>
+struct DialogFixture {
+    zentiro::PageLines page;
+    Form form;
+    Button* ok;
+    Button* cancel;
+
+    template <class... Args>
+    explicit DialogFixture(Args&&... formArgs)
+        : form(page, std::forward<Args>(formArgs)...),
+          ok(child<Button>(&form, std::is_same_v<Button, QPushButton> ? "Button1" : "SpeedButton1")),
+          cancel(child<Button>(&form, std::is_same_v<Button, QPushButton> ? "Button2" : "SpeedButton2"))
+    {
+    }
+    DialogFixture(const DialogFixture&) = delete;
+    DialogFixture& operator=(const DialogFixture&) = delete;
+
+    template <class T = QWidget>
+    T* get(const char* name)
+    {
+        return child<T>(&form, name);
+    }
+    // Shows the dialog and waits until it is the active window.
+    bool show()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+    void click(QWidget* w) { gui::click(w); }
+    void enter(QLineEdit* field, const QString& text) { gui::enter(field, text); }
+    void close(Close how)
+    {
+        if (how == Close::Ok)
+            click(ok);
+        else if (how == Close::Cancel)
+            click(cancel);
+        else
+            form.close();
+    }
+};
+
 }  // namespace gui
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(gui::Lines)
+Q_DECLARE_METATYPE(gui::Close)

@@ -45,8 +45,6 @@
 using Lines = std::vector<std::string>;
 using zentiro::ElementDialog;
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace {
 
 // ---- the inputs -----------------------------------------------------------------------------
@@ -87,7 +85,6 @@ const std::vector<BadText>& badTexts()
     };
     return texts;
 }
-
 
 void typeInto(QLineEdit* edit, const std::u16string& text)
 {
@@ -275,14 +272,6 @@ const std::vector<SpinText>& spinTexts()
     return texts;
 }
 
-Lines linesOf(const zentiro::PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
 std::string joined(const Lines& lines)
 {
     std::string all;
@@ -379,7 +368,7 @@ private Q_SLOTS:
         QVERIFY2(edit->text() == QString::fromStdU16String(bad.text),
                  qPrintable(QStringLiteral("the field holds %1 characters").arg(edit->text().size())));
 
-        const Lines before = linesOf(form_->pageLines());
+        const Lines before = gui::pageLines(form_->pageLines());
         const Lines expected = f.out(d, bad.bytes);
         QWidget* ok = okOf(d);
         QVERIFY(ok->isEnabled());
@@ -387,7 +376,7 @@ private Q_SLOTS:
 
         QVERIFY(seams_->boxes.boxes.isEmpty());
         QVERIFY(d->isHidden());
-        const Lines after = linesOf(form_->pageLines());
+        const Lines after = gui::pageLines(form_->pageLines());
         QVERIFY(after.size() >= before.size());
         QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
         const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
@@ -429,7 +418,7 @@ private Q_SLOTS:
             QSKIP("this platform has no clipboard");
         QCOMPARE(spin->text(), QString::fromStdU16String(t.text));  // reading never rewrites the text
 
-        const Lines before = linesOf(page);
+        const Lines before = gui::pageLines(page);
         const std::size_t cursorLine = form_->cursorPiece();
         // The output function is asked only for a count the dialog accepts: a refused one would
         // be a run of gigabytes.
@@ -440,7 +429,7 @@ private Q_SLOTS:
         QWidget* ok = okOf(d);
         QVERIFY(ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
-        const Lines after = linesOf(page);
+        const Lines after = gui::pageLines(page);
 
         if (refused) {
             // An absurd blank-line count is refused: the box, nothing appended, the dialog open.

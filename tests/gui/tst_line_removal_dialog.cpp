@@ -10,53 +10,24 @@
 #include "GuiTestUtil.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/LineRemovalDialog.h"
-#include "core/page/PageLines.h"
 
-using zentiro::PageLines;
+using gui::Lines;
+using gui::pageLines;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
-
-Q_DECLARE_METATYPE(Lines)
-
-namespace {
-
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-}  // namespace
 
 class TestLineRemovalDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
+    struct Window : gui::DialogFixture<zentiro::LineRemovalDialog, QPushButton> {
         std::size_t cursor = 0;
-        zentiro::LineRemovalDialog form{page, [this] { return cursor; }};
-        SpinEdit* number = gui::child<SpinEdit>(&form, "SpinEdit1");
-        QPushButton* ok = gui::child<QPushButton>(&form, "Button1");
-        QPushButton* cancel = gui::child<QPushButton>(&form, "Button2");
+        SpinEdit* number = get<SpinEdit>("SpinEdit1");
 
-        explicit Window(const Lines& lines = {})
+        explicit Window(const Lines& lines = {}) : DialogFixture([this] { return cursor; })
         {
             for (const std::string& line : lines)
                 page.appendLine(line);
         }
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
-        void enter(const QString& text)
-        {
-            number->setFocus(Qt::MouseFocusReason);
-            gui::retype(number, text);
-        }
+        void enter(const QString& text) { gui::enter(number, text); }
     };
 
 private Q_SLOTS:

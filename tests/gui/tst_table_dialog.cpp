@@ -21,40 +21,45 @@
 #include "core/elements/Table.h"
 #include "core/page/PageLines.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::click;
+using gui::enter;
+using gui::Lines;
+using gui::pageLines;
+using zentiro::Alignment;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
+using zentiro::TableCounters;
+using zentiro::TableInputs;
+using zentiro::TableOrder;
 
-Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(TableInputs)
+Q_DECLARE_METATYPE(TableCounters)
+
+namespace zentiro {
+
+// How QCOMPARE shows the inputs when they differ.
+char* toString(const TableInputs& in)
+{
+    return QTest::toString(
+        QStringLiteral("alignment %1, width %2, text \"%3\", picture \"%4\", colour \"%5\", size %6, order %7, "
+                       "extra cell \"%8\", extra row \"%9\", count %10")
+            .arg(int(in.alignment))
+            .arg(in.width)
+            .arg(QString::fromStdString(in.cellText), QString::fromStdString(in.picturePath),
+                 QString::fromStdString(in.colour))
+            .arg(in.textSize)
+            .arg(int(in.order))
+            .arg(QString::fromStdString(in.extraCellText), QString::fromStdString(in.extraRowText))
+            .arg(in.blankLines));
+}
+
+char* toString(const TableCounters& c)
+{
+    return QTest::toString(QStringLiteral("cells %1, rows %2").arg(c.pendingCells).arg(c.pendingRows));
+}
+
+}  // namespace zentiro
 
 namespace {
-
-Lines pageLines(const PageLines& page, std::size_t from = 0)
-{
-    Lines lines;
-    for (std::size_t i = from; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-void compareLines(const Lines& got, const Lines& expected)
-{
-    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
-        QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
-                 QByteArray::fromStdString(i < expected.size() ? expected[i] : "-"));
-}
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-}
-
-void enter(QLineEdit* field, const QString& text)
-{
-    field->setFocus(Qt::MouseFocusReason);
-    gui::retype(field, text);
-}
 
 std::string cell(const char* colour, const char* size, const char* text)
 {
@@ -74,38 +79,27 @@ const char16_t* const kDefaultPath = u"...\\Странички\\Picture\\Мин�
 class TestTableDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
-        zentiro::TableDialog form{page};
-        QRadioButton* position[3] = {gui::child<QRadioButton>(&form, "RadioButton1"),
-                                     gui::child<QRadioButton>(&form, "RadioButton2"),
-                                     gui::child<QRadioButton>(&form, "RadioButton3")};
-        SpinEdit* width = gui::child<SpinEdit>(&form, "SpinEdit1");
-        QRadioButton* textPage = gui::child<QRadioButton>(&form, "RadioButton4");
-        QRadioButton* picturePage = gui::child<QRadioButton>(&form, "RadioButton5");
-        QStackedWidget* notebook = gui::child<QStackedWidget>(&form, "Notebook1");
-        QLineEdit* text = gui::child<QLineEdit>(&form, "Edit1");
-        QLineEdit* picture = gui::child<QLineEdit>(&form, "Edit2");
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit3");
-        QRadioButton* textFirst = gui::child<QRadioButton>(&form, "RadioButton6");
-        QRadioButton* pictureFirst = gui::child<QRadioButton>(&form, "RadioButton7");
-        QLineEdit* extraCell = gui::child<QLineEdit>(&form, "Edit3");
-        QLineEdit* extraRow = gui::child<QLineEdit>(&form, "Edit4");
-        QPushButton* addCell = gui::child<QPushButton>(&form, "Button1");
-        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit2");
-        QLabel* label1 = gui::child<QLabel>(&form, "Label1");
-        QLabel* label2 = gui::child<QLabel>(&form, "Label2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-        QWidget* group(const char* name) { return gui::child<QWidget>(&form, name); }
+    struct Window : gui::DialogFixture<zentiro::TableDialog> {
+        QRadioButton* position[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
+                                     get<QRadioButton>("RadioButton3")};
+        SpinEdit* width = get<SpinEdit>("SpinEdit1");
+        QRadioButton* textPage = get<QRadioButton>("RadioButton4");
+        QRadioButton* picturePage = get<QRadioButton>("RadioButton5");
+        QStackedWidget* notebook = get<QStackedWidget>("Notebook1");
+        QLineEdit* text = get<QLineEdit>("Edit1");
+        QLineEdit* picture = get<QLineEdit>("Edit2");
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        SpinEdit* size = get<SpinEdit>("SpinEdit3");
+        QRadioButton* textFirst = get<QRadioButton>("RadioButton6");
+        QRadioButton* pictureFirst = get<QRadioButton>("RadioButton7");
+        QLineEdit* extraCell = get<QLineEdit>("Edit3");
+        QLineEdit* extraRow = get<QLineEdit>("Edit4");
+        QPushButton* addCell = get<QPushButton>("Button1");
+        SpinEdit* count = get<SpinEdit>("SpinEdit2");
+        QLabel* label1 = get<QLabel>("Label1");
+        QLabel* label2 = get<QLabel>("Label2");
+        QWidget* group(const char* name) { return get(name); }
 
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
         // The cell text and the picture path are typed on their own notebook page.
         void enterText(const QString& t)
         {
@@ -125,7 +119,7 @@ class TestTableDialog : public QObject {
             }
         }
         // The pending extra cells and rows.
-        zentiro::TableCounters counters() const { return form.counters(); }
+        TableCounters counters() const { return form.counters(); }
         // GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1, by their own visibility flags.
         QList<bool> shown()
         {
@@ -288,7 +282,9 @@ private Q_SLOTS:
         QCOMPARE(w.notebook->currentIndex(), 1);
     }
 
-    void examples_data()
+    // Driven like a user: the inputs and counters OK hands to the core, and the lines it appends
+    // are the core's output for them (the output's bytes are the core's tables).
+    void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("width");    // null: leave each input as it is
@@ -302,68 +298,56 @@ private Q_SLOTS:
         QTest::addColumn<int>("presses");      // of the add-cell button, after the extra texts
         QTest::addColumn<QString>("count");
         QTest::addColumn<int>("page");         // the notebook page shown when OK is pressed
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<TableInputs>("inputs");
+        QTest::addColumn<TableCounters>("counters");
         const QString keep;
+        const std::string path = gui::bytes(kDefaultPath);
+        const auto L = Alignment::Left;
+        const auto T = TableOrder::TextFirst;
         QTest::newRow("text only, two extra cells")
             << 1 << "50" << QString::fromUtf16(u"Привет") << "" << false << "Red" << "3" << "abc" << "" << 2
-            << "0" << 1
-            << Lines{"", "<Table Border Align=Center Width=50>",
-                     gui::bytes(u"<Tr><Th> <Font Color=\"Red\"> <Size=\"3\"> Привет </Font> </Tr></Th>"),
-                     cell("Red", "3", "abc"), cell("Red", "3", "abc")};
+            << "0" << 1 << TableInputs{Alignment::Center, 50, gui::bytes(u"Привет"), "", "Red", 3, T, "abc", "", 0}
+            << TableCounters{2, 0};
         QTest::newRow("text first, one extra row")
             << 0 << "100" << QString::fromUtf16(u"Фото") << "pic.jpg" << false << "Blue" << "2" << "" << "low" << 1
-            << "2" << 0
-            << Lines{"<Br><Br><Br>", "<Table Border Align=Left Width=100>",
-                     gui::bytes(u"<Tr><Th> <Font Color=\"Blue\"> <Size=\"2\"> Фото <Img Src=\"pic.jpg\"> </Font> </Tr></Th>"),
-                     row("Blue", "2", "low")};
+            << "2" << 0 << TableInputs{L, 100, gui::bytes(u"Фото"), "pic.jpg", "Blue", 2, T, "", "low", 2}
+            << TableCounters{0, 1};
         QTest::newRow("picture first, cells and rows pending")
             << 2 << "300" << QString::fromUtf16(u"Фото") << "pic.jpg" << true << "Green" << "4" << "a" << "b" << 2
             << "1" << 1
-            << Lines{"<Br><Br>", "<Table Border Align=Right Width=300>",
-                     gui::bytes(u"<Tr><Th> <Img Src=\"pic.jpg\"><Font Color=\"Green\"> Фото </Font> </Tr></Th>"),
-                     cell("Green", "4", "a"), row("Green", "4", "b"), row("Green", "4", "b")};
+            << TableInputs{Alignment::Right, 300, gui::bytes(u"Фото"), "pic.jpg", "Green", 4, TableOrder::PictureFirst,
+                           "a", "b", 1}
+            << TableCounters{2, 2};
         QTest::newRow("start state")
             << 0 << keep << keep << keep << false << keep << keep << keep << keep << 0 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     gui::bytes(u"<Tr><Th> <Img Src=\"...\\Странички\\Picture\\Мини фото 1.Jpg\"> </Tr></Th>")};
+            << TableInputs{L, 1, "", path, "Black", 1, T, "", "", 0} << TableCounters{0, 0};
         QTest::newRow("no text, no picture, counters pending")
             << 0 << keep << "" << "" << false << keep << keep << "a" << "b" << 2 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>"};
+            << TableInputs{L, 1, "", "", "Black", 1, T, "a", "b", 0} << TableCounters{2, 2};
         QTest::newRow("three cells, no rows")
             << 0 << keep << "t" << "" << false << keep << keep << "c" << "" << 3 << "3" << 0
-            << Lines{"<Br><Br><Br><Br>", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"Black\"> <Size=\"1\"> t </Font> </Tr></Th>",
-                     cell("Black", "1", "c"), cell("Black", "1", "c"), cell("Black", "1", "c")};
-        QTest::newRow("three cells, two rows: one cell only")
+            << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "", 3} << TableCounters{3, 0};
+        QTest::newRow("two cells, two rows: one cell only")
             << 0 << keep << "t" << "" << false << keep << keep << "c" << "r" << 2 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"Black\"> <Size=\"1\"> t </Font> </Tr></Th>",
-                     cell("Black", "1", "c"), row("Black", "1", "r"), row("Black", "1", "r")};
+            << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "r", 0} << TableCounters{2, 2};
         QTest::newRow("rows only")
             << 0 << keep << keep << keep << false << keep << keep << "" << "r" << 3 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     gui::bytes(u"<Tr><Th> <Img Src=\"...\\Странички\\Picture\\Мини фото 1.Jpg\"> </Tr></Th>"),
-                     row("Black", "1", "r"), row("Black", "1", "r"), row("Black", "1", "r")};
+            << TableInputs{L, 1, "", path, "Black", 1, T, "", "r", 0} << TableCounters{0, 3};
         QTest::newRow("picture only: cells carry the hidden colour and size")
             << 0 << keep << keep << "p.gif" << false << keep << keep << "c" << "" << 2 << keep << 1
-            << Lines{"", "<Table Border Align=Left Width=1>", "<Tr><Th> <Img Src=\"p.gif\"> </Tr></Th>",
-                     cell("Black", "1", "c"), cell("Black", "1", "c")};
+            << TableInputs{L, 1, "", "p.gif", "Black", 1, T, "c", "", 0} << TableCounters{2, 0};
         QTest::newRow("a blank text, no picture; a negative count")
             << 0 << keep << " " << "" << true << keep << keep << keep << keep << 0 << "-3" << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"Black\"> <Size=\"1\">   </Font> </Tr></Th>"};
+            << TableInputs{L, 1, " ", "", "Black", 1, TableOrder::PictureFirst, "", "", -3} << TableCounters{0, 0};
         // The width is typed last and confirmed at once; the size, left at 99, becomes 72.
         QTest::newRow("numbers as typed, the size left above its limit")
             << 0 << "007" << "t" << "" << false << "red " << "99" << keep << keep << 0 << "+1" << 0
-            << Lines{"<Br><Br>", "<Table Border Align=Left Width=7>",
-                     "<Tr><Th> <Font Color=\"red \"> <Size=\"72\"> t </Font> </Tr></Th>"};
+            << TableInputs{L, 7, "t", "", "red ", 72, T, "", "", 1} << TableCounters{0, 0};
         QTest::newRow("unescaped texts")
             << 0 << keep << "<b>\"" << "a\"b" << false << "" << keep << "<" << keep << 1 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"\"> <Size=\"1\"> <b>\" <Img Src=\"a\"b\"> </Font> </Tr></Th>",
-                     cell("", "1", "<")};
+            << TableInputs{L, 1, "<b>\"", "a\"b", "", 1, T, "<", "", 0} << TableCounters{1, 0};
     }
-    void examples()
+    void inputsHandedToTheCore()
     {
         QFETCH(int, position);
         QFETCH(QString, width);
@@ -377,7 +361,8 @@ private Q_SLOTS:
         QFETCH(int, presses);
         QFETCH(QString, count);
         QFETCH(int, page);
-        QFETCH(Lines, lines);
+        QFETCH(TableInputs, inputs);
+        QFETCH(TableCounters, counters);
 
         Window w;
         QVERIFY(w.show());
@@ -410,9 +395,31 @@ private Q_SLOTS:
             enter(w.width, width);
         click(page == 0 ? w.textPage : w.picturePage);
         QCOMPARE(w.notebook->currentIndex(), page);
+        QCOMPARE(w.form.inputs(), inputs);
+        QCOMPARE(w.counters(), counters);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), lines);
+        gui::compareLines(pageLines(w.page), zentiro::tableOutput(inputs, counters));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void roundTrip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        click(w.position[1]);
+        enter(w.width, "50");
+        w.enterText(QString::fromUtf16(u"Привет"));
+        w.enterPicture("");
+        enter(w.colour->lineEdit(), "Red");
+        enter(w.size, "3");
+        enter(w.extraCell, "abc");
+        w.pressAddCell(2);
+        click(w.ok);
+        gui::compareLines(pageLines(w.page),
+                          {"", "<Table Border Align=Center Width=50>",
+                           gui::bytes(u"<Tr><Th> <Font Color=\"Red\"> <Size=\"3\"> Привет </Font> </Tr></Th>"),
+                           cell("Red", "3", "abc"), cell("Red", "3", "abc")});
     }
 
     void exampleLengths()
@@ -456,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         enter(w.extraRow, "z");
         click(w.ok);
-        compareLines(pageLines(w.page, 3), {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
+        gui::compareLines(pageLines(w.page, 3), {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
                                             row("Black", "1", "z"), row("Black", "1", "z")});
         QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
 
@@ -548,7 +555,7 @@ private Q_SLOTS:
         }
         const Lines once{"", "<Table Border Align=Left Width=1>",
                          gui::bytes(u"<Tr><Th> <Img Src=\"...\\Странички\\Picture\\Мини фото 1.Jpg\"> </Tr></Th>")};
-        compareLines(pageLines(w.page), {once[0], once[1], once[2], once[0], once[1], once[2]});
+        gui::compareLines(pageLines(w.page), {once[0], once[1], once[2], once[0], once[1], once[2]});
         for (const std::string& line : pageLines(w.page))
             QVERIFY(line.find("</Table>") == std::string::npos);
     }

@@ -1,5 +1,6 @@
-// The text-line dialog driven through its widgets: the OK poll, the lines OK appends, the spin
-// edits' typed-versus-left values, the resets, the close box and the blank-line bound.
+// The text-line dialog driven through its widgets: the OK poll, the inputs OK hands to the core
+// and the lines it appends, the spin edits' typed-versus-left values, the resets, the close box and
+// the blank-line bound.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,67 +18,43 @@
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/TextLineDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/TextLine.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::Lines;
+using zentiro::Alignment;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
+using zentiro::TextLineInputs;
 
-Q_DECLARE_METATYPE(Lines)
-Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(TextLineInputs)
 
-namespace {
+namespace zentiro {
 
-std::string tags(int n)
+// How QCOMPARE shows the inputs when they differ.
+char* toString(const TextLineInputs& in)
 {
-    std::string run;
-    for (int i = 0; i < n; ++i)
-        run += "<Br>";
-    return run;
+    return QTest::toString(QStringLiteral("text \"%1\", colour \"%2\", alignment %3, bold %4, italic %5, size %6, count %7")
+                               .arg(QString::fromStdString(in.text), QString::fromStdString(in.colour))
+                               .arg(int(in.alignment))
+                               .arg(in.bold)
+                               .arg(in.italic)
+                               .arg(in.fontSize)
+                               .arg(in.blankLines));
 }
 
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-}  // namespace
+}  // namespace zentiro
 
 class TestTextLineDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
-        zentiro::TextLineDialog form{page};
-        QLineEdit* edit = gui::child<QLineEdit>(&form, "Edit1");
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        QRadioButton* radio[3] = {gui::child<QRadioButton>(&form, "RadioButton1"),
-                                  gui::child<QRadioButton>(&form, "RadioButton2"),
-                                  gui::child<QRadioButton>(&form, "RadioButton3")};
-        QCheckBox* bold = gui::child<QCheckBox>(&form, "CheckBox1");
-        QCheckBox* italic = gui::child<QCheckBox>(&form, "CheckBox2");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit1");
-        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
-        void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-        // Clicks into a field and types a new text into it, staying in the field.
-        void enter(QLineEdit* field, const QString& text)
-        {
-            field->setFocus(Qt::MouseFocusReason);
-            gui::retype(field, text);
-        }
+    struct Window : gui::DialogFixture<zentiro::TextLineDialog> {
+        QLineEdit* edit = get<QLineEdit>("Edit1");
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        QRadioButton* radio[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
+                                  get<QRadioButton>("RadioButton3")};
+        QCheckBox* bold = get<QCheckBox>("CheckBox1");
+        QCheckBox* italic = get<QCheckBox>("CheckBox2");
+        SpinEdit* size = get<SpinEdit>("SpinEdit1");
+        SpinEdit* count = get<SpinEdit>("SpinEdit2");
     };
 
 private Q_SLOTS:
@@ -125,7 +102,9 @@ private Q_SLOTS:
         QCOMPARE(w.page.count(), std::size_t(0));
     }
 
-    void workedExamples_data()
+    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
+    // output for them (the output's bytes are the core's tables).
+    void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("position");
@@ -134,36 +113,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<QString>("size");    // null: leave the start value
         QTest::addColumn<QString>("count");
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<TextLineInputs>("inputs");
         QTest::newRow("start state")
             << QString::fromUtf16(u"Привет") << 0 << QString() << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">",
-                     gui::bytes(u"<H1 Align=Left> Привет </H1></Font>")};
+            << TextLineInputs{gui::bytes(u"Привет"), "Black", Alignment::Left, false, false, 1, 0};
         QTest::newRow("centre, red, bold")
             << QString::fromUtf16(u"Новости") << 1 << "Red" << true << false << "3" << "2"
-            << Lines{"<Br><Br><Br>", "<Font Size=\"3\">", "<Font Color=\"Red\">",
-                     gui::bytes(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")};
+            << TextLineInputs{gui::bytes(u"Новости"), "Red", Alignment::Center, true, false, 3, 2};
         QTest::newRow("right, no colour, count typed -1")
             << "Hello" << 2 << "" << true << true << "5" << "-1"
-            << Lines{"", "<Font Size=\"5\">", "<H1 Align=Right> <Strong><Em> Hello </Strong> </Em> </H1>"};
+            << TextLineInputs{"Hello", "", Alignment::Right, true, true, 5, -1};
         QTest::newRow("italic, 72, 12")
             << QString::fromUtf16(u"Текст") << 0 << "#FF0000" << false << true << "72" << "12"
-            << Lines{tags(13), "<Font Size=\"72\">", "<Font Color=\"#FF0000\">",
-                     gui::bytes(u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>")};
+            << TextLineInputs{gui::bytes(u"Текст"), "#FF0000", Alignment::Left, false, true, 72, 12};
         QTest::newRow("left, no colour")
             << "Hello" << 0 << "" << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<H1 Align=Left> Hello </H1>"};
+            << TextLineInputs{"Hello", "", Alignment::Left, false, false, 1, 0};
         QTest::newRow("one blank")
             << " " << 0 << QString() << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">", "<H1 Align=Left>   </H1></Font>"};
+            << TextLineInputs{" ", "Black", Alignment::Left, false, false, 1, 0};
         QTest::newRow("unescaped, trailing blank in colour")
             << "a\"<b>" << 0 << "red " << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"red \">", "<H1 Align=Left> a\"<b> </H1></Font>"};
+            << TextLineInputs{"a\"<b>", "red ", Alignment::Left, false, false, 1, 0};
         QTest::newRow("outside the code page")
             << QString::fromUtf16(u"日") << 0 << QString() << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">", "<H1 Align=Left> &#26085; </H1></Font>"};
+            << TextLineInputs{"&#26085;", "Black", Alignment::Left, false, false, 1, 0};
     }
-    void workedExamples()
+    void inputsHandedToTheCore()
     {
         QFETCH(QString, text);
         QFETCH(int, position);
@@ -172,7 +148,7 @@ private Q_SLOTS:
         QFETCH(bool, italic);
         QFETCH(QString, size);
         QFETCH(QString, count);
-        QFETCH(Lines, lines);
+        QFETCH(TextLineInputs, inputs);
 
         Window w;
         QVERIFY(w.show());
@@ -189,13 +165,28 @@ private Q_SLOTS:
             w.enter(w.size, size);
         if (!count.isNull())
             w.enter(w.count, count);
+        QCOMPARE(w.form.inputs(), inputs);
         QVERIFY(w.ok->isEnabled());
         w.click(w.ok);
         QVERIFY(!w.form.isVisible());
-        const Lines got = pageLines(w.page);
-        for (std::size_t i = 0; i < std::max(got.size(), lines.size()); ++i)
-            QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
-                     QByteArray::fromStdString(i < lines.size() ? lines[i] : "-"));
+        gui::compareLines(gui::pageLines(w.page), zentiro::textLineOutput(inputs));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void roundTrip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.edit, QString::fromUtf16(u"Новости"));
+        w.click(w.radio[1]);
+        w.enter(w.colour->lineEdit(), "Red");
+        w.click(w.bold);
+        w.enter(w.size, "3");
+        w.enter(w.count, "2");
+        w.click(w.ok);
+        gui::compareLines(gui::pageLines(w.page),
+                          {"<Br><Br><Br>", "<Font Size=\"3\">", "<Font Color=\"Red\">",
+                           gui::bytes(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")});
     }
 
     void spinValuesTypedAndConfirmedAtOnce_data()
@@ -203,25 +194,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("leaveFirst");  // Tab out of the blank-line count before pressing OK
-        QTest::addColumn<std::string>("run");
-        QTest::addColumn<std::string>("sizeLine");
-        QTest::newRow("count 20 at once") << "1" << "20" << false << tags(21) << std::string("<Font Size=\"1\">");
-        QTest::newRow("count 20 left") << "1" << "20" << true << tags(13) << std::string("<Font Size=\"1\">");
-        QTest::newRow("count -1 left") << "1" << "-1" << true << tags(1) << std::string("<Font Size=\"1\">");
-        QTest::newRow("count emptied") << "1" << "" << false << tags(1) << std::string("<Font Size=\"1\">");
-        QTest::newRow("size 0 at once") << "0" << "0" << false << tags(1) << std::string("<Font Size=\"0\">");
-        QTest::newRow("size 100 at once") << "100" << "0" << false << tags(1) << std::string("<Font Size=\"100\">");
-        QTest::newRow("size +5") << "+5" << "0" << false << tags(1) << std::string("<Font Size=\"5\">");
-        QTest::newRow("size 007") << "007" << "0" << false << tags(1) << std::string("<Font Size=\"7\">");
-        QTest::newRow("size emptied") << "" << "0" << false << tags(1) << std::string("<Font Size=\"1\">");
+        QTest::addColumn<int>("sizeValue");   // the values OK hands to the core
+        QTest::addColumn<int>("countValue");
+        QTest::newRow("count 20 at once") << "1" << "20" << false << 1 << 20;
+        QTest::newRow("count 20 left") << "1" << "20" << true << 1 << 12;
+        QTest::newRow("count -1 left") << "1" << "-1" << true << 1 << 0;
+        QTest::newRow("count emptied") << "1" << "" << false << 1 << 0;
+        QTest::newRow("size 0 at once") << "0" << "0" << false << 0 << 0;
+        QTest::newRow("size 100 at once") << "100" << "0" << false << 100 << 0;
+        QTest::newRow("size +5") << "+5" << "0" << false << 5 << 0;
+        QTest::newRow("size 007") << "007" << "0" << false << 7 << 0;
+        QTest::newRow("size emptied") << "" << "0" << false << 1 << 0;
     }
     void spinValuesTypedAndConfirmedAtOnce()
     {
         QFETCH(QString, size);
         QFETCH(QString, count);
         QFETCH(bool, leaveFirst);
-        QFETCH(std::string, run);
-        QFETCH(std::string, sizeLine);
+        QFETCH(int, sizeValue);
+        QFETCH(int, countValue);
         Window w;
         QVERIFY(w.show());
         // Moving from one field to the next leaves it: the field under test is typed last.
@@ -233,10 +224,11 @@ private Q_SLOTS:
             QTest::keyClick(w.count, Qt::Key_Tab);
             QVERIFY(!w.count->hasFocus());
         }
+        const TextLineInputs in = w.form.inputs();
+        QCOMPARE(in.fontSize, sizeValue);
+        QCOMPARE(in.blankLines, countValue);
         w.click(w.ok);
-        QCOMPARE(w.page.count(), std::size_t(4));
-        QCOMPARE(w.page.line(0), run);
-        QCOMPARE(w.page.line(1), sizeLine);
+        gui::compareLines(gui::pageLines(w.page), zentiro::textLineOutput(in));
     }
 
     void resetsAfterOk()
@@ -266,7 +258,7 @@ private Q_SLOTS:
         w.click(w.ok);
         const Lines expected{"<Br><Br><Br><Br><Br>", "<Font Size=\"1\">", "<Font Color=\"Navy\">",
                              "<H1 Align=Left> u </H1></Font>"};
-        const Lines all = pageLines(w.page);
+        const Lines all = gui::pageLines(w.page);
         QCOMPARE(Lines(all.begin() + 4, all.end()), expected);
     }
 
