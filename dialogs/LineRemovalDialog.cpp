@@ -17,7 +17,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(ElementDialog::dialogFont(8, true));
-    // Neither button is the window's default: Enter typed elsewhere presses neither.
+    // Neither button is a default button: the frame decides what Enter presses (the focused
+    // button, else OK), so the look of a default button never appears.
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;

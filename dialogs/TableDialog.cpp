@@ -169,7 +169,8 @@ void TableDialog::makeAddCellGroup()
     addCell_ = new QPushButton(QStringLiteral("Ok"), addCellGroup_);
     addCell_->setObjectName(QStringLiteral("Button1"));
     addCell_->setFont(dialogFont());
-    // Enter in an edit presses nothing: the add-cell button is pressed only on purpose.
+    // Not a default button: Enter in an edit presses OK, and this button only once it has the
+    // focus, so a count goes up only on purpose.
     addCell_->setAutoDefault(false);
     addCell_->setDefault(false);
     connect(addCell_, &QPushButton::clicked, this, &TableDialog::addCell);

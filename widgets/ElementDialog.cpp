@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -122,6 +123,12 @@ void ElementDialog::setVisible(bool visible)
 
 void ElementDialog::showEvent(QShowEvent* event)
 {
+    // Tab enters a group of radio buttons at its checked one, as everywhere else on the desktop;
+    // the arrow keys then move the check within the group. Qt would enter at the button focused
+    // last, or at the first one.
+    for (QRadioButton* radio : findChildren<QRadioButton*>())
+        if (radio->autoExclusive())
+            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     QDialog::showEvent(event);
     if (kind_ == FrameKind::Resizable && !sized_) {
         // The given size is the outer one; the frame is only known once the window is shown.
@@ -130,6 +137,22 @@ void ElementDialog::showEvent(QShowEvent* event)
         if (frame.isValid() && !frame.isEmpty())
             resize(size_ - frame);
     }
+}
+
+void ElementDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Every control lets Enter through to here (a button only once it has the focus): Enter
+    // presses the focused button as Space does, and OK from anywhere else. A disabled OK stays
+    // unpressed, and the focus stays where it is, so a spin edit is not left.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        QAbstractButton* button = focused && !focused->isCheckable() ? focused : ok_;
+        if (button && button->isEnabled() && button->isVisible())
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QGroupBox* ElementDialog::makeGroup(const QString& name, const QString& title, QWidget* parent)

@@ -8,6 +8,7 @@
 // setOutput, and overrides the resets it has. OK then reads the inputs, refuses an absurd
 // blank-line count, appends the lines, resets and closes; Cancel resets and closes. The close box
 // and Escape reject the dialog, which only hides it: nothing is appended and nothing is reset.
+// Enter presses the focused button, or OK from any other control, exactly as a click would.
 
 #include <QDialog>
 #include <QSize>
@@ -223,6 +224,7 @@ protected:
     void pollOn(QLineEdit* edit, const std::function<void()>& poll);
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     static std::vector<std::string> asLines(std::string line) { return {std::move(line)}; }

@@ -111,6 +111,13 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
+// Whether the keyboard focus is on the control or inside it (the line edit of a combo box).
+inline bool focusOn(QWidget* w)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
 // Types the text where the keyboard focus is.
 inline void typeHere(const QString& text)
 {

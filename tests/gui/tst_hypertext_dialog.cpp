@@ -335,25 +335,22 @@ private Q_SLOTS:
         QCOMPARE(w.text->text(), QStringLiteral("t"));
     }
 
-    // From the link text straight to the link address, then position, font, colour, movement; Tab
-    // leaves a radio group after one of its buttons.
+    // From the link text straight to the link address, then position, font, colour, movement, OK
+    // and Cancel; Tab leaves a radio group after its checked button.
     void focusOrder()
     {
         Window w;
         QVERIFY(w.show());
         w.text->setFocus();
-        const QList<QWidget*> expected{w.text, w.address, w.radio[0], w.bold, w.italic,
-                                       w.size, w.count, w.colour->lineEdit()};
+        const QList<QWidget*> expected{w.text, w.address, w.radio[0], w.bold, w.italic, w.size,
+                                       w.count, w.colour, w.radio[5], w.cancel, w.text};
         for (int i = 0; i < expected.size(); ++i) {
-            QWidget* f = QApplication::focusWidget();
-            QVERIFY2(f == expected[i] || f->parent() == expected[i] || expected[i]->parent() == f,
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(f ? f->objectName() : QString())));
-            QTest::keyClick(f, Qt::Key_Tab);
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (i == 1)
+                QVERIFY(!w.ok->isEnabled());  // both edits empty: Tab skips the disabled OK
         }
-        // Then into the movement group, and round to the link text again.
-        QCOMPARE(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("GroupBox6"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.text);
     }
 };
 

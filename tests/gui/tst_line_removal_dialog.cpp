@@ -137,14 +137,49 @@ private Q_SLOTS:
         QCOMPARE(w.number->text(), QStringLiteral("2"));
     }
 
-    void enterInTheNumberPressesNothing()
+    // Enter in the number presses OK as a click does; with the page empty OK is disabled and
+    // Enter does nothing.
+    void enterInTheNumberPressesOk()
     {
         Window w({"a", "b"});
         QVERIFY(w.show());
         w.enter("1");
         QTest::keyClick(w.number, Qt::Key_Return);
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(pageLines(w.page), (Lines{"a", "b"}));
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), (Lines{"", "b"}));
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
+
+        Window empty;
+        QVERIFY(empty.show());
+        empty.enter("1");
+        QVERIFY(!empty.ok->isEnabled());
+        QTest::keyClick(empty.number, Qt::Key_Return);
+        QVERIFY(empty.form.isVisible());
+        QCOMPARE(empty.number->text(), QStringLiteral("1"));
+    }
+
+    // Tab goes from the number to OK and Cancel; Enter presses the focused button.
+    void focusedButtonsPressedByEnter_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Cancel") << true;
+    }
+    void focusedButtonsPressedByEnter()
+    {
+        QFETCH(bool, cancel);
+        Window w({"a", "b"});
+        QVERIFY(w.show());
+        w.enter("2");
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.ok));
+        if (cancel)
+            gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(cancel ? w.cancel : w.ok));
+        gui::press(Qt::Key_Return);
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), cancel ? (Lines{"a", "b"}) : (Lines{"a", ""}));
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
     }
 
     void downArrowGoesBelowZero()

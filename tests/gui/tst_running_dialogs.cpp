@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(w.italic->text(), QStringLiteral("Наклонный шрифт."));
         QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
         QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
-        QCOMPARE(w.ok->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);  // Tab reaches it, a click gives it no focus
         QCOMPARE(w.edit->text(), QString());
         QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
         QCOMPARE(w.colour->count(), 19);
@@ -318,21 +318,19 @@ private Q_SLOTS:
                       "<Strong><Em> <Marquee Direction=Left> u </Strong></Em></Marquee></Font>"});
     }
 
+    // From the text to the direction, the string parameters, OK and Cancel, and round again.
     void runningLineFocusOrder()
     {
         Running w;
         QVERIFY(w.show());
-        w.edit->setFocus();
-        QList<QWidget*> seen;
-        for (int i = 0; i < 6; ++i) {
-            QWidget* f = QApplication::focusWidget();
-            seen << f;
-            QTest::keyClick(f, Qt::Key_Tab);
+        enter(w.edit, "t");  // OK enabled
+        const QList<QWidget*> expected{w.edit, w.toRight, w.colour, w.size, w.bold,
+                                       w.italic, w.ok,    w.cancel, w.edit};
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            gui::press(Qt::Key_Tab);
         }
-        const QList<QWidget*> expected{w.edit, w.toRight, w.colour->lineEdit(), w.size, w.bold, w.italic};
-        for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(seen[i] == expected[i] || seen[i]->parent() == expected[i] || expected[i]->parent() == seen[i],
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(seen[i]->objectName())));
     }
 
     // ---- the running picture ---------------------------------------------------------------

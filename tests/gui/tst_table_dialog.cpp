@@ -560,18 +560,97 @@ private Q_SLOTS:
             QVERIFY(line.find("</Table>") == std::string::npos);
     }
 
-    void enterPressesNothing()
+    // Enter in an edit presses OK, not the add-cell button beside it: the count stays as it was.
+    void enterInAnEditPressesOkNotTheAddCellButton()
     {
         Window w;
         QVERIFY(w.show());
         enter(w.extraCell, "c");
         QVERIFY(w.addCell->isVisible());
+        const TableInputs in = w.form.inputs();
         QTest::keyClick(w.extraCell, Qt::Key_Return);
-        enter(w.count, "1");
-        QTest::keyClick(w.count, Qt::Key_Return);
+        QVERIFY(!w.form.isVisible());
+        gui::compareLines(pageLines(w.page), zentiro::tableOutput(in, {0, 0}));
+        QCOMPARE(w.page.count(), std::size_t(3));
+        QCOMPARE(w.extraCell->text(), QString());  // the resets after OK
+    }
+
+    // Once Tab has given it the focus, Enter or Space presses the add-cell button and only it.
+    void focusedAddCellButtonPressedByKeys()
+    {
+        Window w;
+        QVERIFY(w.show());
+        enter(w.extraCell, "c");
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.extraRow));
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.addCell));
+        gui::press(Qt::Key_Return);
+        QCOMPARE(w.counters(), (TableCounters{1, 0}));
+        gui::press(Qt::Key_Space);
+        QCOMPARE(w.counters(), (TableCounters{2, 0}));
         QVERIFY(w.form.isVisible());
-        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
         QCOMPARE(w.page.count(), std::size_t(0));
+    }
+
+    // A user with a keyboard only: every input reached by Tab as the groups appear, filled, the
+    // add-cell button pressed, and OK pressed by Enter in the blank-line count.
+    void filledAndConfirmedByKeysAlone()
+    {
+        Window w;
+        QVERIFY(w.show());
+        auto tabTo = [](QWidget* next) {
+            gui::press(Qt::Key_Tab);
+            return gui::focusOn(next);
+        };
+        auto retypeHere = [](const QString& text) {
+            gui::press(Qt::Key_A, Qt::ControlModifier);
+            gui::typeHere(text);
+        };
+        QVERIFY(gui::focusOn(w.position[0]));  // the focus starts at the checked position
+        gui::press(Qt::Key_Down);
+        QVERIFY(w.position[1]->isChecked());
+        QVERIFY(tabTo(w.width));
+        retypeHere("50");
+        QVERIFY(tabTo(w.textPage));
+        QVERIFY(tabTo(w.text));
+        gui::typeHere(QString::fromUtf16(u"Привет"));  // the colour, size and order groups appear
+        QVERIFY(tabTo(w.colour));
+        retypeHere("Red");
+        QVERIFY(tabTo(w.size));
+        retypeHere("3");
+        QVERIFY(tabTo(w.textFirst));
+        gui::press(Qt::Key_Down);
+        QVERIFY(w.pictureFirst->isChecked());
+        QVERIFY(tabTo(w.extraCell));
+        gui::typeHere("abc");  // the add-cell button appears
+        QVERIFY(tabTo(w.extraRow));
+        QVERIFY(tabTo(w.addCell));
+        gui::press(Qt::Key_Space);
+        gui::press(Qt::Key_Space);
+        QVERIFY(tabTo(w.count));
+        retypeHere("1");
+        const TableInputs in{Alignment::Center, 50, gui::bytes(u"Привет"), gui::bytes(kDefaultPath), "Red", 3,
+                             TableOrder::PictureFirst, "abc", "", 1};
+        QCOMPARE(w.form.inputs(), in);
+        QCOMPARE(w.counters(), (TableCounters{2, 0}));
+        gui::press(Qt::Key_Return);
+        QVERIFY(!w.form.isVisible());
+        gui::compareLines(pageLines(w.page), zentiro::tableOutput(in, {2, 0}));
+    }
+
+    // Through the inputs shown, then OK and Cancel, and round again; hidden groups are skipped.
+    void focusOrder()
+    {
+        Window w;
+        QVERIFY(w.show());
+        const QList<QWidget*> expected{w.position[0], w.width, w.textPage,  w.text, w.extraCell,
+                                       w.extraRow,    w.count, w.ok,        w.cancel, w.position[0]};
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            gui::press(Qt::Key_Tab);
+        }
     }
 
     void blankLineCountAboveTheBoundIsRefused()

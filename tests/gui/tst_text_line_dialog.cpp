@@ -68,8 +68,9 @@ private Q_SLOTS:
             QVERIFY2(w.form.findChild<QWidget*>(QLatin1String(name)), name);
         QCOMPARE(w.ok->text(), QStringLiteral("Г О Т О В О"));
         QCOMPARE(w.cancel->text(), QStringLiteral("О Т М Е Н А"));
-        QCOMPARE(w.ok->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(w.cancel->focusPolicy(), Qt::NoFocus);
+        // Tab reaches OK and Cancel; a click gives them no focus.
+        QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(w.cancel->focusPolicy(), Qt::TabFocus);
         QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
         QCOMPARE(w.colour->count(), 19);
         QVERIFY(w.radio[0]->isChecked());
@@ -312,16 +313,148 @@ private Q_SLOTS:
         QCOMPARE(w.count->text(), QStringLiteral("7"));
     }
 
-    void enterPressesNothing()
+    // Enter in any control presses OK: the same lines and the same resets as a click on OK, the
+    // focus staying where it is, so a count typed and not left is used as typed.
+    void enterPressesOkExactlyAsAClick_data()
+    {
+        QTest::addColumn<QString>("control");  // where the focus is when Enter is pressed
+        QTest::addColumn<bool>("keypad");
+        for (const char* name : {"Edit1", "RadioButton3", "ComboBox1", "CheckBox1", "SpinEdit1", "SpinEdit2"})
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+        QTest::newRow("SpinEdit2, the keypad's Enter") << QStringLiteral("SpinEdit2") << true;
+    }
+    void enterPressesOkExactlyAsAClick()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, keypad);
+        Window byClick;
+        Window byEnter;
+        for (Window* w : {&byClick, &byEnter}) {
+            QVERIFY(w->show());
+            w->enter(w->edit, QString::fromUtf16(u"Текст"));
+            w->click(w->radio[2]);
+            w->click(w->italic);
+            w->enter(w->size, "5");
+            w->enter(w->count, "20");
+            auto* target = w->get(control.toLatin1().constData());
+            if (target != w->count)
+                target->setFocus(Qt::MouseFocusReason);  // leaves the count, as a click into the control would
+            QVERIFY(gui::focusOn(target));
+        }
+        byClick.click(byClick.ok);
+        QTest::keyClick(QApplication::focusWidget(), keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(!byEnter.form.isVisible());
+        QCOMPARE(gui::pageLines(byEnter.page), gui::pageLines(byClick.page));
+        QCOMPARE(byEnter.page.line(0), gui::tags(control == QLatin1String("SpinEdit2") ? 21 : 13));
+        for (Window* w : {&byClick, &byEnter}) {
+            QCOMPARE(w->edit->text(), QString());
+            QVERIFY(w->radio[0]->isChecked() && !w->italic->isChecked());
+            QCOMPARE(w->size->text(), QStringLiteral("1"));
+        }
+        QCOMPARE(byEnter.count->text(), byClick.count->text());
+    }
+
+    void enterWithOkDisabledPressesNothing()
     {
         Window w;
         QVERIFY(w.show());
-        w.enter(w.edit, "t");
-        QTest::keyClick(w.edit, Qt::Key_Return);
         w.enter(w.count, "3");
+        QVERIFY(!w.ok->isEnabled());
         QTest::keyClick(w.count, Qt::Key_Return);
+        QTest::keyClick(w.count, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
+        QCOMPARE(w.count->text(), QStringLiteral("3"));
+    }
+
+    // Tab reaches OK and Cancel; Enter and Space press the focused one, Escape still closes.
+    void focusedButtonsPressedByKeys_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("OK, Space") << false << Qt::Key_Space;
+        QTest::newRow("OK, Enter") << false << Qt::Key_Return;
+        QTest::newRow("Cancel, Space") << true << Qt::Key_Space;
+        QTest::newRow("Cancel, Enter") << true << Qt::Key_Return;
+        QTest::newRow("Cancel, Escape: as the close box") << true << Qt::Key_Escape;
+    }
+    void focusedButtonsPressedByKeys()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(Qt::Key, key);
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.edit, "t");
+        w.enter(w.count, "20");
+        QTest::keyClick(w.count, Qt::Key_Tab);  // leaves the count: 12
+        QVERIFY(gui::focusOn(w.ok));
+        if (cancel)
+            gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(cancel ? w.cancel : w.ok));
+        gui::press(key);
+        QVERIFY(!w.form.isVisible());
+        if (!cancel) {
+            gui::compareLines(gui::pageLines(w.page), {gui::tags(13), "<Font Size=\"1\">", "<Font Color=\"Black\">",
+                                                       "<H1 Align=Left> t </H1></Font>"});
+            return;
+        }
+        QCOMPARE(w.page.count(), std::size_t(0));
+        const bool closeBox = key == Qt::Key_Escape;
+        QCOMPARE(w.edit->text(), closeBox ? QStringLiteral("t") : QString());
+        QCOMPARE(w.count->text(), closeBox ? QStringLiteral("12") : QStringLiteral("0"));
+    }
+
+    // A user with a keyboard only: every input reached by Tab in the order shown, filled, and OK
+    // pressed by Enter in the last field (the count used as typed) or by Space on OK (the count
+    // left first, so clamped).
+    void filledAndConfirmedByKeysAlone_data()
+    {
+        QTest::addColumn<bool>("spaceOnOk");
+        QTest::addColumn<int>("countValue");
+        QTest::newRow("Enter in the blank-line count") << false << 20;
+        QTest::newRow("Tab to OK, Space") << true << 12;
+    }
+    void filledAndConfirmedByKeysAlone()
+    {
+        QFETCH(bool, spaceOnOk);
+        QFETCH(int, countValue);
+        Window w;
+        QVERIFY(w.show());
+        QVERIFY(gui::focusOn(w.edit));  // the focus starts in the text
+        gui::typeHere(QString::fromUtf16(u"Новости"));
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.radio[0]));  // the position group, at its checked radio
+        gui::press(Qt::Key_Down);
+        QVERIFY(w.radio[1]->isChecked());
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.colour));
+        gui::press(Qt::Key_A, Qt::ControlModifier);
+        gui::typeHere("Red");
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.bold));
+        gui::press(Qt::Key_Space);
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.italic));
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.size));
+        gui::press(Qt::Key_A, Qt::ControlModifier);
+        gui::typeHere("3");
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.count));
+        gui::press(Qt::Key_A, Qt::ControlModifier);
+        gui::typeHere("20");
+        if (spaceOnOk) {
+            gui::press(Qt::Key_Tab);
+            QVERIFY(gui::focusOn(w.ok));
+            gui::press(Qt::Key_Space);
+        } else {
+            gui::press(Qt::Key_Return);
+        }
+        QVERIFY(!w.form.isVisible());
+        gui::compareLines(gui::pageLines(w.page),
+                          {gui::tags(countValue + 1), "<Font Size=\"3\">", "<Font Color=\"Red\">",
+                           gui::bytes(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")});
     }
 
     void blankLineCountAboveTheBoundIsRefused()
@@ -370,21 +503,19 @@ private Q_SLOTS:
         QCOMPARE(w.form.pos(), last);
     }
 
+    // Through the inputs, then OK and Cancel, and round again; a radio group is one stop.
     void focusOrder()
     {
         Window w;
         QVERIFY(w.show());
-        w.edit->setFocus();
-        QList<QWidget*> seen;
-        for (int i = 0; i < 7; ++i) {
-            QWidget* f = QApplication::focusWidget();
-            seen << f;
-            QTest::keyClick(f, Qt::Key_Tab);
+        w.enter(w.edit, "t");  // OK enabled
+        const QList<QWidget*> expected{w.edit, w.radio[0], w.colour, w.bold,   w.italic,
+                                       w.size, w.count,    w.ok,     w.cancel, w.edit};
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            gui::press(Qt::Key_Tab);
         }
-        const QList<QWidget*> expected{w.edit, w.radio[0], w.colour, w.bold, w.italic, w.size, w.count};
-        for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(seen[i] == expected[i] || seen[i]->parent() == expected[i],
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(seen[i]->objectName())));
     }
 };
 
