@@ -100,11 +100,12 @@ QGroupBox* TableDialog::makeWidthGroup()
 QGroupBox* TableDialog::makeContentGroup()
 {
     QGroupBox* group = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Вставить текст\\фото в ячейку:"));
-    insertText_ = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку."), group);
-    insertPicture_ = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Вставить рисунок в ячейку."), group);
-    insertText_->setChecked(true);
-    group->layout()->addWidget(insertText_);
-    group->layout()->addWidget(insertPicture_);
+    const auto radios = makeRadios(group,
+                                   {{QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку.")},
+                                    {QStringLiteral("RadioButton5"), QStringLiteral("Вставить рисунок в ячейку.")}},
+                                   0);
+    insertText_ = radios[0];
+    insertPicture_ = radios[1];
     // A radio becomes checked by a click, by the arrow keys or by the program: each shows its page.
     connect(insertText_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -151,11 +152,12 @@ void TableDialog::makeTextLookGroups()
 void TableDialog::makeOrderGroup()
 {
     orderGroup_ = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Очерёдность:"));
-    textFirst_ = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Сделать текст первым."), orderGroup_);
-    pictureFirst_ = makeRadio(QStringLiteral("RadioButton7"), QStringLiteral("Сделать рисунок первым."), orderGroup_);
-    textFirst_->setChecked(true);
-    orderGroup_->layout()->addWidget(textFirst_);
-    orderGroup_->layout()->addWidget(pictureFirst_);
+    const auto radios = makeRadios(orderGroup_,
+                                   {{QStringLiteral("RadioButton6"), QStringLiteral("Сделать текст первым.")},
+                                    {QStringLiteral("RadioButton7"), QStringLiteral("Сделать рисунок первым.")}},
+                                   0);
+    textFirst_ = radios[0];
+    pictureFirst_ = radios[1];
 }
 
 // The texts of the extra cells and rows, and the button that counts them.

@@ -276,16 +276,34 @@ void ElementDialog::cancel()
     accept();
 }
 
+// The value of the checked radio of a choice: each radio is tested on its own, in order, and the
+// checked one gives its value.
+template <class Value>
+static Value checkedValue(std::initializer_list<std::pair<QRadioButton*, Value>> radios, Value value)
+{
+    for (const auto& [radio, itsValue] : radios)
+        if (radio->isChecked())
+            value = itsValue;
+    return value;
+}
+
+std::vector<QRadioButton*> ElementDialog::makeRadios(QGroupBox* group,
+                                                     std::initializer_list<std::pair<QString, QString>> namesAndCaptions,
+                                                     std::size_t checked)
+{
+    std::vector<QRadioButton*> radios;
+    for (const auto& [name, caption] : namesAndCaptions)
+        radios.push_back(makeRadio(name, caption, group));
+    radios.at(checked)->setChecked(true);
+    for (QRadioButton* radio : radios)
+        addToGroup(group, radio);
+    return radios;
+}
+
 Alignment ElementDialog::AlignmentTrio::checked() const
 {
-    Alignment a = Alignment::Left;
-    if (left->isChecked())
-        a = Alignment::Left;
-    if (centre->isChecked())
-        a = Alignment::Center;
-    if (right->isChecked())
-        a = Alignment::Right;
-    return a;
+    return checkedValue({{left, Alignment::Left}, {centre, Alignment::Center}, {right, Alignment::Right}},
+                        Alignment::Left);
 }
 
 void ElementDialog::AlignmentTrio::reset() const
@@ -295,60 +313,44 @@ void ElementDialog::AlignmentTrio::reset() const
 
 ElementDialog::AlignmentTrio ElementDialog::makeAlignmentTrio(QGroupBox* group)
 {
-    AlignmentTrio trio;
-    trio.left = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("По левому краю."), group);
-    trio.centre = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("По центру."), group);
-    trio.right = makeRadio(QStringLiteral("RadioButton3"), QStringLiteral("По правому краю."), group);
-    trio.left->setChecked(true);
-    for (QWidget* w : {trio.left, trio.centre, trio.right})
-        addToGroup(group, w);
-    return trio;
+    const auto radios = makeRadios(group,
+                                   {{QStringLiteral("RadioButton1"), QStringLiteral("По левому краю.")},
+                                    {QStringLiteral("RadioButton2"), QStringLiteral("По центру.")},
+                                    {QStringLiteral("RadioButton3"), QStringLiteral("По правому краю.")}},
+                                   0);
+    return {radios[0], radios[1], radios[2]};
 }
 
 Movement ElementDialog::MovementTrio::checked() const
 {
-    Movement m = Movement::StandStill;
-    if (leftToRight->isChecked())
-        m = Movement::LeftToRight;
-    if (rightToLeft->isChecked())
-        m = Movement::RightToLeft;
-    if (standStill->isChecked())
-        m = Movement::StandStill;
-    return m;
+    return checkedValue({{leftToRight, Movement::LeftToRight},
+                         {rightToLeft, Movement::RightToLeft},
+                         {standStill, Movement::StandStill}},
+                        Movement::StandStill);
 }
 
 ElementDialog::MovementTrio ElementDialog::makeMovementTrio(QGroupBox* group, const QString& standStillCaption)
 {
-    MovementTrio trio;
-    trio.leftToRight = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо."), group);
-    trio.rightToLeft = makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево."), group);
-    trio.standStill = makeRadio(QStringLiteral("RadioButton6"), standStillCaption, group);
-    trio.standStill->setChecked(true);
-    for (QWidget* w : {trio.leftToRight, trio.rightToLeft, trio.standStill})
-        addToGroup(group, w);
-    return trio;
+    const auto radios = makeRadios(group,
+                                   {{QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо.")},
+                                    {QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево.")},
+                                    {QStringLiteral("RadioButton6"), standStillCaption}},
+                                   2);
+    return {radios[0], radios[1], radios[2]};
 }
 
 Direction ElementDialog::DirectionPair::checked() const
 {
-    Direction d = Direction::LeftToRight;
-    if (leftToRight->isChecked())
-        d = Direction::LeftToRight;
-    if (rightToLeft->isChecked())
-        d = Direction::RightToLeft;
-    return d;
+    return checkedValue({{leftToRight, Direction::LeftToRight}, {rightToLeft, Direction::RightToLeft}},
+                        Direction::LeftToRight);
 }
 
 ElementDialog::DirectionPair ElementDialog::makeDirectionPair(QGroupBox* group, const QString& leftToRight,
                                                               const QString& rightToLeft)
 {
-    DirectionPair pair;
-    pair.leftToRight = makeRadio(QStringLiteral("RadioButton1"), leftToRight, group);
-    pair.rightToLeft = makeRadio(QStringLiteral("RadioButton2"), rightToLeft, group);
-    pair.leftToRight->setChecked(true);
-    addToGroup(group, pair.leftToRight);
-    addToGroup(group, pair.rightToLeft);
-    return pair;
+    const auto radios = makeRadios(
+        group, {{QStringLiteral("RadioButton1"), leftToRight}, {QStringLiteral("RadioButton2"), rightToLeft}}, 0);
+    return {radios[0], radios[1]};
 }
 
 void ElementDialog::EmphasisBoxes::reset() const

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/FlatButton.h"
@@ -120,6 +121,11 @@ protected:
     // Editable, with the colour-name list (and an empty 20th entry when asked), showing "Black".
     QComboBox* makeColourBox(const QString& name, QWidget* parent, bool emptyEntry = false);
     QRadioButton* makeRadio(const QString& name, const QString& caption, QWidget* parent);
+    // The radios of one choice, made in order and added to the group's layout, the one at
+    // `checked` checked.
+    std::vector<QRadioButton*> makeRadios(QGroupBox* group,
+                                          std::initializer_list<std::pair<QString, QString>> namesAndCaptions,
+                                          std::size_t checked);
     QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent);
     QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, int pointSize = 8);
     SpinEdit* makeSpin(const QString& name, int minValue, int maxValue, int start, QWidget* parent);

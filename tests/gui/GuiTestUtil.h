@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -92,6 +93,36 @@ inline void compareLines(const Lines& got, const Lines& expected)
                  QByteArray::fromStdString(i < expected.size() ? expected[i] : "-"));
 }
 
+// How a failed QCOMPARE shows a value of a struct of inputs: a text as the page bytes read back,
+// a number, flag or choice as its number.
+inline QString shown(const std::string& pageText)
+{
+    return QLatin1Char('"') + QString::fromStdU16String(zentiro::decodeCp1251(pageText)) + QLatin1Char('"');
+}
+template <class T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+QString shown(T value)
+{
+    return QString::number(static_cast<long long>(value));
+}
+
+inline void describeInto(QStringList&) {}
+template <class Value, class... Rest>
+void describeInto(QStringList& parts, const char* name, const Value& value, const Rest&... rest)
+{
+    parts << QString::fromLatin1(name) + QLatin1Char(' ') + shown(value);
+    describeInto(parts, rest...);
+}
+
+// "name value, name value, ..." from pairs of a name and a value, for a toString of a struct.
+template <class... NamesAndValues>
+char* describe(const NamesAndValues&... namesAndValues)
+{
+    QStringList parts;
+    describeInto(parts, namesAndValues...);
+    return QTest::toString(parts.join(QStringLiteral(", ")));
+}
+
 // A click a little inside the left end of the control, where every button and check box reacts.
 inline void click(QWidget* w)
 {
@@ -122,6 +153,20 @@ inline bool focusOn(QWidget* w)
 inline void typeHere(const QString& text)
 {
     type(QApplication::focusWidget(), text);
+}
+
+// Replaces the whole text where the keyboard focus is, by the keys a user presses.
+inline void retypeHere(const QString& text)
+{
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(text);
+}
+
+// Presses Tab; whether the focus then is on the control.
+inline bool tabTo(QWidget* next)
+{
+    press(Qt::Key_Tab);
+    return focusOn(next);
 }
 
 // The three ways a user closes a dialog.

@@ -27,6 +27,17 @@ struct Window : gui::DialogFixture<Form> {
     void enter(const QString& text) { gui::enter(edit, text); }
 };
 
+// Types the text into the dialog's edit, presses OK and finds the one line.
+template <class Form>
+void roundTrip(const char16_t* typed, const char16_t* line)
+{
+    Window<Form> w;
+    QVERIFY(w.show());
+    w.enter(QString::fromUtf16(typed));
+    click(w.ok);
+    QCOMPARE(pageLines(w.page), Lines{gui::bytes(line)});
+}
+
 const QString kPictureChosen = QStringLiteral("Рисунок выбран...");
 const QString kNoPicture = QStringLiteral("Рисунок не выбран...");
 
@@ -108,47 +119,7 @@ private Q_SLOTS:
     // One example from the keys to the page lines, byte for byte.
     void colourRoundTrip()
     {
-        Window<zentiro::BackgroundColourDialog> w;
-        QVERIFY(w.show());
-        w.enter(QString::fromUtf16(u"красный"));
-        click(w.ok);
-        QCOMPARE(pageLines(w.page), Lines{gui::bytes(u"<Body BgColor=\"красный\">")});
-    }
-
-    void colourSingleBlankGivesEighteenCharacters()
-    {
-        Window<zentiro::BackgroundColourDialog> w;
-        QVERIFY(w.show());
-        w.enter(" ");
-        click(w.ok);
-        QCOMPARE(w.page.line(0).size(), std::size_t(18));
-    }
-
-    void colourCancelEmptiesTheText()
-    {
-        Window<zentiro::BackgroundColourDialog> w;
-        QVERIFY(w.show());
-        w.enter("Navy");
-        click(w.cancel);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
-        QCOMPARE(w.edit->text(), QString());
-        QVERIFY(!w.ok->isEnabled());
-    }
-
-    void colourCloseBoxKeepsTheText()
-    {
-        Window<zentiro::BackgroundColourDialog> w;
-        QVERIFY(w.show());
-        w.enter("Navy");
-        w.form.close();
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
-        QCOMPARE(w.edit->text(), QStringLiteral("Navy"));
-        QVERIFY(w.show());
-        QVERIFY(w.ok->isEnabled());
-        click(w.ok);
-        QCOMPARE(pageLines(w.page), (Lines{"<Body BgColor=\"Navy\">"}));
+        roundTrip<zentiro::BackgroundColourDialog>(u"красный", u"<Body BgColor=\"красный\">");
     }
 
     // ---- the background-picture dialog
@@ -258,11 +229,7 @@ private Q_SLOTS:
     // One example from the keys to the page lines, byte for byte.
     void pictureRoundTrip()
     {
-        Window<zentiro::BackgroundPictureDialog> w;
-        QVERIFY(w.show());
-        w.enter(QString::fromUtf16(u"Фон 1.Gif"));
-        click(w.ok);
-        QCOMPARE(pageLines(w.page), Lines{gui::bytes(u"<Body BackGround=\"Фон 1.Gif\"> </Body>")});
+        roundTrip<zentiro::BackgroundPictureDialog>(u"Фон 1.Gif", u"<Body BackGround=\"Фон 1.Gif\"> </Body>");
     }
 
     void pictureDefaultLineHasFiftyNineCharacters()

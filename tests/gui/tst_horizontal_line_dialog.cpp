@@ -28,14 +28,10 @@ Q_DECLARE_METATYPE(HorizontalLineInputs)
 
 namespace zentiro {
 
-// How QCOMPARE shows the inputs when they differ.
+// How a failed QCOMPARE shows the inputs.
 char* toString(const HorizontalLineInputs& in)
 {
-    return QTest::toString(QStringLiteral("colour \"%1\", size %2, length %3, count %4")
-                               .arg(QString::fromStdString(in.colour))
-                               .arg(in.size)
-                               .arg(in.length)
-                               .arg(in.blankLines));
+    return gui::describe("colour", in.colour, "size", in.size, "length", in.length, "blankLines", in.blankLines);
 }
 
 }  // namespace zentiro

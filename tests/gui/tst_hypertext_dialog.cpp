@@ -29,19 +29,12 @@ Q_DECLARE_METATYPE(HypertextInputs)
 
 namespace zentiro {
 
-// How QCOMPARE shows the inputs when they differ.
+// How a failed QCOMPARE shows the inputs.
 char* toString(const HypertextInputs& in)
 {
-    return QTest::toString(QStringLiteral("text \"%1\", address \"%2\", colour \"%3\", alignment %4, movement %5, "
-                                          "bold %6, italic %7, size %8, count %9")
-                               .arg(QString::fromStdString(in.linkText), QString::fromStdString(in.address),
-                                    QString::fromStdString(in.colour))
-                               .arg(int(in.alignment))
-                               .arg(int(in.movement))
-                               .arg(in.bold)
-                               .arg(in.italic)
-                               .arg(in.fontSize)
-                               .arg(in.blankLines));
+    return gui::describe("linkText", in.linkText, "address", in.address, "colour", in.colour, "alignment", in.alignment,
+                         "movement", in.movement, "bold", in.bold, "italic", in.italic, "fontSize", in.fontSize,
+                         "blankLines", in.blankLines);
 }
 
 }  // namespace zentiro

@@ -28,19 +28,16 @@ Q_DECLARE_METATYPE(PictureInputs)
 
 namespace zentiro {
 
-// How QCOMPARE shows the inputs when they differ.
+// How a failed QCOMPARE shows the inputs.
 char* toString(const HyperPictureInputs& in)
 {
-    return QTest::toString(QStringLiteral("picture \"%1\", address \"%2\", alignment %3, movement %4")
-                               .arg(QString::fromStdString(in.picturePath), QString::fromStdString(in.address))
-                               .arg(int(in.alignment))
-                               .arg(int(in.movement)));
+    return gui::describe("picturePath", in.picturePath, "address", in.address, "alignment", in.alignment,
+                         "movement", in.movement);
 }
 
 char* toString(const PictureInputs& in)
 {
-    return QTest::toString(
-        QStringLiteral("path \"%1\", alignment %2").arg(QString::fromStdString(in.path)).arg(int(in.alignment)));
+    return gui::describe("path", in.path, "alignment", in.alignment);
 }
 
 }  // namespace zentiro

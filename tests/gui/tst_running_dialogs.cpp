@@ -37,21 +37,16 @@ Q_DECLARE_METATYPE(RunningPictureInputs)
 
 namespace zentiro {
 
-// How QCOMPARE shows the inputs when they differ.
+// How a failed QCOMPARE shows the inputs.
 char* toString(const RunningLineInputs& in)
 {
-    return QTest::toString(QStringLiteral("text \"%1\", colour \"%2\", size \"%3\", bold %4, italic %5, direction %6")
-                               .arg(QString::fromStdString(in.text), QString::fromStdString(in.colour),
-                                    QString::fromStdString(in.fontSizeText))
-                               .arg(in.bold)
-                               .arg(in.italic)
-                               .arg(int(in.direction)));
+    return gui::describe("text", in.text, "colour", in.colour, "fontSizeText", in.fontSizeText, "bold", in.bold,
+                         "italic", in.italic, "direction", in.direction);
 }
 
 char* toString(const RunningPictureInputs& in)
 {
-    return QTest::toString(
-        QStringLiteral("path \"%1\", direction %2").arg(QString::fromStdString(in.path)).arg(int(in.direction)));
+    return gui::describe("path", in.path, "direction", in.direction);
 }
 
 }  // namespace zentiro

@@ -36,25 +36,18 @@ Q_DECLARE_METATYPE(TableCounters)
 
 namespace zentiro {
 
-// How QCOMPARE shows the inputs when they differ.
+// How a failed QCOMPARE shows the inputs.
 char* toString(const TableInputs& in)
 {
-    return QTest::toString(
-        QStringLiteral("alignment %1, width %2, text \"%3\", picture \"%4\", colour \"%5\", size %6, order %7, "
-                       "extra cell \"%8\", extra row \"%9\", count %10")
-            .arg(int(in.alignment))
-            .arg(in.width)
-            .arg(QString::fromStdString(in.cellText), QString::fromStdString(in.picturePath),
-                 QString::fromStdString(in.colour))
-            .arg(in.textSize)
-            .arg(int(in.order))
-            .arg(QString::fromStdString(in.extraCellText), QString::fromStdString(in.extraRowText))
-            .arg(in.blankLines));
+    return gui::describe("alignment", in.alignment, "width", in.width, "cellText", in.cellText,
+                         "picturePath", in.picturePath, "colour", in.colour, "textSize", in.textSize, "order", in.order,
+                         "extraCellText", in.extraCellText, "extraRowText", in.extraRowText,
+                         "blankLines", in.blankLines);
 }
 
 char* toString(const TableCounters& c)
 {
-    return QTest::toString(QStringLiteral("cells %1, rows %2").arg(c.pendingCells).arg(c.pendingRows));
+    return gui::describe("pendingCells", c.pendingCells, "pendingRows", c.pendingRows);
 }
 
 }  // namespace zentiro
@@ -599,14 +592,8 @@ private Q_SLOTS:
     {
         Window w;
         QVERIFY(w.show());
-        auto tabTo = [](QWidget* next) {
-            gui::press(Qt::Key_Tab);
-            return gui::focusOn(next);
-        };
-        auto retypeHere = [](const QString& text) {
-            gui::press(Qt::Key_A, Qt::ControlModifier);
-            gui::typeHere(text);
-        };
+        using gui::retypeHere;
+        using gui::tabTo;
         QVERIFY(gui::focusOn(w.position[0]));  // the focus starts at the checked position
         gui::press(Qt::Key_Down);
         QVERIFY(w.position[1]->isChecked());

@@ -29,16 +29,11 @@ Q_DECLARE_METATYPE(TextLineInputs)
 
 namespace zentiro {
 
-// How QCOMPARE shows the inputs when they differ.
+// How a failed QCOMPARE shows the inputs.
 char* toString(const TextLineInputs& in)
 {
-    return QTest::toString(QStringLiteral("text \"%1\", colour \"%2\", alignment %3, bold %4, italic %5, size %6, count %7")
-                               .arg(QString::fromStdString(in.text), QString::fromStdString(in.colour))
-                               .arg(int(in.alignment))
-                               .arg(in.bold)
-                               .arg(in.italic)
-                               .arg(in.fontSize)
-                               .arg(in.blankLines));
+    return gui::describe("text", in.text, "colour", in.colour, "alignment", in.alignment, "bold", in.bold,
+                         "italic", in.italic, "fontSize", in.fontSize, "blankLines", in.blankLines);
 }
 
 }  // namespace zentiro
@@ -423,30 +418,20 @@ private Q_SLOTS:
         QVERIFY(w.show());
         QVERIFY(gui::focusOn(w.edit));  // the focus starts in the text
         gui::typeHere(QString::fromUtf16(u"Новости"));
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.radio[0]));  // the position group, at its checked radio
+        QVERIFY(gui::tabTo(w.radio[0]));  // the position group, at its checked radio
         gui::press(Qt::Key_Down);
         QVERIFY(w.radio[1]->isChecked());
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.colour));
-        gui::press(Qt::Key_A, Qt::ControlModifier);
-        gui::typeHere("Red");
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.bold));
+        QVERIFY(gui::tabTo(w.colour));
+        gui::retypeHere("Red");
+        QVERIFY(gui::tabTo(w.bold));
         gui::press(Qt::Key_Space);
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.italic));
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.size));
-        gui::press(Qt::Key_A, Qt::ControlModifier);
-        gui::typeHere("3");
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.count));
-        gui::press(Qt::Key_A, Qt::ControlModifier);
-        gui::typeHere("20");
+        QVERIFY(gui::tabTo(w.italic));
+        QVERIFY(gui::tabTo(w.size));
+        gui::retypeHere("3");
+        QVERIFY(gui::tabTo(w.count));
+        gui::retypeHere("20");
         if (spaceOnOk) {
-            gui::press(Qt::Key_Tab);
-            QVERIFY(gui::focusOn(w.ok));
+            QVERIFY(gui::tabTo(w.ok));
             gui::press(Qt::Key_Space);
         } else {
             gui::press(Qt::Key_Return);
