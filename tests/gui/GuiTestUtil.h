@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -172,6 +173,14 @@ inline bool tabTo(QWidget* next)
 // The three ways a user closes a dialog.
 enum class Close { Ok, Cancel, CloseBox };
 
+// The rows of a test run once for each way of closing named, in a column "how".
+inline void closeRows(std::initializer_list<Close> ways)
+{
+    QTest::addColumn<Close>("how");
+    for (const Close how : ways)
+        QTest::newRow(how == Close::Ok ? "ok" : how == Close::Cancel ? "cancel" : "close box") << how;
+}
+
 // A dialog made on page lines of its own, with its OK and Cancel found by object name: the flat
 // SpeedButton1 and SpeedButton2 of an element dialog, or the push buttons Button1 and Button2.
 template <class Form, class Button = zentiro::FlatButton>
@@ -205,6 +214,26 @@ struct DialogFixture {
     }
     void click(QWidget* w) { gui::click(w); }
     void enter(QLineEdit* field, const QString& text) { gui::enter(field, text); }
+    // The OK poll of a dialog whose OK follows one edit: disabled while it is empty, enabled while
+    // it holds text (a blank is text), hidden and shown alike; a disabled OK cannot be pressed.
+    void checkOkFollows(QLineEdit* edit)
+    {
+        QVERIFY(!form.isVisible());
+        QVERIFY(!ok->isEnabled());
+        type(edit, "x");
+        QVERIFY(ok->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(!ok->isEnabled());
+        type(edit, " ");
+        QVERIFY(ok->isEnabled());
+        QVERIFY(show());
+        QVERIFY(ok->isEnabled());
+        edit->clear();
+        QVERIFY(!ok->isEnabled());
+        click(ok);
+        QVERIFY(form.isVisible());
+        QCOMPARE(page.count(), std::size_t(0));
+    }
     void close(Close how)
     {
         if (how == Close::Ok)

@@ -72,20 +72,7 @@ private Q_SLOTS:
     void colourPollFollowsTheTextWhileHidden()
     {
         Window<zentiro::BackgroundColourDialog> w;
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, "x");
-        QVERIFY(w.ok->isEnabled());
-        QTest::keyClick(w.edit, Qt::Key_Backspace);
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, " ");
-        QVERIFY(w.ok->isEnabled());  // a blank is text
-        QVERIFY(w.show());
-        QVERIFY(w.ok->isEnabled());
-        w.edit->clear();
-        QVERIFY(!w.ok->isEnabled());
-        click(w.ok);  // a disabled OK cannot be pressed
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkOkFollows(w.edit);
     }
 
     // The colour text reaches the core as page bytes; the line is the core's for them.
@@ -120,6 +107,42 @@ private Q_SLOTS:
     void colourRoundTrip()
     {
         roundTrip<zentiro::BackgroundColourDialog>(u"красный", u"<Body BgColor=\"красный\">");
+    }
+
+    void colourSingleBlankGivesEighteenCharacters()
+    {
+        Window<zentiro::BackgroundColourDialog> w;
+        QVERIFY(w.show());
+        w.enter(" ");
+        click(w.ok);
+        QCOMPARE(w.page.line(0).size(), std::size_t(18));
+    }
+
+    void colourCancelEmptiesTheText()
+    {
+        Window<zentiro::BackgroundColourDialog> w;
+        QVERIFY(w.show());
+        w.enter("Navy");
+        click(w.cancel);
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(w.page.count(), std::size_t(0));
+        QCOMPARE(w.edit->text(), QString());
+        QVERIFY(!w.ok->isEnabled());
+    }
+
+    void colourCloseBoxKeepsTheText()
+    {
+        Window<zentiro::BackgroundColourDialog> w;
+        QVERIFY(w.show());
+        w.enter("Navy");
+        w.form.close();
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(w.page.count(), std::size_t(0));
+        QCOMPARE(w.edit->text(), QStringLiteral("Navy"));
+        QVERIFY(w.show());
+        QVERIFY(w.ok->isEnabled());
+        click(w.ok);
+        QCOMPARE(pageLines(w.page), (Lines{"<Body BgColor=\"Navy\">"}));
     }
 
     // ---- the background-picture dialog
@@ -242,20 +265,15 @@ private Q_SLOTS:
 
     void pictureCancelAndCloseBoxKeepThePath_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void pictureCancelAndCloseBoxKeepThePath()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window<zentiro::BackgroundPictureDialog> w;
         QVERIFY(w.show());
         w.enter("b.gif");
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.edit->text(), QStringLiteral("b.gif"));

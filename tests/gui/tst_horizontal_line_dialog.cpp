@@ -188,10 +188,7 @@ private Q_SLOTS:
 
     void nothingIsEverReset_data()
     {
-        QTest::addColumn<Close>("how");
-        QTest::newRow("ok") << Close::Ok;
-        QTest::newRow("cancel") << Close::Cancel;
-        QTest::newRow("close box") << Close::CloseBox;
+        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
     }
     void nothingIsEverReset()
     {

@@ -175,23 +175,18 @@ private Q_SLOTS:
 
     void hyperPictureCancelAndCloseBoxKeepChanges_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void hyperPictureCancelAndCloseBoxKeepChanges()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window<zentiro::HyperPictureDialog> w;
         QVERIFY(w.show());
         enter(w.edit1, "a.gif");
         enter(w.get<QLineEdit>("Edit2"), "b.htm");
         click(w.radio(2));
         click(w.radio(4));
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.edit1->text(), QStringLiteral("a.gif"));
@@ -279,21 +274,16 @@ private Q_SLOTS:
 
     void pictureCancelAndCloseBoxKeepChanges_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void pictureCancelAndCloseBoxKeepChanges()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         enter(w.edit1, "c.png");
         click(w.radio(3));
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.edit1->text(), QStringLiteral("c.png"));

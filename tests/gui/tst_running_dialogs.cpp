@@ -124,14 +124,7 @@ private Q_SLOTS:
     void runningLineOkFollowsTheText()
     {
         Running w;
-        gui::type(w.edit, " ");  // a blank is text, also while the dialog is hidden
-        QVERIFY(w.ok->isEnabled());
-        QTest::keyClick(w.edit, Qt::Key_Backspace);
-        QVERIFY(!w.ok->isEnabled());
-        QVERIFY(w.show());
-        click(w.ok);  // a disabled OK cannot be pressed
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkOkFollows(w.edit);
     }
 
     // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
@@ -276,10 +269,7 @@ private Q_SLOTS:
 
     void runningLineResets_data()
     {
-        QTest::addColumn<Close>("how");
-        QTest::newRow("ok") << Close::Ok;
-        QTest::newRow("cancel") << Close::Cancel;
-        QTest::newRow("close box") << Close::CloseBox;
+        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
     }
     void runningLineResets()
     {
@@ -412,10 +402,7 @@ private Q_SLOTS:
 
     void runningPictureKeepsEverything_data()
     {
-        QTest::addColumn<Close>("how");
-        QTest::newRow("ok") << Close::Ok;
-        QTest::newRow("cancel") << Close::Cancel;
-        QTest::newRow("close box") << Close::CloseBox;
+        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
     }
     void runningPictureKeepsEverything()
     {

@@ -514,23 +514,18 @@ private Q_SLOTS:
 
     void cancelAndCloseBoxResetNothing_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void cancelAndCloseBoxResetNothing()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window w;
         QVERIFY(w.show());
         w.enterText("t");
         enter(w.extraCell, "c");
         enter(w.count, "5");
         click(w.position[1]);
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.text->text(), QStringLiteral("t"));

@@ -81,21 +81,7 @@ private Q_SLOTS:
     void okFollowsTheTextWhileHidden()
     {
         Window w;
-        QVERIFY(!w.form.isVisible());
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, "x");
-        QVERIFY(w.ok->isEnabled());
-        QTest::keyClick(w.edit, Qt::Key_Backspace);
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, " ");
-        QVERIFY(w.ok->isEnabled());  // a blank is text
-        QVERIFY(w.show());
-        QVERIFY(w.ok->isEnabled());
-        w.edit->clear();
-        QVERIFY(!w.ok->isEnabled());
-        w.click(w.ok);  // a disabled OK cannot be pressed
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkOkFollows(w.edit);
     }
 
     // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
