@@ -24,16 +24,14 @@ RunningLineDialog::RunningLineDialog(PageLines& page, QWidget* parent)
 
     font_ = makeFontGroup(FontGroupKind::ColourAndSize);
 
-    QGroupBox* directionGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
-    direction_ = makeDirectionPair(directionGroup, QStringLiteral("Двигаться слева направо."),
-                                   QStringLiteral("Двигаться справа налево."));
+    direction_ = makeDirectionGroup(QStringLiteral("Двигаться слева направо."), QStringLiteral("Двигаться справа налево."));
 
     const OkCancel buttons = makeOkCancel();
 
     QGridLayout* grid = makeDialogGrid();
     grid->addWidget(textGroup, 0, 0, 1, 2);
     grid->addWidget(font_.group, 1, 0, 1, 2);
-    grid->addWidget(directionGroup, 2, 0, 1, 2);
+    grid->addWidget(direction_.group, 2, 0, 1, 2);
     addOkCancel(grid, 3, buttons.ok, buttons.cancel);
     grid->setRowStretch(1, 1);
 

@@ -19,15 +19,13 @@ RunningPictureDialog::RunningPictureDialog(PageLines& page, QWidget* parent)
     path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
     pathGroup->layout()->addWidget(path_);
 
-    QGroupBox* directionGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
-    direction_ = makeDirectionPair(directionGroup, QStringLiteral("Движение картинки слева направо."),
-                                   QStringLiteral("Движение картинки справа налево."));
+    direction_ = makeDirectionGroup(QStringLiteral("Движение картинки слева направо."), QStringLiteral("Движение картинки справа налево."));
 
     const OkCancel buttons = makeOkCancel();
 
     QGridLayout* grid = makeDialogGrid();
     grid->addWidget(pathGroup, 0, 0, 1, 2);
-    grid->addWidget(directionGroup, 1, 0, 1, 2);
+    grid->addWidget(direction_.group, 1, 0, 1, 2);
     addOkCancel(grid, 2, buttons.ok, buttons.cancel);
     grid->setRowStretch(1, 1);
 

@@ -345,12 +345,12 @@ Direction ElementDialog::DirectionPair::checked() const
                         Direction::LeftToRight);
 }
 
-ElementDialog::DirectionPair ElementDialog::makeDirectionPair(QGroupBox* group, const QString& leftToRight,
-                                                              const QString& rightToLeft)
+ElementDialog::DirectionPair ElementDialog::makeDirectionGroup(const QString& leftToRight, const QString& rightToLeft)
 {
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
     const auto radios = makeRadios(
         group, {{QStringLiteral("RadioButton1"), leftToRight}, {QStringLiteral("RadioButton2"), rightToLeft}}, 0);
-    return {radios[0], radios[1]};
+    return {group, radios[0], radios[1]};
 }
 
 void ElementDialog::EmphasisBoxes::reset() const

@@ -162,14 +162,15 @@ protected:
     };
     MovementTrio makeMovementTrio(QGroupBox* group, const QString& standStillCaption);
 
-    // RadioButton1, moving from left to right and checked, and RadioButton2, from right to left,
-    // with the dialog's own captions; added to the group's layout.
+    // The group GroupBox2 "Параметры движения:" with RadioButton1, moving from left to right and
+    // checked, and RadioButton2, from right to left, under the dialog's own captions.
     struct DirectionPair {
+        QGroupBox* group = nullptr;
         QRadioButton* leftToRight = nullptr;
         QRadioButton* rightToLeft = nullptr;
         Direction checked() const;
     };
-    DirectionPair makeDirectionPair(QGroupBox* group, const QString& leftToRight, const QString& rightToLeft);
+    DirectionPair makeDirectionGroup(const QString& leftToRight, const QString& rightToLeft);
 
     // CheckBox1 "Жирный шрифт." and CheckBox2 "Наклонный шрифт.", both unchecked; added to the
     // group's layout.
