@@ -320,6 +320,37 @@ class TestBadInput : public QObject {
         return ok ? ok : child<QWidget>(d, "Button1");
     }
 
+    // An absurd blank-line count is refused: the box, nothing appended, the dialog open.
+    void checkRefused(QDialog* d, const Lines& before, const Lines& after)
+    {
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
+        QCOMPARE(seams_->boxes.boxes[0].text, ElementDialog::blankLineLimitMessage());
+        QCOMPARE(after, before);
+        QVERIFY(d->isVisible());
+    }
+
+    // Line n is emptied; 0 stands for the cursor's line; a number past the end or below 0 names no
+    // line.
+    static void checkLineEmptied(const Lines& before, const Lines& after, std::int64_t n, std::size_t cursorLine)
+    {
+        Lines want = before;
+        if (n == 0 && cursorLine < want.size())
+            want[cursorLine].clear();
+        else if (n >= 1 && n <= std::int64_t(want.size()))
+            want[std::size_t(n - 1)].clear();
+        QCOMPARE(after, want);
+    }
+
+    // The lines before stay as they were, and exactly the expected lines follow them.
+    static void checkAppended(const Lines& before, const Lines& after, const Lines& expected)
+    {
+        QVERIFY(after.size() >= before.size());
+        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
+        QVERIFY2(appended == expected, difference(appended, expected).constData());
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -377,10 +408,10 @@ private Q_SLOTS:
         QVERIFY(seams_->boxes.boxes.isEmpty());
         QVERIFY(d->isHidden());
         const Lines after = gui::pageLines(form_->pageLines());
-        QVERIFY(after.size() >= before.size());
-        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        checkAppended(before, after, expected);
+        if (QTest::currentTestFailed())
+            return;
         const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
-        QVERIFY2(appended == expected, difference(appended, expected).constData());
         QVERIFY2(joined(appended).find(bad.bytes) != std::string::npos, "the text is not in the page verbatim");
     }
 
@@ -432,12 +463,7 @@ private Q_SLOTS:
         const Lines after = gui::pageLines(page);
 
         if (refused) {
-            // An absurd blank-line count is refused: the box, nothing appended, the dialog open.
-            QCOMPARE(seams_->boxes.boxes.size(), 1);
-            QCOMPARE(seams_->boxes.boxes[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
-            QCOMPARE(seams_->boxes.boxes[0].text, ElementDialog::blankLineLimitMessage());
-            QCOMPARE(after, before);
-            QVERIFY(d->isVisible());
+            checkRefused(d, before, after);
             QCOMPARE(spin->text(), QString::fromStdU16String(t.text));
             d->reject();
             return;
@@ -446,31 +472,19 @@ private Q_SLOTS:
         QVERIFY(d->isHidden());
 
         if (f.role == SpinRole::LineNumber) {
-            // Line n is emptied; 0 stands for the cursor's line; a number past the end or below 0
-            // names no line.
-            Lines want = before;
-            const std::int64_t n = read;
-            if (n == 0 && cursorLine < want.size())
-                want[cursorLine].clear();
-            else if (n >= 1 && n <= std::int64_t(want.size()))
-                want[std::size_t(n - 1)].clear();
-            QCOMPARE(after, want);
+            checkLineEmptied(before, after, read, cursorLine);
             QCOMPARE(spin->text(), QStringLiteral("0"));
             return;
         }
-        QVERIFY(after.size() >= before.size());
-        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        checkAppended(before, after, expected);
+        if (QTest::currentTestFailed())
+            return;
         const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
-        QVERIFY2(appended == expected, difference(appended, expected).constData());
         if (f.role == SpinRole::Text)
             QVERIFY(appended.front() == "<Font Size=" + textBytes + ">");
-        if (f.role == SpinRole::BlankLines && read == 10000) {
-            // The largest count allowed: 10001 tags in the counted run, as many in the value-tested one.
-            std::string run;
-            for (int i = 0; i < 10001; ++i)
-                run += "<Br>";
-            QVERIFY(joined(appended).find(run) != std::string::npos);
-        }
+        // The largest count allowed: 10001 tags in the counted run, as many in the value-tested one.
+        if (f.role == SpinRole::BlankLines && read == 10000)
+            QVERIFY(joined(appended).find(gui::tags(10001)) != std::string::npos);
     }
 };
 
