@@ -14,23 +14,15 @@ NOTES=()
 note() { NOTES+=("$*"); }
 
 # --- what the measurements need ---------------------------------------------------------------
-need=()
-for pkg in cmake g++ qt6-base-dev libbenchmark-dev xvfb libxcb1-dev pkg-config featherpad bluefish; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if ((${#need[@]})); then
-  if [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null; then
-    echo "installing: ${need[*]}" >&2
-    (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}") >&2 \
-      || note "apt-get could not install some of: ${need[*]}"
-  else
-    note "not root: not installed ${need[*]}; their figures are n/a"
-  fi
-fi
+ZENTIRO_TOP=$ROOT
+. "$ROOT/tools/setup.sh"
+# The editors we compare with are optional: without them their figures are n/a.
+zentiro_install_missing $zentiro_bench_packages >&2 \
+  || note "not all of $zentiro_bench_packages could be installed; the figures that need them are n/a"
 
 echo "building in $BUILD (Release)" >&2
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZENTIRO_BENCH=ON -DZENTIRO_TESTS=OFF >/dev/null || exit 1
-cmake --build "$BUILD" -j"$(nproc)" --target zentiro core_bench gui_driver qt_minimal map_watch >/dev/null || exit 1
+zentiro_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZENTIRO_BENCH=ON -DZENTIRO_TESTS=OFF \
+  -- zentiro core_bench gui_driver qt_minimal map_watch >/dev/null || exit 1
 B=$BUILD/bench
 
 TMP=$(mktemp -d /tmp/zentiro-bench.XXXXXX)

@@ -29,39 +29,35 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
                     parent)
 {
     // No label and no group: the window caption is the prompt for the field.
-    Edit1 = makeEdit(QStringLiteral("Edit1"), this);
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
-    setCaptionColour(SpeedButton1, Qt::black);
-    setCaptionColour(SpeedButton2, palette().color(QPalette::WindowText));
+    colour_ = makeEdit(QStringLiteral("Edit1"), this);
+    const OkCancel buttons = makeOkCancel();
+    setCaptionColour(buttons.ok, Qt::black);
+    setCaptionColour(buttons.cancel, palette().color(QPalette::WindowText));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
-    grid->addWidget(Edit1, 0, 0, 1, 2);
-    addOkCancel(grid, 1, SpeedButton1, SpeedButton2);
+    grid->addWidget(colour_, 0, 0, 1, 2);
+    addOkCancel(grid, 1, buttons.ok, buttons.cancel);
 
-    connectOkCancel(SpeedButton1, &BackgroundColourDialog::confirm, SpeedButton2, &BackgroundColourDialog::cancel);
-    pollOn(Edit1, [this] { updateOkEnabled(); });
+    setOutput([this] { return pageBytes(colour_); }, backgroundColourLine);
+    pollOn(colour_, [this] { updateOkEnabled(); });
 }
 
 void BackgroundColourDialog::updateOkEnabled()
 {
-    SpeedButton1->setEnabled(backgroundColourOkEnabled(pageBytes(Edit1)));
+    okButton()->setEnabled(backgroundColourOkEnabled(pageBytes(colour_)));
 }
 
-void BackgroundColourDialog::confirm()
+void BackgroundColourDialog::resetAfterOk()
 {
-    appendLines({backgroundColourLine(pageBytes(Edit1))});
-    Edit1->clear();
-    closeDialog();
+    colour_->clear();
 }
 
-void BackgroundColourDialog::cancel()
+void BackgroundColourDialog::resetAfterCancel()
 {
-    Edit1->clear();
-    closeDialog();
+    colour_->clear();
 }
 
 }  // namespace zentiro

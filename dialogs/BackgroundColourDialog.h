@@ -14,14 +14,14 @@ public:
     explicit BackgroundColourDialog(PageLines& page, QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();        // the OK poll, run on every change of the colour text
+    void updateOkEnabled();  // the OK poll, run on every change of the colour text
+
+protected:
+    void resetAfterOk() override;
+    void resetAfterCancel() override;
 
 private:
-    QLineEdit* Edit1;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* colour_;
 };
 
 }  // namespace zentiro

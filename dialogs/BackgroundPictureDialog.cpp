@@ -27,48 +27,37 @@ BackgroundPictureDialog::BackgroundPictureDialog(PageLines& page, QWidget* paren
                      QSize(473, 123), Backdrop::ButtonFace},
                     parent)
 {
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Путь рисунка:"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1, QStringLiteral("...\\Странички\\Picture\\Фон 1.Gif"));
-    GroupBox1->layout()->addWidget(Edit1);
-    SpeedButton1 = makeOkButton(fromPage(backgroundPictureCaptionAtCreation()));
-    SpeedButton2 = makeCancelButton();
+    QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Путь рисунка:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Фон 1.Gif"));
+    pathGroup->layout()->addWidget(path_);
+    const OkCancel buttons = makeOkCancel(fromPage(backgroundPictureCaptionAtCreation()));
 
     // The window may be resized, but its controls keep their places and sizes: they are placed
     // once, at fixed positions from the top left corner, with no layout to stretch them.
     const int margin = 8;
     const int width = 473 - 2 * 4 - 2 * margin;  // the client width inside a standard frame
-    const int groupHeight = GroupBox1->sizeHint().height();
-    GroupBox1->setGeometry(margin, 4, width, groupHeight);
-    const int buttonHeight = std::max(SpeedButton1->sizeHint().height(), 22) + 2;
+    const int groupHeight = pathGroup->sizeHint().height();
+    pathGroup->setGeometry(margin, 4, width, groupHeight);
+    const int buttonHeight = std::max(buttons.ok->sizeHint().height(), 22) + 2;
     const int buttonWidth = (width - margin) / 2;
     const int buttonTop = 4 + groupHeight + 6;
-    SpeedButton1->setGeometry(margin, buttonTop, buttonWidth, buttonHeight);
-    SpeedButton2->setGeometry(margin + buttonWidth + margin, buttonTop, buttonWidth, buttonHeight);
+    buttons.ok->setGeometry(margin, buttonTop, buttonWidth, buttonHeight);
+    buttons.cancel->setGeometry(margin + buttonWidth + margin, buttonTop, buttonWidth, buttonHeight);
 
-    connectOkCancel(SpeedButton1, &BackgroundPictureDialog::confirm, SpeedButton2, &BackgroundPictureDialog::cancel);
+    // Nothing is reset: OK and Cancel leave the path as it is.
+    setOutput([this] { return pageBytes(path_); }, backgroundPictureLine);
     // OK keeps its creation caption until the first poll, which comes when the event loop first
     // turns (before any window can be shown), as a timer's first tick would; after that the poll
     // follows every change of the path.
-    connect(Edit1, &QLineEdit::textChanged, this, &BackgroundPictureDialog::updateOkEnabled);
+    connect(path_, &QLineEdit::textChanged, this, &BackgroundPictureDialog::updateOkEnabled);
     QTimer::singleShot(0, this, &BackgroundPictureDialog::updateOkEnabled);
 }
 
 void BackgroundPictureDialog::updateOkEnabled()
 {
-    const PicturePoll poll = backgroundPicturePoll(pageBytes(Edit1));
-    SpeedButton1->setText(fromPage(poll.caption));
-    SpeedButton1->setEnabled(poll.enabled);
-}
-
-void BackgroundPictureDialog::confirm()
-{
-    appendLines({backgroundPictureLine(pageBytes(Edit1))});
-    closeDialog();
-}
-
-void BackgroundPictureDialog::cancel()
-{
-    closeDialog();
+    const PicturePoll poll = backgroundPicturePoll(pageBytes(path_));
+    okButton()->setText(fromPage(poll.caption));
+    okButton()->setEnabled(poll.enabled);
 }
 
 }  // namespace zentiro

@@ -4,7 +4,6 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
 
 namespace zentiro {
@@ -15,17 +14,12 @@ public:
     explicit BackgroundPictureDialog(PageLines& page, QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
     // The OK poll: relabels and enables OK from the path. Runs once the event loop first turns
     // after creation, and then on every change of the path.
     void updateOkEnabled();
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* path_;
 };
 
 }  // namespace zentiro

@@ -5,7 +5,6 @@
 #include "widgets/ElementDialog.h"
 
 class QComboBox;
-class QGroupBox;
 
 namespace zentiro {
 
@@ -19,21 +18,11 @@ public:
     // The inputs as they stand: the colour as page bytes, spin edits by their value as read.
     HorizontalLineInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* GroupBox1;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox2;
-    SpinEdit* SpinEdit1;
-    QGroupBox* GroupBox3;
-    SpinEdit* SpinEdit2;
-    QGroupBox* GroupBox4;
-    SpinEdit* SpinEdit3;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QComboBox* colour_;
+    SpinEdit* size_;
+    SpinEdit* length_;
+    SpinEdit* blankLines_;
 };
 
 }  // namespace zentiro

@@ -4,9 +4,7 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -20,23 +18,11 @@ public:
     // The inputs as they stand, texts as page bytes.
     HyperPictureInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    AlignmentTrio trio_;
-    QGroupBox* GroupBox3;
-    QRadioButton* RadioButton4;
-    QRadioButton* RadioButton5;
-    QRadioButton* RadioButton6;
-    QGroupBox* GroupBox4;
-    QLineEdit* Edit2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* picturePath_;
+    AlignmentTrio alignment_;
+    MovementTrio movement_;
+    QLineEdit* address_;
 };
 
 }  // namespace zentiro

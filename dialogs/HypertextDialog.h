@@ -6,10 +6,7 @@
 #include "widgets/ElementDialog.h"
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -24,35 +21,24 @@ public:
     HypertextInputs inputs() const;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
     // The OK poll with hold, run on every change of either edit: OK is disabled while both are
     // empty, enabled while both hold text, and keeps its state while exactly one is empty.
     void updateOkEnabled();
 
+protected:
+    // OK and Cancel reset the same inputs.
+    void resetAfterOk() override { reset(); }
+    void resetAfterCancel() override { reset(); }
+
 private:
     void reset();
 
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit2;
-    QGroupBox* GroupBox3;
-    AlignmentTrio trio_;
-    QGroupBox* GroupBox4;
-    EmphasisBoxes emphasis_;
-    QLabel* Label1;
-    SpinEdit* SpinEdit1;
-    QLabel* Label2;
-    SpinEdit* SpinEdit2;
-    QGroupBox* GroupBox5;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox6;
-    QRadioButton* RadioButton4;
-    QRadioButton* RadioButton5;
-    QRadioButton* RadioButton6;
-    QGroupBox* GroupBox2;
-    QLineEdit* Edit1;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* linkText_;
+    AlignmentTrio alignment_;
+    FontGroup font_;
+    QComboBox* colour_;
+    MovementTrio movement_;
+    QLineEdit* address_;
 };
 
 }  // namespace zentiro

@@ -17,7 +17,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(ElementDialog::dialogFont(8, true));
-    // Neither button is the window's default: Enter typed elsewhere presses neither.
+    // Neither button is a default button: the frame decides what Enter presses (the focused
+    // button, else OK), so the look of a default button never appears.
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -32,34 +33,37 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
                     parent),
       cursorPiece_(std::move(cursorPiece))
 {
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameShape(QFrame::Box);
-    Bevel1->setFrameShadow(QFrame::Sunken);
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
 
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Введите номер строки, которую хотите удалить:"),
-                       Bevel1, 10);
-    Label1->setWordWrap(true);
-    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, Bevel1);
-    Button1 = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), Bevel1);
-    Button2 = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), Bevel1);
+    QLabel* prompt = makeLabel(QStringLiteral("Label1"),
+                               QStringLiteral("Введите номер строки, которую хотите удалить:"), bevel, 10);
+    prompt->setWordWrap(true);
+    lineNumber_ = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, bevel);
+    QPushButton* ok = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), bevel);
+    QPushButton* cancel = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), bevel);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* inside = new QVBoxLayout(Bevel1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* inside = new QVBoxLayout(bevel);
     inside->setContentsMargins(8, 4, 8, 6);
     inside->setSpacing(4);
-    inside->addWidget(Label1);
-    inside->addWidget(SpinEdit1);
+    inside->addWidget(prompt);
+    inside->addWidget(lineNumber_);
     inside->addLayout(buttons);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    outer->addWidget(Bevel1);
+    outer->addWidget(bevel);
 
-    connect(Button1, &QPushButton::clicked, this, &LineRemovalDialog::confirm);
-    connect(Button2, &QPushButton::clicked, this, &LineRemovalDialog::cancel);
+    useOkCancel(ok, cancel);
+    setOkStep([this] {
+        emptyChosenLine();
+        return true;
+    });
     page.addListener(this);
     updateOkEnabled();
 }
@@ -76,23 +80,20 @@ void LineRemovalDialog::piecesReplaced(std::size_t, std::size_t, std::size_t)
 
 void LineRemovalDialog::updateOkEnabled()
 {
-    Button1->setEnabled(page().count() > 0);
+    okButton()->setEnabled(page().count() > 0);
 }
 
-void LineRemovalDialog::confirm()
+void LineRemovalDialog::emptyChosenLine()
 {
     // Line n is index n - 1; the number 0 asks for the cursor's line (index -1), and a number
     // below 0 names no line at all, which the page lines leave alone.
-    const long long index = static_cast<long long>(SpinEdit1->value()) - 1;
+    const long long index = static_cast<long long>(lineNumber_->value()) - 1;
     page().emptyLine(index, index == -1 && cursorPiece_ ? cursorPiece_() : 0);
-    SpinEdit1->setValue(0);
-    closeDialog();
 }
 
-void LineRemovalDialog::cancel()
+void LineRemovalDialog::resetAfterOk()
 {
-    SpinEdit1->setValue(0);
-    closeDialog();
+    lineNumber_->setValue(0);
 }
 
 }  // namespace zentiro

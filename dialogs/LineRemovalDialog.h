@@ -8,10 +8,6 @@
 #include "widgets/ElementDialog.h"
 #include "core/page/PageLines.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
-
 namespace zentiro {
 
 class LineRemovalDialog : public ElementDialog, private PageLines::Listener {
@@ -22,19 +18,19 @@ public:
     ~LineRemovalDialog() override;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();   // the OK poll, run on every change of the page lines
+    void updateOkEnabled();  // the OK poll, run on every change of the page lines
+
+protected:
+    // OK and Cancel both set the line number back to 0.
+    void resetAfterOk() override;
+    void resetAfterCancel() override { resetAfterOk(); }
 
 private:
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
+    void emptyChosenLine();
 
     std::function<std::size_t()> cursorPiece_;
-    QFrame* Bevel1;
-    QLabel* Label1;
-    SpinEdit* SpinEdit1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    SpinEdit* lineNumber_;
 };
 
 }  // namespace zentiro

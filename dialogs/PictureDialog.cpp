@@ -3,9 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QRadioButton>
 
-#include "widgets/FlatButton.h"
 #include "core/elements/Picture.h"
 
 namespace zentiro {
@@ -16,43 +14,32 @@ PictureDialog::PictureDialog(PageLines& page, QWidget* parent)
                      QSize(433, 218), Backdrop::ButtonFace},
                     parent)
 {
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox1, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    placeField(GroupBox1, Edit1, FieldPlace::Top);
+    QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
+    path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
+    placeField(pathGroup, path_, FieldPlace::Top);
 
-    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
-    trio_ = makeAlignmentTrio(GroupBox2);
-    keepAtTop(GroupBox2);
+    QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup);
+    keepAtTop(alignmentGroup);
 
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
+    const OkCancel buttons = makeOkCancel();
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(GroupBox1, 0, 0, 1, 2);
-    grid->addWidget(GroupBox2, 1, 0, 1, 2);
-    addOkCancel(grid, 2, SpeedButton1, SpeedButton2);
+    grid->addWidget(pathGroup, 0, 0, 1, 2);
+    grid->addWidget(alignmentGroup, 1, 0, 1, 2);
+    addOkCancel(grid, 2, buttons.ok, buttons.cancel);
     grid->setRowStretch(1, 1);
 
-    connectOkCancel(SpeedButton1, &PictureDialog::confirm, SpeedButton2, &PictureDialog::cancel);
+    // Nothing is reset: OK and Cancel leave every input as it is.
+    setOutput([this] { return inputs(); }, pictureLine);
 }
 
 PictureInputs PictureDialog::inputs() const
 {
     PictureInputs in;
-    in.path = pageBytes(Edit1);
-    in.alignment = trio_.checked();
+    in.path = pageBytes(path_);
+    in.alignment = alignment_.checked();
     return in;
-}
-
-void PictureDialog::confirm()
-{
-    appendLines({pictureLine(inputs())});
-    closeDialog();
-}
-
-void PictureDialog::cancel()
-{
-    closeDialog();
 }
 
 }  // namespace zentiro

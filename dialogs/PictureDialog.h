@@ -4,7 +4,6 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
 
 namespace zentiro {
@@ -19,17 +18,9 @@ public:
     // The inputs as they stand, the path as page bytes.
     PictureInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    AlignmentTrio trio_;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* path_;
+    AlignmentTrio alignment_;
 };
 
 }  // namespace zentiro

@@ -5,11 +5,7 @@
 
 #include "widgets/ElementDialog.h"
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -24,24 +20,16 @@ public:
     RunningLineInputs inputs() const;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();        // the OK poll, run on every change of the text
+    void updateOkEnabled();  // the OK poll, run on every change of the text
+
+protected:
+    void resetAfterOk() override;
+    void resetAfterCancel() override { resetAfterOk(); }
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox3;
-    QLabel* Label1;
-    QComboBox* ComboBox1;
-    QLabel* Label2;
-    SpinEdit* SpinEdit1;
-    EmphasisBoxes emphasis_;
-    QGroupBox* GroupBox2;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* text_;
+    FontGroup font_;
+    DirectionPair direction_;
 };
 
 }  // namespace zentiro

@@ -4,9 +4,7 @@
 
 #include "widgets/ElementDialog.h"
 
-class QGroupBox;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -20,18 +18,9 @@ public:
     // The inputs as they stand: the path as page bytes, verbatim.
     RunningPictureInputs inputs() const;
 
-public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* path_;
+    DirectionPair direction_;
 };
 
 }  // namespace zentiro

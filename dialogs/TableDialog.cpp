@@ -10,15 +10,11 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
-#include "core/elements/Table.h"
 
 namespace zentiro {
 
 namespace {
-
-const char* const kTag = "Tag";
 
 // A control that only some inputs need keeps its place while hidden, so the others do not move.
 void keepPlaceWhenHidden(QWidget* w)
@@ -26,6 +22,13 @@ void keepPlaceWhenHidden(QWidget* w)
     QSizePolicy policy = w->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
+}
+
+void underline(QWidget* w)
+{
+    QFont f = w->font();
+    f.setUnderline(true);
+    w->setFont(f);
 }
 
 }  // namespace
@@ -37,213 +40,210 @@ TableDialog::TableDialog(PageLines& page, QWidget* parent)
                     parent)
 {
     // Created in the order the focus moves.
-    GroupBox1 = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Позиция таблицы:"));
-    trio_ = makeAlignmentTrio(GroupBox1);
+    QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Позиция таблицы:"));
+    alignment_ = makeAlignmentTrio(alignmentGroup);
+    QGroupBox* widthGroup = makeWidthGroup();
+    QGroupBox* contentGroup = makeContentGroup();
+    makeNotebook();
+    makeTextLookGroups();
+    makeOrderGroup();
+    makeAddCellGroup();
+    QGroupBox* blankLinesGroup = makeBlankLinesGroup();
+    const OkCancel buttons = makeOkCancel();
 
-    GroupBox2 = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Размер таблицы:"));
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("(По горизонтали:)"), GroupBox2);
-    {
-        QFont f = Label1->font();
-        f.setUnderline(true);
-        Label1->setFont(f);
-        QPalette p = Label1->palette();
-        p.setColor(QPalette::WindowText, QColor(128, 128, 0));  // olive
-        Label1->setPalette(p);
-    }
-    SpinEdit1 = makeSpin(QStringLiteral("SpinEdit1"), 1, 1000000, 1, GroupBox2);
-    GroupBox2->layout()->addWidget(Label1);
-    GroupBox2->layout()->addWidget(SpinEdit1);
-    keepAtTop(GroupBox2);
-
-    GroupBox3 = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Вставить текст\\фото в ячейку:"));
-    RadioButton4 = makeRadio(QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку."), GroupBox3);
-    RadioButton5 =
-        makeRadio(QStringLiteral("RadioButton5"), QStringLiteral("Вставить рисунок в ячейку."), GroupBox3);
-    RadioButton4->setChecked(true);
-    GroupBox3->layout()->addWidget(RadioButton4);
-    GroupBox3->layout()->addWidget(RadioButton5);
-
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    GroupBox4 = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Вставить текст:"), Notebook1);
-    Edit1 = makeEdit(QStringLiteral("Edit1"), GroupBox4);
-    placeField(GroupBox4, Edit1, FieldPlace::Top);
-    GroupBox5 = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Вставить рисунок:"), Notebook1);
-    Edit2 = makeEdit(QStringLiteral("Edit2"), GroupBox5, QStringLiteral("...\\Странички\\Picture\\Мини фото 1.Jpg"));
-    {
-        QFont f = Edit2->font();
-        f.setUnderline(true);
-        Edit2->setFont(f);
-    }
-    placeField(GroupBox5, Edit2, FieldPlace::Top);
-    Notebook1->addWidget(GroupBox4);
-    Notebook1->addWidget(GroupBox5);
-    Notebook1->setCurrentIndex(0);
-
-    GroupBox9 = makeGroup(QStringLiteral("GroupBox9"), QStringLiteral("Задать цвет текста:"));
-    ComboBox1 = makeColourBox(QStringLiteral("ComboBox1"), GroupBox9);
-    GroupBox9->layout()->addWidget(ComboBox1);
-
-    GroupBox10 = makeGroup(QStringLiteral("GroupBox10"), QStringLiteral("Задать размер текста:"));
-    SpinEdit3 = makeSpin(QStringLiteral("SpinEdit3"), 1, 72, 1, GroupBox10);
-    GroupBox10->layout()->addWidget(SpinEdit3);
-
-    GroupBox6 = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Очерёдность:"));
-    RadioButton6 = makeRadio(QStringLiteral("RadioButton6"), QStringLiteral("Сделать текст первым."), GroupBox6);
-    RadioButton7 = makeRadio(QStringLiteral("RadioButton7"), QStringLiteral("Сделать рисунок первым."), GroupBox6);
-    RadioButton6->setChecked(true);
-    GroupBox6->layout()->addWidget(RadioButton6);
-    GroupBox6->layout()->addWidget(RadioButton7);
-
-    GroupBox7 = makeGroup(QStringLiteral("GroupBox7"), QStringLiteral("Добавить ячейку:"));
-    Label2 = makeLabel(QStringLiteral("Label2"), QStringLiteral("По горизонтали:"), GroupBox7);
-    Edit3 = makeEdit(QStringLiteral("Edit3"), GroupBox7);
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("По вертикали:"), GroupBox7);
-    Edit4 = makeEdit(QStringLiteral("Edit4"), GroupBox7);
-    Button1 = new QPushButton(QStringLiteral("Ok"), GroupBox7);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFont(dialogFont());
-    // Enter in an edit presses nothing: the add-cell button is pressed only on purpose.
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
-    QGridLayout* cells = addFieldGrid(GroupBox7);
-    cells->addWidget(Label2, 0, 0);
-    cells->addWidget(Edit3, 0, 1);
-    cells->addWidget(Label3, 1, 0);
-    cells->addWidget(Edit4, 1, 1);
-    cells->addWidget(Button1, 2, 1, Qt::AlignRight);
-    keepAtTop(GroupBox7);
-
-    GroupBox8 = makeGroup(QStringLiteral("GroupBox8"), QStringLiteral("Пустые строки:"));
-    SpinEdit2 = makeSpin(QStringLiteral("SpinEdit2"), 0, 0, 0, GroupBox8);
-    GroupBox8->layout()->addWidget(SpinEdit2);
-
-    SpeedButton1 = makeOkButton();
-    SpeedButton2 = makeCancelButton();
-
-    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1})
+    for (QWidget* w : std::initializer_list<QWidget*>{orderGroup_, addCellGroup_, colourGroup_, textSizeGroup_, addCell_})
         keepPlaceWhenHidden(w);
 
     QGridLayout* grid = makeDialogGrid();
-    grid->addWidget(GroupBox1, 0, 0);
-    grid->addWidget(GroupBox2, 0, 1);
-    grid->addWidget(GroupBox3, 1, 0);
-    grid->addWidget(Notebook1, 1, 1);
-    grid->addWidget(GroupBox9, 2, 0);
-    grid->addWidget(GroupBox10, 2, 1);
-    grid->addWidget(GroupBox6, 3, 0);
-    grid->addWidget(GroupBox7, 3, 1, 2, 1);
-    grid->addWidget(GroupBox8, 4, 0);
-    addOkCancel(grid, 5, SpeedButton1, SpeedButton2);
+    grid->addWidget(alignmentGroup, 0, 0);
+    grid->addWidget(widthGroup, 0, 1);
+    grid->addWidget(contentGroup, 1, 0);
+    grid->addWidget(notebook_, 1, 1);
+    grid->addWidget(colourGroup_, 2, 0);
+    grid->addWidget(textSizeGroup_, 2, 1);
+    grid->addWidget(orderGroup_, 3, 0);
+    grid->addWidget(addCellGroup_, 3, 1, 2, 1);
+    grid->addWidget(blankLinesGroup, 4, 0);
+    addOkCancel(grid, 5, buttons.ok, buttons.cancel);
     for (int row = 0; row < 5; ++row)
         grid->setRowStretch(row, 1);
 
-    // The four counters, 0 at creation.
-    for (QObject* holder : std::initializer_list<QObject*>{Label1, Label2, Edit1, Edit2})
-        setTag(holder, 0);
-
-    connectOkCancel(SpeedButton1, &TableDialog::confirm, SpeedButton2, &TableDialog::cancel);
-    connect(Button1, &QPushButton::clicked, this, &TableDialog::addCell);
-    // A radio becomes checked by a click, by the arrow keys or by the program: each shows its page.
-    connect(RadioButton4, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            showCellTextPage();
-    });
-    connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            showPicturePage();
-    });
+    // The extra cells and rows written are counted inside the output function's loops.
+    setOutput([this] { return inputs(); }, [this](const TableInputs& in) { return tableOutput(in, counters_); });
 
     // The order, add-cell and size groups start hidden; the first poll, made here before the
     // dialog can ever be shown, and every later change of one of the four texts decide from then on.
-    GroupBox6->setVisible(false);
-    GroupBox7->setVisible(false);
-    GroupBox10->setVisible(false);
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4})
+    orderGroup_->setVisible(false);
+    addCellGroup_->setVisible(false);
+    textSizeGroup_->setVisible(false);
+    for (QLineEdit* edit : {cellText_, picturePath_, extraCellText_, extraRowText_})
         connect(edit, &QLineEdit::textChanged, this, &TableDialog::updateShownGroups);
     updateShownGroups();
 }
 
-int TableDialog::tag(const QObject* component)
+QGroupBox* TableDialog::makeWidthGroup()
 {
-    return component->property(kTag).toInt();
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Размер таблицы:"));
+    QLabel* label = makeLabel(QStringLiteral("Label1"), QStringLiteral("(По горизонтали:)"), group);
+    underline(label);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 128, 0));  // olive
+    label->setPalette(p);
+    width_ = makeSpin(QStringLiteral("SpinEdit1"), 1, 1000000, 1, group);
+    group->layout()->addWidget(label);
+    group->layout()->addWidget(width_);
+    keepAtTop(group);
+    return group;
 }
 
-void TableDialog::setTag(QObject* component, int value)
+// The choice of the notebook page: the cell text or the picture.
+QGroupBox* TableDialog::makeContentGroup()
 {
-    component->setProperty(kTag, value);
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Вставить текст\\фото в ячейку:"));
+    const auto radios = makeRadios(group,
+                                   {{QStringLiteral("RadioButton4"), QStringLiteral("Вставить текст в ячейку.")},
+                                    {QStringLiteral("RadioButton5"), QStringLiteral("Вставить рисунок в ячейку.")}},
+                                   0);
+    insertText_ = radios[0];
+    insertPicture_ = radios[1];
+    // A radio becomes checked by a click, by the arrow keys or by the program: each shows its page.
+    connect(insertText_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            showCellTextPage();
+    });
+    connect(insertPicture_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            showPicturePage();
+    });
+    return group;
 }
 
-TableCounters TableDialog::pendingCounters() const
+QStackedWidget* TableDialog::makeNotebook()
 {
-    return {tag(Label1), tag(Label2)};
+    notebook_ = new QStackedWidget(this);
+    notebook_->setObjectName(QStringLiteral("Notebook1"));
+    QGroupBox* textPage = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Вставить текст:"), notebook_);
+    cellText_ = makeEdit(QStringLiteral("Edit1"), textPage);
+    placeField(textPage, cellText_, FieldPlace::Top);
+    QGroupBox* picturePage = makeGroup(QStringLiteral("GroupBox5"), QStringLiteral("Вставить рисунок:"), notebook_);
+    picturePath_ =
+        makeEdit(QStringLiteral("Edit2"), picturePage, QStringLiteral("...\\Странички\\Picture\\Мини фото 1.Jpg"));
+    underline(picturePath_);
+    placeField(picturePage, picturePath_, FieldPlace::Top);
+    notebook_->addWidget(textPage);
+    notebook_->addWidget(picturePage);
+    notebook_->setCurrentIndex(0);
+    return notebook_;
+}
+
+// The colour and the size of the cell texts.
+void TableDialog::makeTextLookGroups()
+{
+    colourGroup_ = makeGroup(QStringLiteral("GroupBox9"), QStringLiteral("Задать цвет текста:"));
+    colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup_);
+    colourGroup_->layout()->addWidget(colour_);
+
+    textSizeGroup_ = makeGroup(QStringLiteral("GroupBox10"), QStringLiteral("Задать размер текста:"));
+    textSize_ = makeSpin(QStringLiteral("SpinEdit3"), 1, 72, 1, textSizeGroup_);
+    textSizeGroup_->layout()->addWidget(textSize_);
+}
+
+// Which of the text and the picture comes first in a first row that holds both.
+void TableDialog::makeOrderGroup()
+{
+    orderGroup_ = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Очерёдность:"));
+    const auto radios = makeRadios(orderGroup_,
+                                   {{QStringLiteral("RadioButton6"), QStringLiteral("Сделать текст первым.")},
+                                    {QStringLiteral("RadioButton7"), QStringLiteral("Сделать рисунок первым.")}},
+                                   0);
+    textFirst_ = radios[0];
+    pictureFirst_ = radios[1];
+}
+
+// The texts of the extra cells and rows, and the button that counts them.
+void TableDialog::makeAddCellGroup()
+{
+    addCellGroup_ = makeGroup(QStringLiteral("GroupBox7"), QStringLiteral("Добавить ячейку:"));
+    QLabel* cellLabel = makeLabel(QStringLiteral("Label2"), QStringLiteral("По горизонтали:"), addCellGroup_);
+    extraCellText_ = makeEdit(QStringLiteral("Edit3"), addCellGroup_);
+    QLabel* rowLabel = makeLabel(QStringLiteral("Label3"), QStringLiteral("По вертикали:"), addCellGroup_);
+    extraRowText_ = makeEdit(QStringLiteral("Edit4"), addCellGroup_);
+    addCell_ = new QPushButton(QStringLiteral("Ok"), addCellGroup_);
+    addCell_->setObjectName(QStringLiteral("Button1"));
+    addCell_->setFont(dialogFont());
+    // Not a default button: Enter in an edit presses OK, and this button only once it has the
+    // focus, so a count goes up only on purpose.
+    addCell_->setAutoDefault(false);
+    addCell_->setDefault(false);
+    connect(addCell_, &QPushButton::clicked, this, &TableDialog::addCell);
+    QGridLayout* cells = addFieldGrid(addCellGroup_);
+    cells->addWidget(cellLabel, 0, 0);
+    cells->addWidget(extraCellText_, 0, 1);
+    cells->addWidget(rowLabel, 1, 0);
+    cells->addWidget(extraRowText_, 1, 1);
+    cells->addWidget(addCell_, 2, 1, Qt::AlignRight);
+    keepAtTop(addCellGroup_);
+}
+
+QGroupBox* TableDialog::makeBlankLinesGroup()
+{
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox8"), QStringLiteral("Пустые строки:"));
+    blankLines_ = makeSpin(QStringLiteral("SpinEdit2"), 0, 0, 0, group);
+    group->layout()->addWidget(blankLines_);
+    return group;
 }
 
 TableInputs TableDialog::inputs() const
 {
     TableInputs in;
-    in.alignment = trio_.checked();
-    in.width = SpinEdit1->value();
-    in.cellText = pageBytes(Edit1);
-    in.picturePath = pageBytes(Edit2);
-    in.colour = pageBytes(ComboBox1);
-    in.textSize = SpinEdit3->value();
-    in.order = RadioButton7->isChecked() && !RadioButton6->isChecked() ? TableOrder::PictureFirst
+    in.alignment = alignment_.checked();
+    in.width = width_->value();
+    in.cellText = pageBytes(cellText_);
+    in.picturePath = pageBytes(picturePath_);
+    in.colour = pageBytes(colour_);
+    in.textSize = textSize_->value();
+    in.order = pictureFirst_->isChecked() && !textFirst_->isChecked() ? TableOrder::PictureFirst
                                                                         : TableOrder::TextFirst;
-    in.extraCellText = pageBytes(Edit3);
-    in.extraRowText = pageBytes(Edit4);
-    in.blankLines = SpinEdit2->value();
+    in.extraCellText = pageBytes(extraCellText_);
+    in.extraRowText = pageBytes(extraRowText_);
+    in.blankLines = blankLines_->value();
     return in;
 }
 
 void TableDialog::updateShownGroups()
 {
-    const TableVisibility v =
-        tableVisibility(pageBytes(Edit1), pageBytes(Edit2), pageBytes(Edit3), pageBytes(Edit4));
-    GroupBox6->setVisible(v.order);
-    GroupBox7->setVisible(v.addCell);
-    GroupBox9->setVisible(v.colour);
-    GroupBox10->setVisible(v.size);
-    Button1->setVisible(v.addCellButton);
+    const TableVisibility v = tableVisibility(pageBytes(cellText_), pageBytes(picturePath_),
+                                              pageBytes(extraCellText_), pageBytes(extraRowText_));
+    orderGroup_->setVisible(v.order);
+    addCellGroup_->setVisible(v.addCell);
+    colourGroup_->setVisible(v.colour);
+    textSizeGroup_->setVisible(v.size);
+    addCell_->setVisible(v.addCellButton);
 }
 
 void TableDialog::addCell()
 {
-    const TableCounters after = tableAfterAddCell(pageBytes(Edit3), pageBytes(Edit4), pendingCounters());
-    setTag(Label1, after.pendingCells);
-    setTag(Label2, after.pendingRows);
+    counters_ = tableAfterAddCell(pageBytes(extraCellText_), pageBytes(extraRowText_), counters_);
 }
 
 void TableDialog::showCellTextPage()
 {
-    Notebook1->setCurrentIndex(0);
+    notebook_->setCurrentIndex(0);
 }
 
 void TableDialog::showPicturePage()
 {
-    Notebook1->setCurrentIndex(1);
+    notebook_->setCurrentIndex(1);
 }
 
-void TableDialog::confirm()
+// The path, the colour, the width, the size and the three choices stay for the next table.
+void TableDialog::resetAfterOk()
 {
-    const TableInputs in = inputs();
-    if (refuseBlankLineCount(in.blankLines))
-        return;
-    // The extra cells and rows written are counted inside the output function's loops; their
-    // tags stay 0 outside OK.
-    appendLines(tableOutput(in, pendingCounters()));
-    Edit1->clear();
-    Edit3->clear();
-    Edit4->clear();
-    SpinEdit2->setValue(0);
-    for (QObject* holder : std::initializer_list<QObject*>{Label1, Label2, Edit1, Edit2})
-        setTag(holder, 0);
-    closeDialog();
-}
-
-void TableDialog::cancel()
-{
-    closeDialog();
+    cellText_->clear();
+    extraCellText_->clear();
+    extraRowText_->clear();
+    blankLines_->setValue(0);
+    counters_ = {};
 }
 
 }  // namespace zentiro

@@ -4,12 +4,8 @@
 
 #include "widgets/ElementDialog.h"
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace zentiro {
 
@@ -24,25 +20,17 @@ public:
     TextLineInputs inputs() const;
 
 public Q_SLOTS:
-    void confirm();  // OK
-    void cancel();  // Cancel
-    void updateOkEnabled();        // the OK poll, run on every change of the text
+    void updateOkEnabled();  // the OK poll, run on every change of the text
+
+protected:
+    void resetAfterOk() override;
+    void resetAfterCancel() override;
 
 private:
-    QGroupBox* GroupBox1;
-    QLineEdit* Edit1;
-    QGroupBox* GroupBox2;
-    AlignmentTrio trio_;
-    QGroupBox* GroupBox3;
-    QComboBox* ComboBox1;
-    QGroupBox* GroupBox4;
-    EmphasisBoxes emphasis_;
-    QLabel* Label1;
-    SpinEdit* SpinEdit1;
-    QLabel* Label2;
-    SpinEdit* SpinEdit2;
-    FlatButton* SpeedButton1;
-    FlatButton* SpeedButton2;
+    QLineEdit* text_;
+    AlignmentTrio alignment_;
+    QComboBox* colour_;
+    FontGroup font_;
 };
 
 }  // namespace zentiro

@@ -1,4 +1,4 @@
-# Shared by run.sh and test.sh: install what is missing, then configure and build.
+# Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
 # Sourced, not run; expects ZENTIRO_TOP to name the repository's folder.
 
 # What building and running the editor needs (libqt6svg6 draws the program's icon, and
@@ -9,6 +9,9 @@ libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
 # and xdotool to press keys in the real program under a virtual display.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool"
+# What the benchmarks need beyond that: the benchmark library, the X client library of the start-up
+# watcher, and the editors the figures compare with.
+zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish"
 
 zentiro_install_missing() {
   local missing="" p

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -121,6 +123,12 @@ void ElementDialog::setVisible(bool visible)
 
 void ElementDialog::showEvent(QShowEvent* event)
 {
+    // Tab enters a group of radio buttons at its checked one, as everywhere else on the desktop;
+    // the arrow keys then move the check within the group. Qt would enter at the button focused
+    // last, or at the first one.
+    for (QRadioButton* radio : findChildren<QRadioButton*>())
+        if (radio->autoExclusive())
+            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     QDialog::showEvent(event);
     if (kind_ == FrameKind::Resizable && !sized_) {
         // The given size is the outer one; the frame is only known once the window is shown.
@@ -129,6 +137,22 @@ void ElementDialog::showEvent(QShowEvent* event)
         if (frame.isValid() && !frame.isEmpty())
             resize(size_ - frame);
     }
+}
+
+void ElementDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Every control lets Enter through to here (a button only once it has the focus): Enter
+    // presses the focused button as Space does, and OK from anywhere else. A disabled OK stays
+    // unpressed, and the focus stays where it is, so a spin edit is not left.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        QAbstractButton* button = focused && !focused->isCheckable() ? focused : ok_;
+        if (button && button->isEnabled() && button->isVisible())
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QGroupBox* ElementDialog::makeGroup(const QString& name, const QString& title, QWidget* parent)
@@ -209,39 +233,77 @@ SpinEdit* ElementDialog::makeSpin(const QString& name, int minValue, int maxValu
     return spin;
 }
 
-static FlatButton* makeSpeedButton(QWidget* dialog, const QString& name, const QString& caption)
+// OK or Cancel: bold navy captions, a disabled one still legible on silver as on the button face.
+static FlatButton* makeOkCancelButton(QWidget* dialog, const QString& name, const QString& caption)
 {
     auto* button = new FlatButton(caption, dialog);
     button->setObjectName(name);
     button->setFont(ElementDialog::dialogFont(8, true));
     setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
-    // A disabled caption stays legible on silver as well as on the button face.
     QPalette p = button->palette();
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     button->setPalette(p);
     return button;
 }
 
-FlatButton* ElementDialog::makeOkButton(const QString& caption)
+ElementDialog::OkCancel ElementDialog::makeOkCancel(const QString& okCaption, const QString& cancelCaption)
 {
-    return makeSpeedButton(this, QStringLiteral("SpeedButton1"), caption);
+    OkCancel buttons;
+    buttons.ok = makeOkCancelButton(this, QStringLiteral("SpeedButton1"), okCaption);
+    buttons.cancel = makeOkCancelButton(this, QStringLiteral("SpeedButton2"), cancelCaption);
+    useOkCancel(buttons.ok, buttons.cancel);
+    return buttons;
 }
 
-FlatButton* ElementDialog::makeCancelButton(const QString& caption)
+void ElementDialog::useOkCancel(QAbstractButton* ok, QAbstractButton* cancel)
 {
-    return makeSpeedButton(this, QStringLiteral("SpeedButton2"), caption);
+    ok_ = ok;
+    connect(ok, &QAbstractButton::clicked, this, &ElementDialog::confirm);
+    connect(cancel, &QAbstractButton::clicked, this, &ElementDialog::cancel);
+}
+
+void ElementDialog::confirm()
+{
+    if (okStep_ && !okStep_())
+        return;
+    resetAfterOk();
+    accept();
+}
+
+void ElementDialog::cancel()
+{
+    resetAfterCancel();
+    accept();
+}
+
+// The value of the checked radio of a choice: each radio is tested on its own, in order, and the
+// checked one gives its value.
+template <class Value>
+static Value checkedValue(std::initializer_list<std::pair<QRadioButton*, Value>> radios, Value value)
+{
+    for (const auto& [radio, itsValue] : radios)
+        if (radio->isChecked())
+            value = itsValue;
+    return value;
+}
+
+std::vector<QRadioButton*> ElementDialog::makeRadios(QGroupBox* group,
+                                                     std::initializer_list<std::pair<QString, QString>> namesAndCaptions,
+                                                     std::size_t checked)
+{
+    std::vector<QRadioButton*> radios;
+    for (const auto& [name, caption] : namesAndCaptions)
+        radios.push_back(makeRadio(name, caption, group));
+    radios.at(checked)->setChecked(true);
+    for (QRadioButton* radio : radios)
+        addToGroup(group, radio);
+    return radios;
 }
 
 Alignment ElementDialog::AlignmentTrio::checked() const
 {
-    Alignment a = Alignment::Left;
-    if (left->isChecked())
-        a = Alignment::Left;
-    if (centre->isChecked())
-        a = Alignment::Center;
-    if (right->isChecked())
-        a = Alignment::Right;
-    return a;
+    return checkedValue({{left, Alignment::Left}, {centre, Alignment::Center}, {right, Alignment::Right}},
+                        Alignment::Left);
 }
 
 void ElementDialog::AlignmentTrio::reset() const
@@ -251,14 +313,44 @@ void ElementDialog::AlignmentTrio::reset() const
 
 ElementDialog::AlignmentTrio ElementDialog::makeAlignmentTrio(QGroupBox* group)
 {
-    AlignmentTrio trio;
-    trio.left = makeRadio(QStringLiteral("RadioButton1"), QStringLiteral("По левому краю."), group);
-    trio.centre = makeRadio(QStringLiteral("RadioButton2"), QStringLiteral("По центру."), group);
-    trio.right = makeRadio(QStringLiteral("RadioButton3"), QStringLiteral("По правому краю."), group);
-    trio.left->setChecked(true);
-    for (QWidget* w : {trio.left, trio.centre, trio.right})
-        addToGroup(group, w);
-    return trio;
+    const auto radios = makeRadios(group,
+                                   {{QStringLiteral("RadioButton1"), QStringLiteral("По левому краю.")},
+                                    {QStringLiteral("RadioButton2"), QStringLiteral("По центру.")},
+                                    {QStringLiteral("RadioButton3"), QStringLiteral("По правому краю.")}},
+                                   0);
+    return {radios[0], radios[1], radios[2]};
+}
+
+Movement ElementDialog::MovementTrio::checked() const
+{
+    return checkedValue({{leftToRight, Movement::LeftToRight},
+                         {rightToLeft, Movement::RightToLeft},
+                         {standStill, Movement::StandStill}},
+                        Movement::StandStill);
+}
+
+ElementDialog::MovementTrio ElementDialog::makeMovementTrio(QGroupBox* group, const QString& standStillCaption)
+{
+    const auto radios = makeRadios(group,
+                                   {{QStringLiteral("RadioButton4"), QStringLiteral("Двигаться слева направо.")},
+                                    {QStringLiteral("RadioButton5"), QStringLiteral("Двигаться справа налево.")},
+                                    {QStringLiteral("RadioButton6"), standStillCaption}},
+                                   2);
+    return {radios[0], radios[1], radios[2]};
+}
+
+Direction ElementDialog::DirectionPair::checked() const
+{
+    return checkedValue({{leftToRight, Direction::LeftToRight}, {rightToLeft, Direction::RightToLeft}},
+                        Direction::LeftToRight);
+}
+
+ElementDialog::DirectionPair ElementDialog::makeDirectionGroup(const QString& leftToRight, const QString& rightToLeft)
+{
+    QGroupBox* group = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Параметры движения:"));
+    const auto radios = makeRadios(
+        group, {{QStringLiteral("RadioButton1"), leftToRight}, {QStringLiteral("RadioButton2"), rightToLeft}}, 0);
+    return {group, radios[0], radios[1]};
 }
 
 void ElementDialog::EmphasisBoxes::reset() const
@@ -275,6 +367,37 @@ ElementDialog::EmphasisBoxes ElementDialog::makeEmphasisBoxes(QGroupBox* group)
     addToGroup(group, boxes.bold);
     addToGroup(group, boxes.italic);
     return boxes;
+}
+
+ElementDialog::FontGroup ElementDialog::makeFontGroup(FontGroupKind kind)
+{
+    const bool withColour = kind == FontGroupKind::ColourAndSize;
+    FontGroup font;
+    font.group = withColour ? makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Параметры строки:"))
+                            : makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Редактирование шрифта:"));
+    if (!withColour)
+        font.emphasis = makeEmphasisBoxes(font.group);
+    QGridLayout* fields = addFieldGrid(font.group);
+    int row = 0;
+    auto addField = [&](QWidget* field, const QString& caption) {
+        QLabel* label = makeLabel(QStringLiteral("Label%1").arg(row + 1), caption, font.group);
+        fields->addWidget(label, row, 0);
+        fields->addWidget(field, row, 1);
+        ++row;
+    };
+    if (withColour) {
+        font.colour = makeColourBox(QStringLiteral("ComboBox1"), font.group);
+        addField(font.colour, QStringLiteral("Цвет строки:"));
+    }
+    font.fontSize = makeSpin(QStringLiteral("SpinEdit1"), 1, 72, 1, font.group);
+    addField(font.fontSize, QStringLiteral("Размер шрифта:"));
+    if (!withColour) {
+        font.blankLines = makeSpin(QStringLiteral("SpinEdit2"), 0, 12, 0, font.group);
+        addField(font.blankLines, QStringLiteral("Кол-во \"пустых\" строк:"));
+    }
+    if (withColour)
+        font.emphasis = makeEmphasisBoxes(font.group);
+    return font;
 }
 
 void ElementDialog::placeField(QGroupBox* group, QWidget* field, FieldPlace place)
@@ -327,6 +450,16 @@ void ElementDialog::addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok
     grid->addLayout(buttons, row, 0, 1, 2);
 }
 
+void ElementDialog::setFocusChain(std::initializer_list<QWidget*> chain)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 void ElementDialog::pollOn(QLineEdit* edit, const std::function<void()>& poll)
 {
     connect(edit, &QLineEdit::textChanged, this, [poll] { poll(); });
@@ -345,11 +478,6 @@ void ElementDialog::appendLines(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
         page_.appendLine(line);
-}
-
-void ElementDialog::closeDialog()
-{
-    accept();
 }
 
 }  // namespace zentiro

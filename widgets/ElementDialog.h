@@ -1,25 +1,28 @@
 #pragma once
 // The frame every element dialog shares: a modal window created once and kept for the run, its
 // frame kind and size, its placement (centred the first time, where it was last afterwards), its
-// look, factories for the controls it is built from, and the steps of OK that every dialog takes:
-// reading the controls as page bytes, refusing an absurd blank-line count, appending the lines.
+// look, factories for the controls it is built from, and OK and Cancel themselves.
 //
-// A dialog derives from it, builds its controls with the factories in its constructor, and
-// implements confirm (read inputs, call its output function, appendLines, resets,
-// closeDialog) and cancel (resets, closeDialog). The close box and Escape reject the
-// dialog, which only hides it: nothing is appended and nothing is reset.
+// A dialog derives from it, builds its controls with the factories in its constructor, names its
+// output (how its inputs are read and the core function that turns them into lines) with
+// setOutput, and overrides the resets it has. OK then reads the inputs, refuses an absurd
+// blank-line count, appends the lines, resets and closes; Cancel resets and closes. The close box
+// and Escape reject the dialog, which only hides it: nothing is appended and nothing is reset.
+// Enter presses the focused button, or OK from any other control, exactly as a click would.
 
 #include <QDialog>
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "widgets/FlatButton.h"
 #include "core/elements/Pieces.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -74,23 +77,67 @@ public:
 
     void setVisible(bool visible) override;
 
+public Q_SLOTS:
+    // OK: the dialog's lines from its inputs as they stand, appended; then its resets after OK,
+    // and the dialog closes. A blank-line count above kBlankLineLimit is refused first.
+    void confirm();
+    // Cancel: the dialog's resets after Cancel, and the dialog closes.
+    void cancel();
+
 protected:
+    // The inputs each dialog resets; by default none.
+    virtual void resetAfterOk() {}
+    virtual void resetAfterCancel() {}
+
+    // What OK appends: `read` gives the inputs as they stand and `output` turns them into one line
+    // or a list of lines. Inputs that carry a blank-line count have it checked before `output`
+    // runs, so an absurd count never builds its run.
+    template <class Read, class Output>
+    void setOutput(Read read, Output output)
+    {
+        okStep_ = [this, read = std::move(read), output = std::move(output)] {
+            const auto in = read();
+            if constexpr (requires { in.blankLines; }) {
+                if (refuseBlankLineCount(in.blankLines))
+                    return false;
+            }
+            appendLines(asLines(output(in)));
+            return true;
+        };
+    }
+    // For a dialog whose OK does something other than append: the step, false to stay open.
+    void setOkStep(std::function<bool()> step) { okStep_ = std::move(step); }
+
+    // The buttons that confirm and cancel the dialog, wired to confirm and cancel.
+    void useOkCancel(QAbstractButton* ok, QAbstractButton* cancel);
+    QAbstractButton* okButton() const { return ok_; }
+
     // Control factories. Each control is a child of `parent` with the given object name, the
     // dialog font set explicitly (so a bold group caption does not make its contents bold) and
     // the colours of its kind; laying it out is the caller's business. Groups come with an empty
-    // QVBoxLayout of their own (group->layout()); only makeAlignmentTrio and makeEmphasisBoxes
+    // QVBoxLayout of their own (group->layout()); only the radio sets and the emphasis boxes below
     // add their controls to it.
     QGroupBox* makeGroup(const QString& name, const QString& title, QWidget* parent = nullptr);
     QLineEdit* makeEdit(const QString& name, QWidget* parent, const QString& text = {});
     // Editable, with the colour-name list (and an empty 20th entry when asked), showing "Black".
     QComboBox* makeColourBox(const QString& name, QWidget* parent, bool emptyEntry = false);
     QRadioButton* makeRadio(const QString& name, const QString& caption, QWidget* parent);
+    // The radios of one choice, made in order and added to the group's layout, the one at
+    // `checked` checked.
+    std::vector<QRadioButton*> makeRadios(QGroupBox* group,
+                                          std::initializer_list<std::pair<QString, QString>> namesAndCaptions,
+                                          std::size_t checked);
     QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent);
     QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, int pointSize = 8);
     SpinEdit* makeSpin(const QString& name, int minValue, int maxValue, int start, QWidget* parent);
-    // SpeedButton1 and SpeedButton2, children of the dialog, bold navy captions.
-    FlatButton* makeOkButton(const QString& caption = QStringLiteral("Хорошо"));
-    FlatButton* makeCancelButton(const QString& caption = QStringLiteral("Отмена"));
+    // SpeedButton1 (OK) and SpeedButton2 (Cancel), children of the dialog with bold navy
+    // captions, wired to confirm and cancel.
+    struct OkCancel {
+        FlatButton* ok = nullptr;
+        FlatButton* cancel = nullptr;
+    };
+    OkCancel makeOkCancel(const QString& okCaption = QStringLiteral("Хорошо"),
+                          const QString& cancelCaption = QStringLiteral("Отмена"));
 
     // The alignment radio trio RadioButton1..3 ("По левому краю.", "По центру.",
     // "По правому краю."), added to the group's layout, the first checked.
@@ -100,9 +147,31 @@ protected:
         QRadioButton* right = nullptr;
         // Tests the three in order and takes the checked one.
         Alignment checked() const;
-        void reset() const;  // RadioButton1 checked
+        void reset() const;  // the left one checked
     };
     AlignmentTrio makeAlignmentTrio(QGroupBox* group);
+
+    // RadioButton4 "Двигаться слева направо.", RadioButton5 "Двигаться справа налево." and
+    // RadioButton6, standing still with the dialog's own caption and checked; added to the group's
+    // layout.
+    struct MovementTrio {
+        QRadioButton* leftToRight = nullptr;
+        QRadioButton* rightToLeft = nullptr;
+        QRadioButton* standStill = nullptr;
+        // Tests the three in order and takes the checked one.
+        Movement checked() const;
+    };
+    MovementTrio makeMovementTrio(QGroupBox* group, const QString& standStillCaption);
+
+    // The group GroupBox2 "Параметры движения:" with RadioButton1, moving from left to right and
+    // checked, and RadioButton2, from right to left, under the dialog's own captions.
+    struct DirectionPair {
+        QGroupBox* group = nullptr;
+        QRadioButton* leftToRight = nullptr;
+        QRadioButton* rightToLeft = nullptr;
+        Direction checked() const;
+    };
+    DirectionPair makeDirectionGroup(const QString& leftToRight, const QString& rightToLeft);
 
     // CheckBox1 "Жирный шрифт." and CheckBox2 "Наклонный шрифт.", both unchecked; added to the
     // group's layout.
@@ -112,6 +181,26 @@ protected:
         void reset() const;  // both unchecked
     };
     EmphasisBoxes makeEmphasisBoxes(QGroupBox* group);
+
+    // The font group of the dialogs that write a text: the emphasis boxes and the font size
+    // SpinEdit1 (1 to 72, starting at 1) captioned "Размер шрифта:", with either the blank-line
+    // count SpinEdit2 (0 to 12, starting at 0) or the colour box ComboBox1 beside it.
+    enum class FontGroupKind {
+        // GroupBox4 "Редактирование шрифта:": the emphasis boxes, then Label1 and the font size,
+        // Label2 "Кол-во "пустых" строк:" and the blank-line count.
+        SizeAndBlankLines,
+        // GroupBox3 "Параметры строки:": Label1 "Цвет строки:" and the colour, Label2 and the
+        // font size, then the emphasis boxes.
+        ColourAndSize,
+    };
+    struct FontGroup {
+        QGroupBox* group = nullptr;
+        EmphasisBoxes emphasis;
+        SpinEdit* fontSize = nullptr;
+        SpinEdit* blankLines = nullptr;  // SizeAndBlankLines only
+        QComboBox* colour = nullptr;     // ColourAndSize only
+    };
+    FontGroup makeFontGroup(FontGroupKind kind);
 
     // Where the one field of a group stands when the group is taller than the field.
     enum class FieldPlace {
@@ -135,38 +224,33 @@ protected:
     // widths of the columns.
     static void addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel);
 
-    // Connects a click on OK and on Cancel to the dialog's handlers of them.
-    template <class Form>
-    void connectOkCancel(FlatButton* ok, void (Form::*okClick)(), FlatButton* cancel, void (Form::*cancelClick)())
-    {
-        static_assert(std::is_base_of_v<ElementDialog, Form>);
-        Form* form = static_cast<Form*>(this);
-        connect(ok, &FlatButton::clicked, form, okClick);
-        connect(cancel, &FlatButton::clicked, form, cancelClick);
-    }
+    // Makes the focus move through the controls in this order.
+    void setFocusChain(std::initializer_list<QWidget*> chain);
 
     // The OK poll: runs `poll` now and again after every change of the edit's text, whether the
     // dialog is shown or hidden, so OK is right before the dialog is shown and costs nothing idle.
     void pollOn(QLineEdit* edit, const std::function<void()>& poll);
 
-    // For OK, before anything is appended: a count above kBlankLineLimit shows the system error
-    // box and returns true; the caller then returns at once, leaving the dialog open as it is.
-    bool refuseBlankLineCount(std::int64_t count);
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
+private:
+    static std::vector<std::string> asLines(std::string line) { return {std::move(line)}; }
+    static std::vector<std::string> asLines(std::vector<std::string> lines) { return lines; }
+
+    // A count above kBlankLineLimit shows the system error box and returns true; OK then stops at
+    // once, leaving the dialog open as it is.
+    bool refuseBlankLineCount(std::int64_t count);
     // Appends the lines to the page lines, one Append line each, in order.
     void appendLines(const std::vector<std::string>& lines);
 
-    // The last step of OK and of Cancel.
-    void closeDialog();
-
-    void showEvent(QShowEvent* event) override;
-
-private:
     PageLines& page_;
     FrameKind kind_;
     QSize size_;
     bool placed_ = false;
     bool sized_ = false;
+    std::function<bool()> okStep_;
+    QAbstractButton* ok_ = nullptr;
 };
 
 }  // namespace zentiro

@@ -105,8 +105,9 @@ void SpinEdit::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Refused, so Enter never reaches the dialog's buttons either.
-        refuse(event);
+        // Enter types nothing; it goes on to the window, where a dialog takes it as its OK. The
+        // focus stays here, so the value is used as typed, exactly as a click on OK uses it.
+        event->ignore();
         return;
     case Qt::Key_Escape:
     case Qt::Key_Tab:

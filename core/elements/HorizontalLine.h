@@ -12,6 +12,7 @@ struct HorizontalLineInputs {
     std::int32_t size = 0;         // value of SpinEdit1
     std::int32_t length = 0;       // value of SpinEdit2
     std::int32_t blankLines = 0;   // value of SpinEdit3; the caller checks blankLineCountAllowed
+    bool operator==(const HorizontalLineInputs&) const = default;
 };
 
 // Always two lines: the run (value-tested, so empty for counts of 0 or less) and the rule line

@@ -13,6 +13,7 @@ struct HyperPictureInputs {
     std::string address;      // Edit2, verbatim
     Alignment alignment = Alignment::Left;
     Movement movement = Movement::StandStill;
+    bool operator==(const HyperPictureInputs&) const = default;
 };
 
 std::string hyperPictureLine(const HyperPictureInputs& in);

@@ -20,6 +20,7 @@ struct HypertextInputs {
     bool bold = false, italic = false;
     std::int32_t fontSize = 1;    // value of SpinEdit1
     std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
+    bool operator==(const HypertextInputs&) const = default;
 };
 
 // Always three lines: font size, font colour, link line. A moving link drops the heading prefix.

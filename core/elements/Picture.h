@@ -10,6 +10,7 @@ namespace zentiro {
 struct PictureInputs {
     std::string path;  // Edit1, verbatim
     Alignment alignment = Alignment::Left;
+    bool operator==(const PictureInputs&) const = default;
 };
 
 // "<H1 Align=Left> <Img Src="path"> </H1>" and so on.

@@ -16,6 +16,7 @@ struct RunningLineInputs {
     std::string fontSizeText = "1";   // the TEXT of SpinEdit1, used character for character
     bool bold = false, italic = false;
     Direction direction = Direction::LeftToRight;
+    bool operator==(const RunningLineInputs&) const = default;
 };
 
 // Two lines (font size, marquee) without a colour, three (font size, font colour, marquee) with one.

@@ -10,6 +10,7 @@ namespace zentiro {
 struct RunningPictureInputs {
     std::string path;  // Edit1, verbatim
     Direction direction = Direction::LeftToRight;
+    bool operator==(const RunningPictureInputs&) const = default;
 };
 
 // "<Marquee Direction=Right> <Img Src="path"> </Marquee>" and so on.

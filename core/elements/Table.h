@@ -26,9 +26,10 @@ struct TableInputs {
     std::string extraCellText;      // Edit3, the text of every extra cell
     std::string extraRowText;       // Edit4, the text of every extra row
     std::int32_t blankLines = 0;    // value of SpinEdit2; the caller checks blankLineCountAllowed
+    bool operator==(const TableInputs&) const = default;
 };
 
-// The counts of extra cells and extra rows that the next OK appends (Label1.Tag, Label2.Tag).
+// The counts of extra cells and extra rows that the next OK appends, as the add-cell button left them.
 struct TableCounters {
     std::int32_t pendingCells = 0;
     std::int32_t pendingRows = 0;

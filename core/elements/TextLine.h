@@ -18,6 +18,7 @@ struct TextLineInputs {
     bool bold = false, italic = false;
     std::int32_t fontSize = 1;    // value of SpinEdit1
     std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
+    bool operator==(const TextLineInputs&) const = default;
 };
 
 // Three lines (run, font size, heading) without a colour, four (run, font size, font colour,

@@ -97,22 +97,24 @@ std::optional<Attribute> nextAttribute(std::string_view s, std::size_t& pos, boo
     if (pos >= s.size()) return end();
     if (at(pos) == '>') return std::nullopt;
     Attribute a;
+    bool atEquals = false;  // the name ended at its "=" rather than at a blank
     for (;; ++pos) {
         if (pos >= s.size()) return end();
         unsigned char c = at(pos);
         if (c == '=' && !a.name.empty()) {
-            ++pos;
-            goto value;
+            atEquals = true;
+            break;
         }
         if (isSpace(c)) break;
         if (c == '/' || c == '>') return a;
         a.name += lower(c);
     }
-    while (pos < s.size() && isSpace(at(pos))) ++pos;
-    if (pos >= s.size()) return end();
-    if (at(pos) != '=') return a;
+    if (!atEquals) {
+        while (pos < s.size() && isSpace(at(pos))) ++pos;
+        if (pos >= s.size()) return end();
+        if (at(pos) != '=') return a;
+    }
     ++pos;
-value:
     while (pos < s.size() && isSpace(at(pos))) ++pos;
     if (pos >= s.size()) return end();
     if (at(pos) == '"' || at(pos) == '\'') {
@@ -158,6 +160,35 @@ std::optional<std::string> charsetFromContent(std::string_view content) {
     return std::string(content.substr(pos, stop - pos));
 }
 
+// The charset that the attributes of a meta tag declare, read from `pos` (just after "<meta") to
+// the tag's end: a charset attribute, or a content attribute with "charset=" beside an http-equiv
+// of content-type. Empty when the tag declares none that counts.
+std::string metaCharset(std::string_view s, std::size_t& pos, bool& ranOut) {
+    std::string seen = "|";
+    bool gotPragma = false;
+    enum { Unknown, Needed, NotNeeded } needPragma = Unknown;
+    std::string charset;
+    while (auto a = nextAttribute(s, pos, ranOut)) {
+        if (seen.find("|" + a->name + "|") != std::string::npos) continue;
+        seen += a->name + "|";
+        if (a->name == "http-equiv") {
+            if (a->value == "content-type") gotPragma = true;
+        } else if (a->name == "content") {
+            if (charset.empty()) {
+                if (auto label = charsetFromContent(a->value)) {
+                    charset = canonicalCharsetName(*label);
+                    needPragma = Needed;
+                }
+            }
+        } else if (a->name == "charset") {
+            charset = canonicalCharsetName(a->value);
+            needPragma = NotNeeded;
+        }
+    }
+    if (ranOut || needPragma == Unknown || (needPragma == Needed && !gotPragma)) return {};
+    return charset;
+}
+
 }  // namespace
 
 std::string canonicalCharsetName(std::string_view label) {
@@ -193,29 +224,9 @@ std::string declaredCharset(std::string_view bytes) {
         } else if (startsWithNoCase(s, pos, "<meta") && pos + 5 < s.size() &&
                    (isSpace(at(pos + 5)) || at(pos + 5) == '/')) {
             pos += 5;
-            std::string seen = "|";
-            bool gotPragma = false;
-            enum { Unknown, Needed, NotNeeded } needPragma = Unknown;
-            std::string charset;
-            while (auto a = nextAttribute(s, pos, ranOut)) {
-                if (seen.find("|" + a->name + "|") != std::string::npos) continue;
-                seen += a->name + "|";
-                if (a->name == "http-equiv") {
-                    if (a->value == "content-type") gotPragma = true;
-                } else if (a->name == "content") {
-                    if (charset.empty()) {
-                        if (auto label = charsetFromContent(a->value)) {
-                            charset = canonicalCharsetName(*label);
-                            needPragma = Needed;
-                        }
-                    }
-                } else if (a->name == "charset") {
-                    charset = canonicalCharsetName(a->value);
-                    needPragma = NotNeeded;
-                }
-            }
+            const std::string charset = metaCharset(s, pos, ranOut);
             if (ranOut) break;
-            if (needPragma == Unknown || (needPragma == Needed && !gotPragma) || charset.empty()) {
+            if (charset.empty()) {
                 ++pos;
                 continue;
             }

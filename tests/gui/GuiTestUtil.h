@@ -1,14 +1,26 @@
 #pragma once
 // Small helpers for driving the dialogs' widgets: typing any text, replacing a field's text the
-// way a user does, finding children by object name.
+// way a user does, finding children by object name, reading the page lines, and one fixture for a
+// dialog on page lines of its own.
 
+#include <QApplication>
+#include <QMetaType>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "widgets/FlatButton.h"
 #include "core/page/Cp1251.h"
+#include "core/page/PageLines.h"
 
 namespace gui {
 
@@ -54,4 +66,187 @@ inline std::string bytes(const char16_t* text)
     return zentiro::encodeCp1251(text);
 }
 
+using Lines = std::vector<std::string>;
+
+// The page lines from `from` on.
+inline Lines pageLines(const zentiro::PageLines& page, std::size_t from = 0)
+{
+    Lines lines;
+    for (std::size_t i = from; i < page.count(); ++i)
+        lines.push_back(page.line(i));
+    return lines;
+}
+
+// A line-break run of n tags.
+inline std::string tags(int n)
+{
+    std::string run;
+    for (int i = 0; i < n; ++i)
+        run += "<Br>";
+    return run;
+}
+
+// Line by line as bytes, a missing line shown as "-", so a failure names the first line that differs.
+inline void compareLines(const Lines& got, const Lines& expected)
+{
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
+        QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
+                 QByteArray::fromStdString(i < expected.size() ? expected[i] : "-"));
+}
+
+// How a failed QCOMPARE shows a value of a struct of inputs: a text as the page bytes read back,
+// a number, flag or choice as its number.
+inline QString shown(const std::string& pageText)
+{
+    return QLatin1Char('"') + QString::fromStdU16String(zentiro::decodeCp1251(pageText)) + QLatin1Char('"');
+}
+template <class T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+QString shown(T value)
+{
+    return QString::number(static_cast<long long>(value));
+}
+
+inline void describeInto(QStringList&) {}
+template <class Value, class... Rest>
+void describeInto(QStringList& parts, const char* name, const Value& value, const Rest&... rest)
+{
+    parts << QString::fromLatin1(name) + QLatin1Char(' ') + shown(value);
+    describeInto(parts, rest...);
+}
+
+// "name value, name value, ..." from pairs of a name and a value, for a toString of a struct.
+template <class... NamesAndValues>
+char* describe(const NamesAndValues&... namesAndValues)
+{
+    QStringList parts;
+    describeInto(parts, namesAndValues...);
+    return QTest::toString(parts.join(QStringLiteral(", ")));
+}
+
+// A click a little inside the left end of the control, where every button and check box reacts.
+inline void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+}
+
+// Clicks into a field and types a new text into it, staying in the field.
+inline void enter(QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    retype(field, text);
+}
+
+// A key pressed and released where the keyboard focus is, as a user presses it.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// Whether the keyboard focus is on the control or inside it (the line edit of a combo box).
+inline bool focusOn(QWidget* w)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+// Types the text where the keyboard focus is.
+inline void typeHere(const QString& text)
+{
+    type(QApplication::focusWidget(), text);
+}
+
+// Replaces the whole text where the keyboard focus is, by the keys a user presses.
+inline void retypeHere(const QString& text)
+{
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(text);
+}
+
+// Presses Tab; whether the focus then is on the control.
+inline bool tabTo(QWidget* next)
+{
+    press(Qt::Key_Tab);
+    return focusOn(next);
+}
+
+// The three ways a user closes a dialog.
+enum class Close { Ok, Cancel, CloseBox };
+
+// The rows of a test run once for each way of closing named, in a column "how".
+inline void closeRows(std::initializer_list<Close> ways)
+{
+    QTest::addColumn<Close>("how");
+    for (const Close how : ways)
+        QTest::newRow(how == Close::Ok ? "ok" : how == Close::Cancel ? "cancel" : "close box") << how;
+}
+
+// A dialog made on page lines of its own, with its OK and Cancel found by object name: the flat
+// SpeedButton1 and SpeedButton2 of an element dialog, or the push buttons Button1 and Button2.
+template <class Form, class Button = zentiro::FlatButton>
+struct DialogFixture {
+    zentiro::PageLines page;
+    Form form;
+    Button* ok;
+    Button* cancel;
+
+    template <class... Args>
+    explicit DialogFixture(Args&&... formArgs)
+        : form(page, std::forward<Args>(formArgs)...),
+          ok(child<Button>(&form, std::is_same_v<Button, QPushButton> ? "Button1" : "SpeedButton1")),
+          cancel(child<Button>(&form, std::is_same_v<Button, QPushButton> ? "Button2" : "SpeedButton2"))
+    {
+    }
+    DialogFixture(const DialogFixture&) = delete;
+    DialogFixture& operator=(const DialogFixture&) = delete;
+
+    template <class T = QWidget>
+    T* get(const char* name)
+    {
+        return child<T>(&form, name);
+    }
+    // Shows the dialog and waits until it is the active window.
+    bool show()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+    void click(QWidget* w) { gui::click(w); }
+    void enter(QLineEdit* field, const QString& text) { gui::enter(field, text); }
+    // The OK poll of a dialog whose OK follows one edit: disabled while it is empty, enabled while
+    // it holds text (a blank is text), hidden and shown alike; a disabled OK cannot be pressed.
+    void checkOkFollows(QLineEdit* edit)
+    {
+        QVERIFY(!form.isVisible());
+        QVERIFY(!ok->isEnabled());
+        type(edit, "x");
+        QVERIFY(ok->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(!ok->isEnabled());
+        type(edit, " ");
+        QVERIFY(ok->isEnabled());
+        QVERIFY(show());
+        QVERIFY(ok->isEnabled());
+        edit->clear();
+        QVERIFY(!ok->isEnabled());
+        click(ok);
+        QVERIFY(form.isVisible());
+        QCOMPARE(page.count(), std::size_t(0));
+    }
+    void close(Close how)
+    {
+        if (how == Close::Ok)
+            click(ok);
+        else if (how == Close::Cancel)
+            click(cancel);
+        else
+            form.close();
+    }
+};
+
 }  // namespace gui
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(gui::Lines)
+Q_DECLARE_METATYPE(gui::Close)

@@ -12,46 +12,31 @@
 #include "widgets/FlatButton.h"
 #include "dialogs/BackgroundColourDialog.h"
 #include "dialogs/BackgroundPictureDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/Background.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
-using Lines = std::vector<std::string>;
-
-Q_DECLARE_METATYPE(std::string)
+using gui::click;
+using gui::Lines;
+using gui::pageLines;
 
 namespace {
 
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-
+// Both dialogs have one edit, Edit1.
 template <class Form>
-struct Window {
-    PageLines page;
-    Form form{page};
-    QLineEdit* edit = gui::child<QLineEdit>(&form, "Edit1");
-    FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-    FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-
-    bool show()
-    {
-        form.show();
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
-    }
-    void enter(const QString& text)
-    {
-        edit->setFocus(Qt::MouseFocusReason);
-        gui::retype(edit, text);
-    }
+struct Window : gui::DialogFixture<Form> {
+    QLineEdit* edit = this->template get<QLineEdit>("Edit1");
+    void enter(const QString& text) { gui::enter(edit, text); }
 };
+
+// Types the text into the dialog's edit, presses OK and finds the one line.
+template <class Form>
+void roundTrip(const char16_t* typed, const char16_t* line)
+{
+    Window<Form> w;
+    QVERIFY(w.show());
+    w.enter(QString::fromUtf16(typed));
+    click(w.ok);
+    QCOMPARE(pageLines(w.page), Lines{gui::bytes(line)});
+}
 
 const QString kPictureChosen = QStringLiteral("Рисунок выбран...");
 const QString kNoPicture = QStringLiteral("Рисунок не выбран...");
@@ -87,46 +72,41 @@ private Q_SLOTS:
     void colourPollFollowsTheTextWhileHidden()
     {
         Window<zentiro::BackgroundColourDialog> w;
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, "x");
-        QVERIFY(w.ok->isEnabled());
-        QTest::keyClick(w.edit, Qt::Key_Backspace);
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, " ");
-        QVERIFY(w.ok->isEnabled());  // a blank is text
-        QVERIFY(w.show());
-        QVERIFY(w.ok->isEnabled());
-        w.edit->clear();
-        QVERIFY(!w.ok->isEnabled());
-        click(w.ok);  // a disabled OK cannot be pressed
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkOkFollows(w.edit);
     }
 
+    // The colour text reaches the core as page bytes; the line is the core's for them.
     void colourLine_data()
     {
         QTest::addColumn<QString>("colour");
-        QTest::addColumn<std::string>("line");
-        QTest::newRow("Silver") << "Silver" << std::string("<Body BgColor=\"Silver\">");
-        QTest::newRow("Red") << "Red" << std::string("<Body BgColor=\"Red\">");
-        QTest::newRow("one blank") << " " << std::string("<Body BgColor=\" \">");
-        QTest::newRow("unescaped") << "#FF0000\" x=\"<" << std::string("<Body BgColor=\"#FF0000\" x=\"<\">");
-        QTest::newRow("Cyrillic") << QString::fromUtf16(u"красный") << gui::bytes(u"<Body BgColor=\"красный\">");
+        QTest::addColumn<std::string>("bytes");
+        QTest::newRow("Silver") << "Silver" << std::string("Silver");
+        QTest::newRow("Red") << "Red" << std::string("Red");
+        QTest::newRow("one blank") << " " << std::string(" ");
+        QTest::newRow("unescaped") << "#FF0000\" x=\"<" << std::string("#FF0000\" x=\"<");
+        QTest::newRow("Cyrillic") << QString::fromUtf16(u"красный") << gui::bytes(u"красный");
+        QTest::newRow("outside the code page") << QString::fromUtf16(u"日") << std::string("&#26085;");
     }
     void colourLine()
     {
         QFETCH(QString, colour);
-        QFETCH(std::string, line);
+        QFETCH(std::string, bytes);
         Window<zentiro::BackgroundColourDialog> w;
         w.page.appendLine("<HTML>");
         QVERIFY(w.show());
         w.enter(colour);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(pageLines(w.page), (Lines{"<HTML>", line}));
+        QCOMPARE(pageLines(w.page), (Lines{"<HTML>", zentiro::backgroundColourLine(bytes)}));
         // Emptied, so OK is disabled when the dialog is shown next.
         QCOMPARE(w.edit->text(), QString());
         QVERIFY(!w.ok->isEnabled());
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void colourRoundTrip()
+    {
+        roundTrip<zentiro::BackgroundColourDialog>(u"красный", u"<Body BgColor=\"красный\">");
     }
 
     void colourSingleBlankGivesEighteenCharacters()
@@ -239,24 +219,25 @@ private Q_SLOTS:
         QVERIFY(w.ok->isEnabled());
     }
 
+    // The path reaches the core as page bytes; the line is the core's for them.
     void pictureLine_data()
     {
         QTest::addColumn<QString>("path");  // null: leave the default
-        QTest::addColumn<std::string>("line");
-        QTest::newRow("default path")
-            << QString() << gui::bytes(u"<Body BackGround=\"...\\Странички\\Picture\\Фон 1.Gif\"> </Body>");
-        QTest::newRow("Фон 1.Gif") << QString::fromUtf16(u"Фон 1.Gif") << gui::bytes(u"<Body BackGround=\"Фон 1.Gif\"> </Body>");
-        QTest::newRow("blanks and quotes") << " a\"b " << std::string("<Body BackGround=\" a\"b \"> </Body>");
+        QTest::addColumn<std::string>("bytes");
+        QTest::newRow("default path") << QString() << gui::bytes(u"...\\Странички\\Picture\\Фон 1.Gif");
+        QTest::newRow("Фон 1.Gif") << QString::fromUtf16(u"Фон 1.Gif") << gui::bytes(u"Фон 1.Gif");
+        QTest::newRow("blanks and quotes") << " a\"b " << std::string(" a\"b ");
     }
     void pictureLine()
     {
         QFETCH(QString, path);
-        QFETCH(std::string, line);
+        QFETCH(std::string, bytes);
         Window<zentiro::BackgroundPictureDialog> w;
         QVERIFY(w.show());
         if (!path.isNull())
             w.enter(path);
         const QString kept = w.edit->text();
+        const std::string line = zentiro::backgroundPictureLine(bytes);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(pageLines(w.page), Lines{line});
@@ -266,6 +247,12 @@ private Q_SLOTS:
         QCOMPARE(w.ok->text(), kPictureChosen);
         click(w.ok);
         QCOMPARE(pageLines(w.page), (Lines{line, line}));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void pictureRoundTrip()
+    {
+        roundTrip<zentiro::BackgroundPictureDialog>(u"Фон 1.Gif", u"<Body BackGround=\"Фон 1.Gif\"> </Body>");
     }
 
     void pictureDefaultLineHasFiftyNineCharacters()
@@ -278,20 +265,15 @@ private Q_SLOTS:
 
     void pictureCancelAndCloseBoxKeepThePath_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void pictureCancelAndCloseBoxKeepThePath()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window<zentiro::BackgroundPictureDialog> w;
         QVERIFY(w.show());
         w.enter("b.gif");
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.edit->text(), QStringLiteral("b.gif"));

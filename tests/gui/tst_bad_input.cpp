@@ -45,8 +45,6 @@
 using Lines = std::vector<std::string>;
 using zentiro::ElementDialog;
 
-Q_DECLARE_METATYPE(std::string)
-
 namespace {
 
 // ---- the inputs -----------------------------------------------------------------------------
@@ -87,7 +85,6 @@ const std::vector<BadText>& badTexts()
     };
     return texts;
 }
-
 
 void typeInto(QLineEdit* edit, const std::u16string& text)
 {
@@ -184,11 +181,11 @@ const std::vector<TextField>& textFields()
         {9, "Edit2", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::HyperPictureDialog>(d); i.address = s; return Lines{zentiro::hyperPictureLine(i)}; }},
         {10, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::PictureDialog>(d); i.path = s; return Lines{zentiro::pictureLine(i)}; }},
         {11, "Edit1", {}, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.cellText = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->pendingCounters()); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.cellText = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters()); }},
         {11, "Edit2", [](QDialog* d) { child<QRadioButton>(d, "RadioButton5")->setChecked(true); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.picturePath = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->pendingCounters()); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.picturePath = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters()); }},
         {11, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.colour = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->pendingCounters()); }},
+         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.colour = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters()); }},
         // The extra texts reach the page only through cells and rows counted by the add-cell button.
         {11, "Edit3", {}, [](QDialog* d) { click(d, "Button1"); },
          [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.extraCellText = s; return zentiro::tableOutput(i, {1, 0}); }},
@@ -275,14 +272,6 @@ const std::vector<SpinText>& spinTexts()
     return texts;
 }
 
-Lines linesOf(const zentiro::PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
 std::string joined(const Lines& lines)
 {
     std::string all;
@@ -329,6 +318,37 @@ class TestBadInput : public QObject {
     {
         QWidget* ok = child<QWidget>(d, "SpeedButton1");
         return ok ? ok : child<QWidget>(d, "Button1");
+    }
+
+    // An absurd blank-line count is refused: the box, nothing appended, the dialog open.
+    void checkRefused(QDialog* d, const Lines& before, const Lines& after)
+    {
+        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(seams_->boxes.boxes[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
+        QCOMPARE(seams_->boxes.boxes[0].text, ElementDialog::blankLineLimitMessage());
+        QCOMPARE(after, before);
+        QVERIFY(d->isVisible());
+    }
+
+    // Line n is emptied; 0 stands for the cursor's line; a number past the end or below 0 names no
+    // line.
+    static void checkLineEmptied(const Lines& before, const Lines& after, std::int64_t n, std::size_t cursorLine)
+    {
+        Lines want = before;
+        if (n == 0 && cursorLine < want.size())
+            want[cursorLine].clear();
+        else if (n >= 1 && n <= std::int64_t(want.size()))
+            want[std::size_t(n - 1)].clear();
+        QCOMPARE(after, want);
+    }
+
+    // The lines before stay as they were, and exactly the expected lines follow them.
+    static void checkAppended(const Lines& before, const Lines& after, const Lines& expected)
+    {
+        QVERIFY(after.size() >= before.size());
+        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
+        QVERIFY2(appended == expected, difference(appended, expected).constData());
     }
 
 private Q_SLOTS:
@@ -379,7 +399,7 @@ private Q_SLOTS:
         QVERIFY2(edit->text() == QString::fromStdU16String(bad.text),
                  qPrintable(QStringLiteral("the field holds %1 characters").arg(edit->text().size())));
 
-        const Lines before = linesOf(form_->pageLines());
+        const Lines before = gui::pageLines(form_->pageLines());
         const Lines expected = f.out(d, bad.bytes);
         QWidget* ok = okOf(d);
         QVERIFY(ok->isEnabled());
@@ -387,11 +407,11 @@ private Q_SLOTS:
 
         QVERIFY(seams_->boxes.boxes.isEmpty());
         QVERIFY(d->isHidden());
-        const Lines after = linesOf(form_->pageLines());
-        QVERIFY(after.size() >= before.size());
-        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        const Lines after = gui::pageLines(form_->pageLines());
+        checkAppended(before, after, expected);
+        if (QTest::currentTestFailed())
+            return;
         const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
-        QVERIFY2(appended == expected, difference(appended, expected).constData());
         QVERIFY2(joined(appended).find(bad.bytes) != std::string::npos, "the text is not in the page verbatim");
     }
 
@@ -429,7 +449,7 @@ private Q_SLOTS:
             QSKIP("this platform has no clipboard");
         QCOMPARE(spin->text(), QString::fromStdU16String(t.text));  // reading never rewrites the text
 
-        const Lines before = linesOf(page);
+        const Lines before = gui::pageLines(page);
         const std::size_t cursorLine = form_->cursorPiece();
         // The output function is asked only for a count the dialog accepts: a refused one would
         // be a run of gigabytes.
@@ -440,15 +460,10 @@ private Q_SLOTS:
         QWidget* ok = okOf(d);
         QVERIFY(ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
-        const Lines after = linesOf(page);
+        const Lines after = gui::pageLines(page);
 
         if (refused) {
-            // An absurd blank-line count is refused: the box, nothing appended, the dialog open.
-            QCOMPARE(seams_->boxes.boxes.size(), 1);
-            QCOMPARE(seams_->boxes.boxes[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
-            QCOMPARE(seams_->boxes.boxes[0].text, ElementDialog::blankLineLimitMessage());
-            QCOMPARE(after, before);
-            QVERIFY(d->isVisible());
+            checkRefused(d, before, after);
             QCOMPARE(spin->text(), QString::fromStdU16String(t.text));
             d->reject();
             return;
@@ -457,31 +472,19 @@ private Q_SLOTS:
         QVERIFY(d->isHidden());
 
         if (f.role == SpinRole::LineNumber) {
-            // Line n is emptied; 0 stands for the cursor's line; a number past the end or below 0
-            // names no line.
-            Lines want = before;
-            const std::int64_t n = read;
-            if (n == 0 && cursorLine < want.size())
-                want[cursorLine].clear();
-            else if (n >= 1 && n <= std::int64_t(want.size()))
-                want[std::size_t(n - 1)].clear();
-            QCOMPARE(after, want);
+            checkLineEmptied(before, after, read, cursorLine);
             QCOMPARE(spin->text(), QStringLiteral("0"));
             return;
         }
-        QVERIFY(after.size() >= before.size());
-        QVERIFY(std::equal(before.begin(), before.end(), after.begin()));
+        checkAppended(before, after, expected);
+        if (QTest::currentTestFailed())
+            return;
         const Lines appended(after.begin() + std::ptrdiff_t(before.size()), after.end());
-        QVERIFY2(appended == expected, difference(appended, expected).constData());
         if (f.role == SpinRole::Text)
             QVERIFY(appended.front() == "<Font Size=" + textBytes + ">");
-        if (f.role == SpinRole::BlankLines && read == 10000) {
-            // The largest count allowed: 10001 tags in the counted run, as many in the value-tested one.
-            std::string run;
-            for (int i = 0; i < 10001; ++i)
-                run += "<Br>";
-            QVERIFY(joined(appended).find(run) != std::string::npos);
-        }
+        // The largest count allowed: 10001 tags in the counted run, as many in the value-tested one.
+        if (f.role == SpinRole::BlankLines && read == 10000)
+            QVERIFY(joined(appended).find(gui::tags(10001)) != std::string::npos);
     }
 };
 

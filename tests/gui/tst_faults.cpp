@@ -14,11 +14,13 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
 
 #include "FaultKit.h"
+#include "FaultRows.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
 #include "core/page/Cp1251.h"
@@ -28,6 +30,16 @@
 #include "core/page/SystemMemory.h"
 
 Q_DECLARE_METATYPE(std::string)
+
+using faults::Change;
+using faults::CurrentDirectory;
+using faults::Disk;
+using faults::Immutable;
+using faults::Missing;
+using faults::ReadOnly;
+using faults::Unwritable;
+using faults::WriteCommand;
+using faults::WriteFailure;
 
 namespace {
 
@@ -50,28 +62,6 @@ std::string patternLine(std::size_t size, std::size_t offset = 0)
     }
     return s;
 }
-
-// Puts the current directory back when it goes out of scope, before a file system under it is
-// unmounted.
-struct CurrentDirectory {
-    QString saved = QDir::currentPath();
-    ~CurrentDirectory() { QDir::setCurrent(saved); }
-};
-
-// The write seam switched off again whatever the test's outcome.
-struct WriteFailure {
-    explicit WriteFailure(std::optional<std::size_t> after) { zentiro::setWriteFailureAfterForTesting(after); }
-    ~WriteFailure() { zentiro::setWriteFailureAfterForTesting(std::nullopt); }
-};
-
-struct Immutable {
-    QString path;
-    ~Immutable()
-    {
-        if (!path.isEmpty())
-            faults::setImmutable(path, false);
-    }
-};
 
 // Opens both ends of a pipe a few seconds from now, so that a command that waits on the pipe
 // returns and fails its row instead of hanging the test program.
@@ -114,8 +104,6 @@ struct AvailableMemory {
     ~AvailableMemory() { zentiro::setAvailableMemoryForTesting(std::nullopt); }
 };
 
-enum class Disk { SmallTmpfs, FullTmpfs, SeamAtStart, SeamAfterOne, SeamHalfway, SeamOneShort, SeamAtSize };
-
 }  // namespace
 
 class TestFaults : public QObject {
@@ -156,45 +144,53 @@ class TestFaults : public QObject {
     }
 
     // Sets up the disk of the row in `folder` (created empty); false: the row cannot run here.
-    bool prepareDisk(Disk disk, const QString& folder, std::unique_ptr<faults::SmallFileSystem>& fs)
+    static bool prepareDisk(const Disk& disk, const QString& folder, std::unique_ptr<faults::SmallFileSystem>& fs)
     {
-        if (disk == Disk::SmallTmpfs || disk == Disk::FullTmpfs) {
-            fs = std::make_unique<faults::SmallFileSystem>(folder, QStringLiteral("64k"));
-            if (!fs->mounted())
-                return false;
-        }
-        return true;
-    }
-
-    static std::optional<std::size_t> failAfter(Disk disk, std::size_t size)
-    {
-        switch (disk) {
-        case Disk::SeamAtStart: return 0;
-        case Disk::SeamAfterOne: return 1;
-        case Disk::SeamHalfway: return size / 2;
-        case Disk::SeamOneShort: return size - 1;
-        case Disk::SeamAtSize: return size;
-        default: return std::nullopt;
-        }
+        if (!disk.smallFileSystem)
+            return true;
+        fs = std::make_unique<faults::SmallFileSystem>(folder, QStringLiteral("64k"));
+        return fs->mounted();
     }
 
     static void diskRows(bool withBoundaries)
     {
         QTest::addColumn<Disk>("disk");
-        QTest::newRow("tmpfs of 64 KiB, page of 200 KB") << Disk::SmallTmpfs;
-        QTest::newRow("tmpfs already full") << Disk::FullTmpfs;
-        QTest::newRow("write fails at byte 0") << Disk::SeamAtStart;
-        QTest::newRow("write fails halfway") << Disk::SeamHalfway;
+        QTest::newRow("tmpfs of 64 KiB, page of 200 KB") << faults::smallFileSystem(false);
+        QTest::newRow("tmpfs already full") << faults::smallFileSystem(true);
+        QTest::newRow("write fails at byte 0") << faults::seam([](std::size_t) { return 0; });
+        QTest::newRow("write fails halfway") << faults::seam([](std::size_t size) { return size / 2; });
         if (withBoundaries) {
-            QTest::newRow("write fails after 1 byte") << Disk::SeamAfterOne;
-            QTest::newRow("write fails one byte short") << Disk::SeamOneShort;
-            QTest::newRow("write would fail just past the end") << Disk::SeamAtSize;
+            QTest::newRow("write fails after 1 byte") << faults::seam([](std::size_t) { return 1; });
+            QTest::newRow("write fails one byte short") << faults::seam([](std::size_t size) { return size - 1; });
+            QTest::newRow("write would fail just past the end") << faults::seam([](std::size_t size) { return size; }, true);
         }
     }
 
     static QString mountSkipReason()
     {
         return QStringLiteral("mounting a small tmpfs needs root (the write-seam rows cover a full disk here)");
+    }
+
+    WriteCommand saveCommand()
+    {
+        return {[](const QString& folder) { return folder + QStringLiteral("/page.htm"); },
+                [](const QString& folder) { return folder + QStringLiteral("/page.htm"); },
+                [this](const QString&, const QString& target) {
+                    seams_->dialogs.choose(target);
+                    trigger("N2");
+                },
+                false};
+    }
+
+    WriteCommand finishCommand()
+    {
+        return {[](const QString&) { return QStringLiteral("Странички/Begin.Htm"); },
+                [](const QString& folder) { return folder + QStringLiteral("/Странички/Begin.Htm"); },
+                [this](const QString& folder, const QString&) {
+                    QVERIFY(QDir::setCurrent(folder));
+                    trigger("N8");
+                },
+                true};
     }
 
     // Opens a file of 100 MiB in one line (every byte a line can hold), saves it and opens the
@@ -251,6 +247,37 @@ class TestFaults : public QObject {
         QCOMPARE(hashOfFile(original), expected);
     }
 
+    // The page-file commands that write a file, with the name each writes: the start page by its
+    // name relative to the current folder, the others by a path in the test's folder; `prepare`
+    // makes the page the command writes.
+    void unwritableRows(const char* savedName, std::function<void(const QString&)> prepareSave,
+                        const char* previewName, std::function<void(const QString&)> preparePreview)
+    {
+        QTest::addColumn<Unwritable>("command");
+        QTest::newRow("save") << Unwritable{"N2", [this, savedName] { return path(QString::fromUtf8(savedName)); },
+                                            std::move(prepareSave), false};
+        QTest::newRow("finish") << Unwritable{"N8", [] { return QStringLiteral("Странички/Begin.Htm"); },
+                                              [this](const QString&) { trigger("N5"); }, true};
+        QTest::newRow("run page") << Unwritable{
+            "N35", [this, previewName] { return path(QString::fromUtf8(previewName)); }, std::move(preparePreview), true};
+    }
+
+    // A new page saved under a name the user chooses.
+    void newPageSavedAs(const QString& target)
+    {
+        trigger("N5");
+        seams_->dialogs.choose(target);
+    }
+
+    // The page opened from `target`, the preview file, which then goes away with `afterOpen`.
+    void openedPreview(const QString& target, const std::function<void()>& afterOpen)
+    {
+        QVERIFY(faults::writeFile(target, kOldPage));
+        seams_->dialogs.choose(target);
+        trigger("N4");
+        afterOpen();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -286,21 +313,21 @@ private Q_SLOTS:
         const QString file = folder + QStringLiteral("/page.htm");
         QVERIFY(faults::writeFile(file, kOldPage));
         QStringList namesBefore = faults::namesIn(folder);
-        if (disk == Disk::FullTmpfs) {
+        if (disk.full) {
             fs->fill();
             namesBefore = faults::namesIn(folder);
         }
 
         bigPage();
         const std::size_t size = 8 + 200000 + 2;  // "<HTML>" CR LF, the big line, CR LF
-        WriteFailure seam(failAfter(disk, size));
+        WriteFailure failure(disk.failAfter(size));
         seams_->dialogs.choose(file);
         trigger("N2");
 
         QVERIFY(seams_->dialogs.answers.empty());
         QCOMPARE(form_->pageLines().count(), 2u);  // the purge stays done
         QCOMPARE(faults::namesIn(folder), namesBefore);  // no temporary file left behind
-        if (disk == Disk::SeamAtSize) {
+        if (disk.written) {
             QVERIFY(boxes().isEmpty());
             QCOMPARE(faults::readFile(file), pageText());
             QCOMPARE(form_->previewFile(), file);
@@ -325,13 +352,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(pages));
         const QString begin = pages + QStringLiteral("/Begin.Htm");
         QVERIFY(faults::writeFile(begin, kOldPage));
-        if (disk == Disk::FullTmpfs)
+        if (disk.full)
             fs->fill();
         QVERIFY(QDir::setCurrent(folder));  // after the mount, so "Странички" is the one on it
 
         bigPage();
         const std::size_t size = 8 + 200000 + 2 + 9;
-        WriteFailure seam(failAfter(disk, size));
+        WriteFailure failure(disk.failAfter(size));
         trigger("N8");
 
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
@@ -348,8 +375,8 @@ private Q_SLOTS:
     void runPageOntoAFullDisk_data()
     {
         QTest::addColumn<Disk>("disk");
-        QTest::newRow("tmpfs of 64 KiB, page of 200 KB") << Disk::SmallTmpfs;
-        QTest::newRow("write fails halfway") << Disk::SeamHalfway;
+        QTest::newRow("tmpfs of 64 KiB, page of 200 KB") << faults::smallFileSystem(false);
+        QTest::newRow("write fails halfway") << faults::seam([](std::size_t size) { return size / 2; });
     }
     void runPageOntoAFullDisk()
     {
@@ -368,7 +395,7 @@ private Q_SLOTS:
         form_->pageLines().appendLine(patternLine(200000));
         const QByteArray before = pageText();
 
-        WriteFailure seam(failAfter(disk, static_cast<std::size_t>(before.size()) + 9));
+        WriteFailure failure(disk.failAfter(static_cast<std::size_t>(before.size()) + 9));
         trigger("N35");
 
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
@@ -381,60 +408,69 @@ private Q_SLOTS:
 
     void readOnlyFile_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("finish");
-        for (const char* how : {"mode 0444", "immutable attribute", "read-only file system"}) {
-            QTest::addRow("save, %s", how) << QString::fromLatin1(how) << false;
-            QTest::addRow("finish, %s", how) << QString::fromLatin1(how) << true;
+        QTest::addColumn<ReadOnly>("readOnly");
+        QTest::addColumn<WriteCommand>("command");
+        const ReadOnly ways[] = {
+            {"mode 0444", false,
+             [](const QString& file, faults::SmallFileSystem*, Immutable&, QString& skip) {
+                 if (::geteuid() == 0) {
+                     skip = QStringLiteral("root writes through permission bits: the immutable and read-only file "
+                                           "system rows make the file read-only for root as well");
+                     return false;
+                 }
+                 return QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+             }},
+            {"immutable attribute", false,
+             [](const QString& file, faults::SmallFileSystem*, Immutable& immutable, QString& skip) {
+                 if (!faults::setImmutable(file, true)) {
+                     skip = QStringLiteral("this file system or user cannot set the immutable attribute");
+                     return false;
+                 }
+                 immutable.path = file;
+                 return true;
+             }},
+            {"read-only file system", true,
+             [](const QString&, faults::SmallFileSystem* fs, Immutable&, QString&) { return fs->makeReadOnly(); }},
+        };
+        for (const ReadOnly& way : ways) {
+            QTest::addRow("save, %s", way.name) << way << saveCommand();
+            QTest::addRow("finish, %s", way.name) << way << finishCommand();
         }
     }
     void readOnlyFile()
     {
-        QFETCH(QString, how);
-        QFETCH(bool, finish);
+        QFETCH(ReadOnly, readOnly);
+        QFETCH(WriteCommand, command);
         CurrentDirectory cwd;
         const QString folder = path(QStringLiteral("disk"));
         QVERIFY(QDir().mkdir(folder));
         std::unique_ptr<faults::SmallFileSystem> fs;
-        if (how == QLatin1String("read-only file system")) {
+        if (readOnly.ownFileSystem) {
             fs = std::make_unique<faults::SmallFileSystem>(folder, QStringLiteral("1m"));
             if (!fs->mounted())
                 QSKIP("mounting a file system needs root");
         }
-        const QString target = finish ? QStringLiteral("Странички/Begin.Htm") : folder + QStringLiteral("/page.htm");
-        const QString file = finish ? folder + QStringLiteral("/Странички/Begin.Htm") : target;
+        const QString target = command.target(folder);
+        const QString file = command.file(folder);
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         QVERIFY(faults::writeFile(file, kOldPage));
         const QStringList namesBefore = faults::namesIn(QFileInfo(file).absolutePath());
 
         Immutable immutable;
-        if (how == QLatin1String("mode 0444")) {
-            if (::geteuid() == 0)
-                QSKIP("root writes through permission bits: the immutable and read-only file system rows "
-                      "make the file read-only for root as well");
-            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        } else if (how == QLatin1String("immutable attribute")) {
-            if (!faults::setImmutable(file, true))
-                QSKIP("this file system or user cannot set the immutable attribute");
-            immutable.path = file;
-        } else {
-            QVERIFY(fs->makeReadOnly());
-        }
+        QString skip;
+        const bool made = readOnly.make(file, fs.get(), immutable, skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY(made);
 
         trigger("N5");
         form_->pageLines().appendLine("<P>new</P>");
-        if (finish) {
-            QVERIFY(QDir::setCurrent(folder));
-            trigger("N8");
-        } else {
-            seams_->dialogs.choose(target);
-            trigger("N2");
-        }
+        command.run(folder, target);
 
         QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
         QCOMPARE(faults::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(QFileInfo(file).absolutePath()), namesBefore);
-        if (finish) {
+        if (command.finishes) {
             QCOMPARE(form_->pageLines().line(form_->pageLines().count() - 1), std::string("</HTML>"));
             QVERIFY(!widget("Memo1")->isHidden());
         }
@@ -444,75 +480,52 @@ private Q_SLOTS:
 
     void folderInPlaceOfTheFile_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("save") << "N2";
-        QTest::newRow("finish") << "N8";
-        QTest::newRow("run page") << "N35";
+        // The preview file was a file when it was opened, and is a folder now.
+        unwritableRows("page.htm", [this](const QString& target) { newPageSavedAs(target); }, "page.htm",
+                       [this](const QString& target) { openedPreview(target, [target] { QFile::remove(target); }); });
     }
     void folderInPlaceOfTheFile()
     {
-        QFETCH(QString, command);
+        QFETCH(Unwritable, command);
         CurrentDirectory cwd;
-        QString target;
-        QString folder;
-        if (command == QLatin1String("N8")) {
-            target = QStringLiteral("Странички/Begin.Htm");
-            folder = path(target);
-        } else {
-            target = folder = path(QStringLiteral("page.htm"));
-        }
-        if (command == QLatin1String("N35")) {
-            // The preview file was a file when it was opened, and is a folder now.
-            QVERIFY(faults::writeFile(target, kOldPage));
-            seams_->dialogs.choose(target);
-            trigger("N4");
-            QVERIFY(QFile::remove(target));
-        } else {
-            trigger("N5");
-        }
+        const QString target = command.target();
+        const QString folder = QDir(dir_->path()).filePath(target);  // the start page's name is relative
+        command.prepare(target);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(faults::writeFile(folder + QStringLiteral("/inner.txt"), "inside"));
         const QByteArray before = pageText();
-        if (command == QLatin1String("N2"))
-            seams_->dialogs.choose(target);
         QVERIFY(QDir::setCurrent(dir_->path()));
-        form_->findChild<QAction*>(command)->trigger();
+        trigger(command.action);
 
         QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("inner.txt")});
         QCOMPARE(faults::readFile(folder + QStringLiteral("/inner.txt")), QByteArray("inside"));
-        if (command == QLatin1String("N2"))
-            QCOMPARE(pageText(), before);
-        else
-            QCOMPARE(pageText(), before + "</HTML>\r\n");
+        QCOMPARE(pageText(), command.appendsClosingLine ? before + "</HTML>\r\n" : before);
     }
 
-    void missingFolder_data() { folderInPlaceOfTheFile_data(); }
+    void missingFolder_data()
+    {
+        // The preview file's folder went away after the open.
+        unwritableRows("nowhere/page.htm", [this](const QString& target) { newPageSavedAs(target); },
+                       "gone/page.htm", [this](const QString& target) {
+                           QVERIFY(QDir().mkdir(path(QStringLiteral("gone"))));
+                           openedPreview(target, [this] { QDir(path(QStringLiteral("gone"))).removeRecursively(); });
+                       });
+    }
     void missingFolder()
     {
-        QFETCH(QString, command);
+        QFETCH(Unwritable, command);
         CurrentDirectory cwd;
-        QString target;
-        if (command == QLatin1String("N8")) {
-            target = QStringLiteral("Странички/Begin.Htm");
-            trigger("N5");
-        } else if (command == QLatin1String("N2")) {
-            target = path(QStringLiteral("nowhere/page.htm"));
-            trigger("N5");
-            seams_->dialogs.choose(target);
-        } else {
-            // The preview file's folder went away after the open.
-            target = path(QStringLiteral("gone/page.htm"));
-            QVERIFY(QDir().mkdir(path(QStringLiteral("gone"))));
-            QVERIFY(faults::writeFile(target, kOldPage));
-            seams_->dialogs.choose(target);
-            trigger("N4");
-            QVERIFY(QDir(path(QStringLiteral("gone"))).removeRecursively());
-        }
+        const QString target = command.target();
+        command.prepare(target);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QDir::setCurrent(dir_->path()));
         const QStringList namesBefore = faults::namesIn(dir_->path());
-        form_->findChild<QAction*>(command)->trigger();
+        trigger(command.action);
 
         QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
         QCOMPARE(faults::namesIn(dir_->path()), namesBefore);  // no folder is made
@@ -522,21 +535,54 @@ private Q_SLOTS:
 
     void saveWhenTheFileChangesWhileChoosing_data()
     {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("file removed") << "file removed";
-        QTest::newRow("folder removed") << "folder removed";
-        QTest::newRow("file replaced by a folder") << "file replaced by a folder";
-        QTest::newRow("file made immutable") << "file made immutable";
+        QTest::addColumn<Change>("change");
+        const QString cannotCreate = QStringLiteral("Cannot create file %1.");
+        QTest::newRow("file removed") << Change{
+            false, [](const QString&, const QString& file, Immutable&) { QFile::remove(file); },
+            [this](const QString& folder, const QString& file) {
+                // The save simply creates the file anew.
+                QVERIFY(boxes().isEmpty());
+                QCOMPARE(faults::readFile(file), pageText());
+                QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
+            }};
+        QTest::newRow("folder removed") << Change{
+            false, [](const QString& folder, const QString&, Immutable&) { QDir(folder).removeRecursively(); },
+            [this, cannotCreate](const QString& folder, const QString& file) {
+                QVERIFY(oneBox(cannotCreate.arg(file)));
+                QVERIFY(!QFileInfo::exists(folder));
+            }};
+        QTest::newRow("file replaced by a folder") << Change{
+            false,
+            [](const QString&, const QString& file, Immutable&) {
+                QFile::remove(file);
+                QDir().mkdir(file);
+                faults::writeFile(file + QStringLiteral("/inner.txt"), "inside");
+            },
+            [this, cannotCreate](const QString&, const QString& file) {
+                QVERIFY(oneBox(cannotCreate.arg(file)));
+                QCOMPARE(faults::namesIn(file), QStringList{QStringLiteral("inner.txt")});
+            }};
+        QTest::newRow("file made immutable") << Change{
+            true,
+            [](const QString&, const QString& file, Immutable& immutable) {
+                faults::setImmutable(file, true);
+                immutable.path = file;
+            },
+            [this, cannotCreate](const QString& folder, const QString& file) {
+                QVERIFY(oneBox(cannotCreate.arg(file)));
+                QCOMPARE(faults::readFile(file), kOldPage);
+                QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
+            }};
     }
     void saveWhenTheFileChangesWhileChoosing()
     {
-        QFETCH(QString, change);
+        QFETCH(Change, change);
         CurrentDirectory cwd;
         const QString folder = path(QStringLiteral("site"));
         const QString file = folder + QStringLiteral("/page.htm");
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(faults::writeFile(file, kOldPage));
-        if (change == QLatin1String("file made immutable")) {
+        if (change.needsImmutable) {
             if (!faults::setImmutable(file, true))
                 QSKIP("this file system or user cannot set the immutable attribute");
             faults::setImmutable(file, false);
@@ -545,63 +591,38 @@ private Q_SLOTS:
 
         trigger("N5");
         form_->pageLines().appendLine(zentiro::encodeCp1251(u"<P>Новая</P>"));
-        seams_->dialogs.choose(file, [&] {
-            if (change == QLatin1String("file removed")) {
-                QFile::remove(file);
-            } else if (change == QLatin1String("folder removed")) {
-                QDir(folder).removeRecursively();
-            } else if (change == QLatin1String("file replaced by a folder")) {
-                QFile::remove(file);
-                QDir().mkdir(file);
-                faults::writeFile(file + QStringLiteral("/inner.txt"), "inside");
-            } else {
-                faults::setImmutable(file, true);
-                immutable.path = file;
-            }
-        });
+        seams_->dialogs.choose(file, [&] { change.meanwhile(folder, file, immutable); });
         trigger("N2");
 
-        if (change == QLatin1String("file removed")) {
-            // The save simply creates the file anew.
-            QVERIFY(boxes().isEmpty());
-            QCOMPARE(faults::readFile(file), pageText());
-            QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
-            return;
-        }
-        QVERIFY(oneBox(QStringLiteral("Cannot create file ") + file + QLatin1Char('.')));
-        if (change == QLatin1String("folder removed")) {
-            QVERIFY(!QFileInfo::exists(folder));
-        } else if (change == QLatin1String("file replaced by a folder")) {
-            QCOMPARE(faults::namesIn(file), QStringList{QStringLiteral("inner.txt")});
-        } else {
-            QCOMPARE(faults::readFile(file), kOldPage);
-            QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
-        }
+        change.check(folder, file);
     }
 
     void openOfAFileThatIsNotThere_data()
     {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("file removed while choosing") << "file removed";
-        QTest::newRow("folder removed while choosing") << "folder removed";
-        QTest::newRow("a folder by the name") << "folder";
-        QTest::newRow("file without read permission") << "mode 0000";
+        QTest::addColumn<Missing>("missing");
+        auto writeOld = [](const QString& file) { return faults::writeFile(file, kOldPage); };
+        auto nothing = [](const QString&, const QString&) {};
+        QTest::newRow("file removed while choosing")
+            << Missing{false, writeOld, [](const QString&, const QString& file) { QFile::remove(file); }};
+        QTest::newRow("folder removed while choosing") << Missing{
+            false, writeOld, [](const QString& folder, const QString&) { QDir(folder).removeRecursively(); }};
+        QTest::newRow("a folder by the name")
+            << Missing{false, [](const QString& file) { return QDir().mkdir(file); }, nothing};
+        QTest::newRow("file without read permission") << Missing{
+            true,
+            [writeOld](const QString& file) { return writeOld(file) && QFile::setPermissions(file, {}); },
+            nothing};
     }
     void openOfAFileThatIsNotThere()
     {
-        QFETCH(QString, change);
+        QFETCH(Missing, missing);
         CurrentDirectory cwd;
-        if (change == QLatin1String("mode 0000") && ::geteuid() == 0)
+        if (missing.readableByRoot && ::geteuid() == 0)
             QSKIP("root reads through permission bits");
         const QString folder = path(QStringLiteral("site"));
         const QString file = folder + QStringLiteral("/page.htm");
         QVERIFY(QDir().mkdir(folder));
-        if (change == QLatin1String("folder"))
-            QVERIFY(QDir().mkdir(file));
-        else
-            QVERIFY(faults::writeFile(file, kOldPage));
-        if (change == QLatin1String("mode 0000"))
-            QVERIFY(QFile::setPermissions(file, {}));
+        QVERIFY(missing.make(file));
 
         // The page being edited came from an earlier open.
         const QString earlier = path(QStringLiteral("earlier.htm"));
@@ -612,12 +633,7 @@ private Q_SLOTS:
         const QByteArray before = pageText();
         const QString panel1 = form_->statePanelText();
 
-        seams_->dialogs.choose(file, [&] {
-            if (change == QLatin1String("file removed"))
-                QFile::remove(file);
-            else if (change == QLatin1String("folder removed"))
-                QDir(folder).removeRecursively();
-        });
+        seams_->dialogs.choose(file, [&] { missing.meanwhile(folder, file); });
         trigger("N4");
 
         QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));

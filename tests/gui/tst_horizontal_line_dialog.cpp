@@ -14,57 +14,36 @@
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/HorizontalLineDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/HorizontalLine.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::click;
+using gui::Close;
+using gui::enter;
+using gui::Lines;
+using gui::pageLines;
+using zentiro::HorizontalLineInputs;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
 
-Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(HorizontalLineInputs)
 
-namespace {
+namespace zentiro {
 
-Lines pageLines(const PageLines& page)
+// How a failed QCOMPARE shows the inputs.
+char* toString(const HorizontalLineInputs& in)
 {
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
+    return gui::describe("colour", in.colour, "size", in.size, "length", in.length, "blankLines", in.blankLines);
 }
 
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-}
-
-void enter(QLineEdit* field, const QString& text)
-{
-    field->setFocus(Qt::MouseFocusReason);
-    gui::retype(field, text);
-}
-
-}  // namespace
+}  // namespace zentiro
 
 class TestHorizontalLineDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
-        zentiro::HorizontalLineDialog form{page};
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit1");
-        SpinEdit* length = gui::child<SpinEdit>(&form, "SpinEdit2");
-        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit3");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
+    struct Window : gui::DialogFixture<zentiro::HorizontalLineDialog> {
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        SpinEdit* size = get<SpinEdit>("SpinEdit1");
+        SpinEdit* length = get<SpinEdit>("SpinEdit2");
+        SpinEdit* count = get<SpinEdit>("SpinEdit3");
     };
 
 private Q_SLOTS:
@@ -106,37 +85,36 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    void examples_data()
+    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
+    // output for them (the output's bytes are the core's tables).
+    void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("entry");      // -1: type `colour`; otherwise pick that list entry
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("size");   // typed last of the numbers, so never left
         QTest::addColumn<QString>("length");
         QTest::addColumn<QString>("count");
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<HorizontalLineInputs>("inputs");
         QTest::newRow("start state") << -1 << QString() << QString() << QString() << QString()
-                                     << Lines{"", "<HR Color=\"Black\" Size=0 Width=0 </HR>"};
-        QTest::newRow("red") << 14 << QString() << "5" << "80" << "1"
-                             << Lines{"<Br><Br>", "<HR Color=\"Red\" Size=5 Width=80 </HR>"};
+                                     << HorizontalLineInputs{"Black", 0, 0, 0};
+        QTest::newRow("red") << 14 << QString() << "5" << "80" << "1" << HorizontalLineInputs{"Red", 5, 80, 1};
         QTest::newRow("the empty 20th entry") << 19 << QString() << "2" << "100" << "3"
-                                              << Lines{"<Br><Br><Br><Br>", "<HR Color=\"\" Size=2 Width=100 </HR>"};
-        QTest::newRow("negatives") << -1 << "Navy" << "3" << "-5" << "-1"
-                                   << Lines{"", "<HR Color=\"Navy\" Size=3 Width=-5 </HR>"};
-        QTest::newRow("size typed below its limit, kept at once") << -1 << "red " << "-3" << "-2147483648" << "0"
-                                   << Lines{"", "<HR Color=\"red \" Size=-3 Width=-2147483648 </HR>"};
-        QTest::newRow("texts that cannot be read") << -1 << "" << "+" << "1.5" << "-"
-                                   << Lines{"", "<HR Color=\"\" Size=0 Width=0 </HR>"};
+                                              << HorizontalLineInputs{"", 2, 100, 3};
+        QTest::newRow("negatives") << -1 << "Navy" << "3" << "-5" << "-1" << HorizontalLineInputs{"Navy", 3, -5, -1};
+        QTest::newRow("size typed below its limit, kept at once")
+            << -1 << "red " << "-3" << "-2147483648" << "0" << HorizontalLineInputs{"red ", -3, -2147483647 - 1, 0};
+        QTest::newRow("texts that cannot be read") << -1 << "" << "+" << "1.5" << "-" << HorizontalLineInputs{"", 0, 0, 0};
         QTest::newRow("signs and leading zeros") << -1 << "#00FF00" << "+7" << "+0010" << "002"
-                                   << Lines{"<Br><Br><Br>", "<HR Color=\"#00FF00\" Size=7 Width=10 </HR>"};
+                                                 << HorizontalLineInputs{"#00FF00", 7, 10, 2};
     }
-    void examples()
+    void inputsHandedToTheCore()
     {
         QFETCH(int, entry);
         QFETCH(QString, colour);
         QFETCH(QString, size);
         QFETCH(QString, length);
         QFETCH(QString, count);
-        QFETCH(Lines, lines);
+        QFETCH(HorizontalLineInputs, inputs);
         Window w;
         QVERIFY(w.show());
         if (entry >= 0)
@@ -149,9 +127,23 @@ private Q_SLOTS:
             enter(w.count, count);
         if (!size.isNull())
             enter(w.size, size);
+        QCOMPARE(w.form.inputs(), inputs);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(pageLines(w.page), lines);
+        QCOMPARE(pageLines(w.page), zentiro::horizontalLineOutput(inputs));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void roundTrip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        w.colour->setCurrentIndex(14);
+        enter(w.length, "80");
+        enter(w.count, "1");
+        enter(w.size, "5");
+        click(w.ok);
+        QCOMPARE(pageLines(w.page), (Lines{"<Br><Br>", "<HR Color=\"Red\" Size=5 Width=80 </HR>"}));
     }
 
     // Pasting lets in any characters; the numbers are read from the pasted texts.
@@ -196,28 +188,20 @@ private Q_SLOTS:
 
     void nothingIsEverReset_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("ok") << "ok";
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("close box") << "close";
+        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
     }
     void nothingIsEverReset()
     {
-        QFETCH(QString, how);
+        QFETCH(Close, how);
         Window w;
         QVERIFY(w.show());
         enter(w.colour->lineEdit(), "Teal");
         enter(w.size, "4");
         enter(w.length, "-7");
         enter(w.count, "2");
-        if (how == "ok")
-            click(w.ok);
-        else if (how == "cancel")
-            click(w.cancel);
-        else
-            w.form.close();
+        w.close(how);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(how == "ok" ? 2 : 0));
+        QCOMPARE(w.page.count(), std::size_t(how == Close::Ok ? 2 : 0));
         QCOMPARE(w.colour->currentText(), QStringLiteral("Teal"));
         QCOMPARE(w.size->text(), QStringLiteral("4"));
         QCOMPARE(w.length->text(), QStringLiteral("-7"));
@@ -230,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.count(), before + 2);
         QCOMPARE(w.page.line(before), std::string("<Br><Br><Br>"));
         QCOMPARE(w.page.line(before + 1), std::string("<HR Color=\"Teal\" Size=4 Width=-7 </HR>"));
-        if (how == "ok")
+        if (how == Close::Ok)
             QCOMPARE(w.page.line(1), w.page.line(before + 1));
     }
 

@@ -16,67 +16,43 @@
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/HypertextDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/Hypertext.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::Lines;
+using gui::pageLines;
+using zentiro::Alignment;
+using zentiro::HypertextInputs;
+using zentiro::Movement;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
 
-Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(HypertextInputs)
 
-namespace {
+namespace zentiro {
 
-std::string tags(int n)
+// How a failed QCOMPARE shows the inputs.
+char* toString(const HypertextInputs& in)
 {
-    std::string run;
-    for (int i = 0; i < n; ++i)
-        run += "<Br>";
-    return run;
+    return gui::describe("linkText", in.linkText, "address", in.address, "colour", in.colour, "alignment", in.alignment,
+                         "movement", in.movement, "bold", in.bold, "italic", in.italic, "fontSize", in.fontSize,
+                         "blankLines", in.blankLines);
 }
 
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-}  // namespace
+}  // namespace zentiro
 
 class TestHypertextDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
-        zentiro::HypertextDialog form{page};
-        QLineEdit* text = gui::child<QLineEdit>(&form, "Edit2");
-        QLineEdit* address = gui::child<QLineEdit>(&form, "Edit1");
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        QRadioButton* radio[6] = {
-            gui::child<QRadioButton>(&form, "RadioButton1"), gui::child<QRadioButton>(&form, "RadioButton2"),
-            gui::child<QRadioButton>(&form, "RadioButton3"), gui::child<QRadioButton>(&form, "RadioButton4"),
-            gui::child<QRadioButton>(&form, "RadioButton5"), gui::child<QRadioButton>(&form, "RadioButton6")};
-        QCheckBox* bold = gui::child<QCheckBox>(&form, "CheckBox1");
-        QCheckBox* italic = gui::child<QCheckBox>(&form, "CheckBox2");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit1");
-        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
-        void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-        void enter(QLineEdit* field, const QString& text)
-        {
-            field->setFocus(Qt::MouseFocusReason);
-            gui::retype(field, text);
-        }
+    struct Window : gui::DialogFixture<zentiro::HypertextDialog> {
+        QLineEdit* text = get<QLineEdit>("Edit2");
+        QLineEdit* address = get<QLineEdit>("Edit1");
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        QRadioButton* radio[6] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
+                                  get<QRadioButton>("RadioButton3"), get<QRadioButton>("RadioButton4"),
+                                  get<QRadioButton>("RadioButton5"), get<QRadioButton>("RadioButton6")};
+        QCheckBox* bold = get<QCheckBox>("CheckBox1");
+        QCheckBox* italic = get<QCheckBox>("CheckBox2");
+        SpinEdit* size = get<SpinEdit>("SpinEdit1");
+        SpinEdit* count = get<SpinEdit>("SpinEdit2");
     };
 
 private Q_SLOTS:
@@ -193,7 +169,9 @@ private Q_SLOTS:
         QCOMPARE(got[2].size(), empty == "Edit2" ? std::size_t(55) : std::size_t(51));
     }
 
-    void workedExamples_data()
+    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
+    // output for them (the output's bytes are the core's tables).
+    void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address");
@@ -204,29 +182,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("count");
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<HypertextInputs>("inputs");
+        const auto still = Movement::StandStill;
         QTest::newRow("start state")
             << QString::fromUtf16(u"Главная") << "index.htm" << 0 << 5 << QString() << false << false << "1" << "0"
-            << Lines{"<Font Size=1>", "<Font Color=\"Black\">",
-                     gui::bytes(u"<Br> <H1 Align=Left>    <A Href=\"index.htm\"> Главная     </A></H1>")};
+            << HypertextInputs{gui::bytes(u"Главная"), "index.htm", "Black", Alignment::Left, still, false, false, 1, 0};
         QTest::newRow("centre, red, bold and italic")
             << QString::fromUtf16(u"Почта") << "contacts.htm" << 1 << 5 << "Red" << true << true << "3" << "1"
-            << Lines{"<Font Size=3>", "<Font Color=\"Red\">",
-                     gui::bytes(u"<Br><Br> <H1 Align=Center> <Strong><Em> <A Href=\"contacts.htm\"> Почта </Strong></Em>  </A></H1>")};
+            << HypertextInputs{gui::bytes(u"Почта"), "contacts.htm", "Red", Alignment::Center, still, true, true, 3, 1};
         QTest::newRow("moving right, bold")
             << QString::fromUtf16(u"Новости") << "news.htm" << 0 << 3 << "Blue" << true << false << "2" << "0"
-            << Lines{"<Font Size=2>", "<Font Color=\"Blue\">",
-                     gui::bytes(u"<Br> <Marquee Direction=Right> <Strong>  <A Href=\"news.htm\"> Новости </Strong>  </Marquee> </A></H1>")};
+            << HypertextInputs{gui::bytes(u"Новости"), "news.htm", "Blue", Alignment::Left, Movement::LeftToRight,
+                               true, false, 2, 0};
         QTest::newRow("moving left, no colour, count -1 at once")
             << QString::fromUtf16(u"Далее") << "page2.htm" << 2 << 4 << "" << false << false << "1" << "-1"
-            << Lines{"<Font Size=1>", "<Font Color=\"\">",
-                     gui::bytes(u" <Marquee Direction=Left>    <A Href=\"page2.htm\"> Далее    </Marquee> </A></H1>")};
+            << HypertextInputs{gui::bytes(u"Далее"), "page2.htm", "", Alignment::Right, Movement::RightToLeft,
+                               false, false, 1, -1};
         QTest::newRow("count 20 at once")
             << "a" << "b" << 0 << 5 << QString() << false << false << "1" << "20"
-            << Lines{"<Font Size=1>", "<Font Color=\"Black\">",
-                     tags(21) + " <H1 Align=Left>    <A Href=\"b\"> a     </A></H1>"};
+            << HypertextInputs{"a", "b", "Black", Alignment::Left, still, false, false, 1, 20};
+        QTest::newRow("outside the code page")
+            << QString::fromUtf16(u"日") << QString::fromUtf16(u"月.htm") << 0 << 5 << QString() << false << false
+            << "1" << "0" << HypertextInputs{"&#26085;", "&#26376;.htm", "Black", Alignment::Left, still, false, false, 1, 0};
     }
-    void workedExamples()
+    void inputsHandedToTheCore()
     {
         QFETCH(QString, text);
         QFETCH(QString, address);
@@ -237,7 +216,7 @@ private Q_SLOTS:
         QFETCH(bool, italic);
         QFETCH(QString, size);
         QFETCH(QString, count);
-        QFETCH(Lines, lines);
+        QFETCH(HypertextInputs, inputs);
 
         Window w;
         QVERIFY(w.show());
@@ -254,13 +233,29 @@ private Q_SLOTS:
             w.click(w.italic);
         w.enter(w.size, size);
         w.enter(w.count, count);  // typed last: not left, so not clamped
+        QCOMPARE(w.form.inputs(), inputs);
         QVERIFY(w.ok->isEnabled());
         w.click(w.ok);
         QVERIFY(!w.form.isVisible());
-        const Lines got = pageLines(w.page);
-        for (std::size_t i = 0; i < std::max(got.size(), lines.size()); ++i)
-            QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
-                     QByteArray::fromStdString(i < lines.size() ? lines[i] : "-"));
+        gui::compareLines(pageLines(w.page), zentiro::hypertextOutput(inputs));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void roundTrip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.text, QString::fromUtf16(u"Новости"));
+        w.enter(w.address, "news.htm");
+        w.click(w.radio[3]);
+        w.enter(w.colour->lineEdit(), "Blue");
+        w.click(w.bold);
+        w.enter(w.size, "2");
+        w.click(w.ok);
+        gui::compareLines(pageLines(w.page),
+                          {"<Font Size=2>", "<Font Color=\"Blue\">",
+                           gui::bytes(u"<Br> <Marquee Direction=Right> <Strong>  <A Href=\"news.htm\"> Новости </Strong>  "
+                                      u"</Marquee> </A></H1>")});
     }
 
     void resetsAfterOkAndCancel_data()
@@ -333,25 +328,22 @@ private Q_SLOTS:
         QCOMPARE(w.text->text(), QStringLiteral("t"));
     }
 
-    // From the link text straight to the link address, then position, font, colour, movement; Tab
-    // leaves a radio group after one of its buttons.
+    // From the link text straight to the link address, then position, font, colour, movement, OK
+    // and Cancel; Tab leaves a radio group after its checked button.
     void focusOrder()
     {
         Window w;
         QVERIFY(w.show());
         w.text->setFocus();
-        const QList<QWidget*> expected{w.text, w.address, w.radio[0], w.bold, w.italic,
-                                       w.size, w.count, w.colour->lineEdit()};
+        const QList<QWidget*> expected{w.text, w.address, w.radio[0], w.bold, w.italic, w.size,
+                                       w.count, w.colour, w.radio[5], w.cancel, w.text};
         for (int i = 0; i < expected.size(); ++i) {
-            QWidget* f = QApplication::focusWidget();
-            QVERIFY2(f == expected[i] || f->parent() == expected[i] || expected[i]->parent() == f,
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(f ? f->objectName() : QString())));
-            QTest::keyClick(f, Qt::Key_Tab);
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (i == 1)
+                QVERIFY(!w.ok->isEnabled());  // both edits empty: Tab skips the disabled OK
         }
-        // Then into the movement group, and round to the link text again.
-        QCOMPARE(QApplication::focusWidget()->parentWidget()->objectName(), QStringLiteral("GroupBox6"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.text);
     }
 };
 

@@ -10,53 +10,24 @@
 #include "GuiTestUtil.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/LineRemovalDialog.h"
-#include "core/page/PageLines.h"
 
-using zentiro::PageLines;
+using gui::Lines;
+using gui::pageLines;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
-
-Q_DECLARE_METATYPE(Lines)
-
-namespace {
-
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-}  // namespace
 
 class TestLineRemovalDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
+    struct Window : gui::DialogFixture<zentiro::LineRemovalDialog, QPushButton> {
         std::size_t cursor = 0;
-        zentiro::LineRemovalDialog form{page, [this] { return cursor; }};
-        SpinEdit* number = gui::child<SpinEdit>(&form, "SpinEdit1");
-        QPushButton* ok = gui::child<QPushButton>(&form, "Button1");
-        QPushButton* cancel = gui::child<QPushButton>(&form, "Button2");
+        SpinEdit* number = get<SpinEdit>("SpinEdit1");
 
-        explicit Window(const Lines& lines = {})
+        explicit Window(const Lines& lines = {}) : DialogFixture([this] { return cursor; })
         {
             for (const std::string& line : lines)
                 page.appendLine(line);
         }
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
-        void enter(const QString& text)
-        {
-            number->setFocus(Qt::MouseFocusReason);
-            gui::retype(number, text);
-        }
+        void enter(const QString& text) { gui::enter(number, text); }
     };
 
 private Q_SLOTS:
@@ -166,14 +137,49 @@ private Q_SLOTS:
         QCOMPARE(w.number->text(), QStringLiteral("2"));
     }
 
-    void enterInTheNumberPressesNothing()
+    // Enter in the number presses OK as a click does; with the page empty OK is disabled and
+    // Enter does nothing.
+    void enterInTheNumberPressesOk()
     {
         Window w({"a", "b"});
         QVERIFY(w.show());
         w.enter("1");
         QTest::keyClick(w.number, Qt::Key_Return);
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(pageLines(w.page), (Lines{"a", "b"}));
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), (Lines{"", "b"}));
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
+
+        Window empty;
+        QVERIFY(empty.show());
+        empty.enter("1");
+        QVERIFY(!empty.ok->isEnabled());
+        QTest::keyClick(empty.number, Qt::Key_Return);
+        QVERIFY(empty.form.isVisible());
+        QCOMPARE(empty.number->text(), QStringLiteral("1"));
+    }
+
+    // Tab goes from the number to OK and Cancel; Enter presses the focused button.
+    void focusedButtonsPressedByEnter_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Cancel") << true;
+    }
+    void focusedButtonsPressedByEnter()
+    {
+        QFETCH(bool, cancel);
+        Window w({"a", "b"});
+        QVERIFY(w.show());
+        w.enter("2");
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.ok));
+        if (cancel)
+            gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(cancel ? w.cancel : w.ok));
+        gui::press(Qt::Key_Return);
+        QVERIFY(!w.form.isVisible());
+        QCOMPARE(pageLines(w.page), cancel ? (Lines{"a", "b"}) : (Lines{"a", ""}));
+        QCOMPARE(w.number->text(), QStringLiteral("0"));
     }
 
     void downArrowGoesBelowZero()

@@ -11,51 +11,48 @@
 #include "widgets/FlatButton.h"
 #include "dialogs/PictureDialog.h"
 #include "dialogs/HyperPictureDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/HyperPicture.h"
+#include "core/elements/Picture.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
-using Lines = std::vector<std::string>;
+using gui::click;
+using gui::enter;
+using gui::Lines;
+using gui::pageLines;
+using zentiro::Alignment;
+using zentiro::HyperPictureInputs;
+using zentiro::Movement;
+using zentiro::PictureInputs;
 
-Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(HyperPictureInputs)
+Q_DECLARE_METATYPE(PictureInputs)
+
+namespace zentiro {
+
+// How a failed QCOMPARE shows the inputs.
+char* toString(const HyperPictureInputs& in)
+{
+    return gui::describe("picturePath", in.picturePath, "address", in.address, "alignment", in.alignment,
+                         "movement", in.movement);
+}
+
+char* toString(const PictureInputs& in)
+{
+    return gui::describe("path", in.path, "alignment", in.alignment);
+}
+
+}  // namespace zentiro
 
 namespace {
 
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-
-void enter(QLineEdit* field, const QString& text)
-{
-    field->setFocus(Qt::MouseFocusReason);
-    gui::retype(field, text);
-}
-
 template <class Form>
-struct Window {
-    PageLines page;
-    Form form{page};
-    QLineEdit* edit1 = gui::child<QLineEdit>(&form, "Edit1");
-    FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-    FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
+struct Window : gui::DialogFixture<Form> {
+    QLineEdit* edit1 = this->template get<QLineEdit>("Edit1");
 
     QRadioButton* radio(int n)
     {
-        return form.template findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(n));
+        return this->form.template findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(n));
     }
-    QString groupTitle(const char* name) { return gui::child<QGroupBox>(&form, name)->title(); }
-    bool show()
-    {
-        form.show();
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
-    }
+    QString groupTitle(const char* name) { return this->template get<QGroupBox>(name)->title(); }
 };
 
 const QString kPicture = QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif");
@@ -79,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(w.groupTitle("GroupBox2"), QStringLiteral("Позиция картинки:"));
         QCOMPARE(w.groupTitle("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
         QCOMPARE(w.groupTitle("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
-        auto* edit2 = gui::child<QLineEdit>(&w.form, "Edit2");
+        auto* edit2 = w.get<QLineEdit>("Edit2");
         QCOMPARE(w.edit1->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
         QCOMPARE(edit2->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
         QCOMPARE(w.edit1->text(), kPicture);
@@ -102,53 +99,70 @@ private Q_SLOTS:
         QVERIFY(!w.radio(1)->isChecked() && !w.radio(6)->isChecked());
     }
 
-    void hyperPictureLine_data()
+    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
+    // for them (the output's bytes are the core's tables).
+    void hyperPictureInputs_data()
     {
         QTest::addColumn<int>("position");  // 1..3
         QTest::addColumn<int>("movement");  // 4..6
         QTest::addColumn<QString>("picture");  // null: leave the default
         QTest::addColumn<QString>("address");
-        QTest::addColumn<std::string>("line");
+        QTest::addColumn<HyperPictureInputs>("inputs");
+        const std::string picture = gui::bytes(u"...\\Странички\\Picture\\Picture 1.Gif");
+        const std::string photo = gui::bytes(u"...\\Странички\\Picture\\Фото 1.Jpg");
         QTest::newRow("left, still, defaults")
-            << 1 << 6 << QString() << QString()
-            << gui::bytes(u"<H1 Align=Left>  <A Href=\"...\\Странички\\Picture\\Фото 1.Jpg\"> "
-                          u"<Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\">  </A> </H1>");
+            << 1 << 6 << QString() << QString() << HyperPictureInputs{picture, photo, Alignment::Left, Movement::StandStill};
         QTest::newRow("centre, to the right, defaults")
             << 2 << 4 << QString() << QString()
-            << gui::bytes(u"<H1 Align=Center> <Marquee Direction=Right> <A Href=\"...\\Странички\\Picture\\Фото 1.Jpg\"> "
-                          u"<Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </Marquee> </A> </H1>");
+            << HyperPictureInputs{picture, photo, Alignment::Center, Movement::LeftToRight};
         QTest::newRow("right, to the left, defaults")
             << 3 << 5 << QString() << QString()
-            << gui::bytes(u"<H1 Align=Right> <Marquee Direction=Left> <A Href=\"...\\Странички\\Picture\\Фото 1.Jpg\"> "
-                          u"<Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </Marquee> </A> </H1>");
-        QTest::newRow("both empty")
-            << 1 << 6 << "" << "" << std::string("<H1 Align=Left>  <A Href=\"\"> <Img Src=\"\">  </A> </H1>");
+            << HyperPictureInputs{picture, photo, Alignment::Right, Movement::RightToLeft};
+        QTest::newRow("both empty") << 1 << 6 << "" << "" << HyperPictureInputs{"", "", Alignment::Left, Movement::StandStill};
         QTest::newRow("blanks and quotes kept, edits not swapped")
-            << 1 << 6 << " p\".gif " << "<a>" << std::string("<H1 Align=Left>  <A Href=\"<a>\"> <Img Src=\" p\".gif \">  </A> </H1>");
+            << 1 << 6 << " p\".gif " << "<a>" << HyperPictureInputs{" p\".gif ", "<a>", Alignment::Left, Movement::StandStill};
+        QTest::newRow("outside the code page")
+            << 1 << 6 << QString::fromUtf16(u"日.gif") << QString::fromUtf16(u"月.htm")
+            << HyperPictureInputs{"&#26085;.gif", "&#26376;.htm", Alignment::Left, Movement::StandStill};
     }
-    void hyperPictureLine()
+    void hyperPictureInputs()
     {
         QFETCH(int, position);
         QFETCH(int, movement);
         QFETCH(QString, picture);
         QFETCH(QString, address);
-        QFETCH(std::string, line);
+        QFETCH(HyperPictureInputs, inputs);
         Window<zentiro::HyperPictureDialog> w;
         QVERIFY(w.show());
         if (!picture.isNull())
             enter(w.edit1, picture);
         if (!address.isNull())
-            enter(gui::child<QLineEdit>(&w.form, "Edit2"), address);
+            enter(w.get<QLineEdit>("Edit2"), address);
         click(w.radio(position));
         click(w.radio(movement));
+        QCOMPARE(w.form.inputs(), inputs);
+        const std::string line = zentiro::hyperPictureLine(inputs);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(QByteArray::fromStdString(pageLines(w.page).at(0)), QByteArray::fromStdString(line));
-        QCOMPARE(w.page.count(), std::size_t(1));
+        QCOMPARE(pageLines(w.page), Lines{line});
         // Nothing is reset: OK at the next showing appends the same line again.
         QVERIFY(w.show());
         click(w.ok);
         QCOMPARE(pageLines(w.page), (Lines{line, line}));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void hyperPictureRoundTrip()
+    {
+        Window<zentiro::HyperPictureDialog> w;
+        QVERIFY(w.show());
+        click(w.radio(2));
+        click(w.radio(4));
+        click(w.ok);
+        QCOMPARE(QByteArray::fromStdString(w.page.line(0)),
+                 QByteArray::fromStdString(gui::bytes(
+                     u"<H1 Align=Center> <Marquee Direction=Right> <A Href=\"...\\Странички\\Picture\\Фото 1.Jpg\"> "
+                     u"<Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </Marquee> </A> </H1>")));
     }
 
     void hyperPictureDefaultLineHas120Characters()
@@ -161,27 +175,22 @@ private Q_SLOTS:
 
     void hyperPictureCancelAndCloseBoxKeepChanges_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void hyperPictureCancelAndCloseBoxKeepChanges()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window<zentiro::HyperPictureDialog> w;
         QVERIFY(w.show());
         enter(w.edit1, "a.gif");
-        enter(gui::child<QLineEdit>(&w.form, "Edit2"), "b.htm");
+        enter(w.get<QLineEdit>("Edit2"), "b.htm");
         click(w.radio(2));
         click(w.radio(4));
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.edit1->text(), QStringLiteral("a.gif"));
-        QCOMPARE(gui::child<QLineEdit>(&w.form, "Edit2")->text(), QStringLiteral("b.htm"));
+        QCOMPARE(w.get<QLineEdit>("Edit2")->text(), QStringLiteral("b.htm"));
         QVERIFY(w.radio(2)->isChecked() && w.radio(4)->isChecked());
     }
 
@@ -209,29 +218,32 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().top() > gui::child<QWidget>(&w.form, "GroupBox2")->geometry().bottom());
     }
 
-    void pictureLine_data()
+    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
+    // for them.
+    void pictureInputs_data()
     {
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("path");  // null: leave the default
-        QTest::addColumn<std::string>("line");
+        QTest::addColumn<PictureInputs>("inputs");
         QTest::newRow("left, default path")
-            << 1 << QString() << gui::bytes(u"<H1 Align=Left> <Img Src=\"...\\Странички\\Picture\\Фото 1.Jpg\"> </H1>");
-        QTest::newRow("centre")
-            << 2 << kPicture << gui::bytes(u"<H1 Align=Center> <Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </H1>");
-        QTest::newRow("right, empty") << 3 << "" << std::string("<H1 Align=Right> <Img Src=\"\"> </H1>");
-        QTest::newRow("left, empty") << 1 << "" << std::string("<H1 Align=Left> <Img Src=\"\"> </H1>");
-        QTest::newRow("blanks, quote, bracket") << 1 << " a\"<b> " << std::string("<H1 Align=Left> <Img Src=\" a\"<b> \"> </H1>");
+            << 1 << QString() << PictureInputs{gui::bytes(u"...\\Странички\\Picture\\Фото 1.Jpg"), Alignment::Left};
+        QTest::newRow("centre") << 2 << kPicture << PictureInputs{gui::bytes(u"...\\Странички\\Picture\\Picture 1.Gif"), Alignment::Center};
+        QTest::newRow("right, empty") << 3 << "" << PictureInputs{"", Alignment::Right};
+        QTest::newRow("left, empty") << 1 << "" << PictureInputs{"", Alignment::Left};
+        QTest::newRow("blanks, quote, bracket") << 1 << " a\"<b> " << PictureInputs{" a\"<b> ", Alignment::Left};
     }
-    void pictureLine()
+    void pictureInputs()
     {
         QFETCH(int, position);
         QFETCH(QString, path);
-        QFETCH(std::string, line);
+        QFETCH(PictureInputs, inputs);
         Window<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         if (!path.isNull())
             enter(w.edit1, path);
         click(w.radio(position));
+        QCOMPARE(w.form.inputs(), inputs);
+        const std::string line = zentiro::pictureLine(inputs);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(pageLines(w.page), Lines{line});
@@ -239,6 +251,17 @@ private Q_SLOTS:
         QVERIFY(w.show());
         click(w.ok);
         QCOMPARE(pageLines(w.page), (Lines{line, line}));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void pictureRoundTrip()
+    {
+        Window<zentiro::PictureDialog> w;
+        QVERIFY(w.show());
+        click(w.radio(3));
+        enter(w.edit1, "");
+        click(w.ok);
+        QCOMPARE(pageLines(w.page), Lines{"<H1 Align=Right> <Img Src=\"\"> </H1>"});
     }
 
     void pictureDefaultLineHasSixtySixCharacters()
@@ -251,21 +274,16 @@ private Q_SLOTS:
 
     void pictureCancelAndCloseBoxKeepChanges_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void pictureCancelAndCloseBoxKeepChanges()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         enter(w.edit1, "c.png");
         click(w.radio(3));
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.edit1->text(), QStringLiteral("c.png"));

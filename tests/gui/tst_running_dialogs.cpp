@@ -18,78 +18,65 @@
 #include "widgets/SpinEdit.h"
 #include "dialogs/RunningLineDialog.h"
 #include "dialogs/RunningPictureDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/RunningLine.h"
+#include "core/elements/RunningPicture.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::Close;
+using gui::click;
+using gui::compareLines;
+using gui::enter;
+using gui::Lines;
+using gui::pageLines;
+using zentiro::Direction;
+using zentiro::RunningLineInputs;
+using zentiro::RunningPictureInputs;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
 
-Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(RunningLineInputs)
+Q_DECLARE_METATYPE(RunningPictureInputs)
+
+namespace zentiro {
+
+// How a failed QCOMPARE shows the inputs.
+char* toString(const RunningLineInputs& in)
+{
+    return gui::describe("text", in.text, "colour", in.colour, "fontSizeText", in.fontSizeText, "bold", in.bold,
+                         "italic", in.italic, "direction", in.direction);
+}
+
+char* toString(const RunningPictureInputs& in)
+{
+    return gui::describe("path", in.path, "direction", in.direction);
+}
+
+}  // namespace zentiro
 
 namespace {
 
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-}
-
-// Clicks into a field and types a new text into it, staying in the field.
-void enter(QLineEdit* field, const QString& text)
-{
-    field->setFocus(Qt::MouseFocusReason);
-    gui::retype(field, text);
-}
-
-bool showAndWait(QWidget* form)
-{
-    form->show();
-    form->activateWindow();
-    return QTest::qWaitForWindowActive(form);
-}
-
-void compareLines(const Lines& got, const Lines& expected)
-{
-    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
-        QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
-                 QByteArray::fromStdString(i < expected.size() ? expected[i] : "-"));
-}
+// What follows the typing of a font size before OK: nothing, a Tab out of it, or an arrow button.
+enum class Then { OkAtOnce, Leave, Up, Down };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Then)
 
 class TestRunningDialogs : public QObject {
     Q_OBJECT
 
-    struct Running {
-        PageLines page;
-        zentiro::RunningLineDialog form{page};
-        QLineEdit* edit = gui::child<QLineEdit>(&form, "Edit1");
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit1");
-        QCheckBox* bold = gui::child<QCheckBox>(&form, "CheckBox1");
-        QCheckBox* italic = gui::child<QCheckBox>(&form, "CheckBox2");
-        QRadioButton* toRight = gui::child<QRadioButton>(&form, "RadioButton1");
-        QRadioButton* toLeft = gui::child<QRadioButton>(&form, "RadioButton2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
+    struct Running : gui::DialogFixture<zentiro::RunningLineDialog> {
+        QLineEdit* edit = get<QLineEdit>("Edit1");
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        SpinEdit* size = get<SpinEdit>("SpinEdit1");
+        QCheckBox* bold = get<QCheckBox>("CheckBox1");
+        QCheckBox* italic = get<QCheckBox>("CheckBox2");
+        QRadioButton* toRight = get<QRadioButton>("RadioButton1");
+        QRadioButton* toLeft = get<QRadioButton>("RadioButton2");
     };
 
-    struct Picture {
-        PageLines page;
-        zentiro::RunningPictureDialog form{page};
-        QLineEdit* path = gui::child<QLineEdit>(&form, "Edit1");
-        QRadioButton* toRight = gui::child<QRadioButton>(&form, "RadioButton1");
-        QRadioButton* toLeft = gui::child<QRadioButton>(&form, "RadioButton2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
+    struct Picture : gui::DialogFixture<zentiro::RunningPictureDialog> {
+        QLineEdit* path = get<QLineEdit>("Edit1");
+        QRadioButton* toRight = get<QRadioButton>("RadioButton1");
+        QRadioButton* toLeft = get<QRadioButton>("RadioButton2");
     };
 
 private Q_SLOTS:
@@ -117,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(w.italic->text(), QStringLiteral("Наклонный шрифт."));
         QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
         QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
-        QCOMPARE(w.ok->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);  // Tab reaches it, a click gives it no focus
         QCOMPARE(w.edit->text(), QString());
         QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
         QCOMPARE(w.colour->count(), 19);
@@ -127,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(w.toRight->isChecked() && !w.toLeft->isChecked());
         QVERIFY(!w.bold->isChecked() && !w.italic->isChecked());
         QVERIFY(!w.ok->isEnabled());  // the text starts empty
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(239, 323));
         QVERIFY(w.form.windowFlags() & Qt::Tool);
         QVERIFY(w.ok->geometry().top() > gui::child<QGroupBox>(&w.form, "GroupBox2")->geometry().bottom());
@@ -137,17 +124,12 @@ private Q_SLOTS:
     void runningLineOkFollowsTheText()
     {
         Running w;
-        gui::type(w.edit, " ");  // a blank is text, also while the dialog is hidden
-        QVERIFY(w.ok->isEnabled());
-        QTest::keyClick(w.edit, Qt::Key_Backspace);
-        QVERIFY(!w.ok->isEnabled());
-        QVERIFY(showAndWait(&w.form));
-        click(w.ok);  // a disabled OK cannot be pressed
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkOkFollows(w.edit);
     }
 
-    void runningLineExamples_data()
+    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
+    // output for them (the output's bytes are the core's tables).
+    void runningLineInputs_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");  // null: leave the start value
@@ -155,36 +137,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("toLeft");
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<RunningLineInputs>("inputs");
+        const auto L = Direction::LeftToRight;
+        const auto R = Direction::RightToLeft;
         QTest::newRow("start state")
             << QString::fromUtf16(u"Бегущая строка") << QString() << QString() << false << false << false
-            << Lines{"<Font Size=1>", "<Font Color=\"Black\">",
-                     gui::bytes(u" <Marquee Direction=Right> Бегущая строка </Marquee></Font>")};
+            << RunningLineInputs{gui::bytes(u"Бегущая строка"), "Black", "1", false, false, L};
         QTest::newRow("red, 4, bold and italic, to the left")
-            << "Hello" << "Red" << "4" << true << true << true
-            << Lines{"<Font Size=4>", "<Font Color=\"Red\">",
-                     "<Strong><Em> <Marquee Direction=Left> Hello </Strong></Em></Marquee></Font>"};
+            << "Hello" << "Red" << "4" << true << true << true << RunningLineInputs{"Hello", "Red", "4", true, true, R};
         QTest::newRow("no colour, size emptied, bold")
             << QString::fromUtf16(u"Скидки") << "" << "" << true << false << false
-            << Lines{"<Font Size=>", gui::bytes(u"<Strong> <Marquee Direction=Right> Скидки </Strong></Marquee>")};
+            << RunningLineInputs{gui::bytes(u"Скидки"), "", "", true, false, L};
         QTest::newRow("size +05 as typed, italic, to the left")
             << QString::fromUtf16(u"Привет") << "Navy" << "+05" << false << true << true
-            << Lines{"<Font Size=+05>", "<Font Color=\"Navy\">",
-                     gui::bytes(u"<Em> <Marquee Direction=Left> Привет </Em></Marquee></Font>")};
+            << RunningLineInputs{gui::bytes(u"Привет"), "Navy", "+05", false, true, R};
         QTest::newRow("one blank")
-            << " " << QString() << QString() << false << false << false
-            << Lines{"<Font Size=1>", "<Font Color=\"Black\">", " <Marquee Direction=Right>   </Marquee></Font>"};
+            << " " << QString() << QString() << false << false << false << RunningLineInputs{" ", "Black", "1", false, false, L};
         QTest::newRow("size 100 at once, colour with a trailing blank")
             << "a\"<b>" << "red " << "100" << false << false << false
-            << Lines{"<Font Size=100>", "<Font Color=\"red \">", " <Marquee Direction=Right> a\"<b> </Marquee></Font>"};
+            << RunningLineInputs{"a\"<b>", "red ", "100", false, false, L};
         QTest::newRow("size with a decimal separator")
-            << "x" << QString() << "3.5" << false << false << false
-            << Lines{"<Font Size=3.5>", "<Font Color=\"Black\">", " <Marquee Direction=Right> x </Marquee></Font>"};
+            << "x" << QString() << "3.5" << false << false << false << RunningLineInputs{"x", "Black", "3.5", false, false, L};
         QTest::newRow("outside the code page")
             << QString::fromUtf16(u"日") << QString() << QString() << false << false << false
-            << Lines{"<Font Size=1>", "<Font Color=\"Black\">", " <Marquee Direction=Right> &#26085; </Marquee></Font>"};
+            << RunningLineInputs{"&#26085;", "Black", "1", false, false, L};
     }
-    void runningLineExamples()
+    void runningLineInputs()
     {
         QFETCH(QString, text);
         QFETCH(QString, colour);
@@ -192,10 +170,10 @@ private Q_SLOTS:
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(bool, toLeft);
-        QFETCH(Lines, lines);
+        QFETCH(RunningLineInputs, inputs);
 
         Running w;
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         enter(w.edit, text);
         if (toLeft)
             click(w.toLeft);
@@ -207,10 +185,27 @@ private Q_SLOTS:
             click(w.italic);
         if (!size.isNull())
             enter(w.size, size);  // typed last, so OK is pressed without leaving it
+        QCOMPARE(w.form.inputs(), inputs);
         QVERIFY(w.ok->isEnabled());
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), lines);
+        compareLines(pageLines(w.page), zentiro::runningLineOutput(inputs));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void runningLineRoundTrip()
+    {
+        Running w;
+        QVERIFY(w.show());
+        enter(w.edit, "Hello");
+        click(w.toLeft);
+        enter(w.colour->lineEdit(), "Red");
+        click(w.bold);
+        click(w.italic);
+        enter(w.size, "4");
+        click(w.ok);
+        compareLines(pageLines(w.page), {"<Font Size=4>", "<Font Color=\"Red\">",
+                                         "<Strong><Em> <Marquee Direction=Left> Hello </Strong></Em></Marquee></Font>"});
     }
 
     void runningLineStartExampleLength()
@@ -226,46 +221,46 @@ private Q_SLOTS:
     void runningLineSizeIsTheText_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("then");  // "ok": press OK at once; "leave": Tab out first;
-                                            // "up"/"down": press an arrow button first
-        QTest::addColumn<std::string>("sizeLine");
-        QTest::newRow("+05 at once") << "+05" << "ok" << std::string("<Font Size=+05>");
-        QTest::newRow("+05 left") << "+05" << "leave" << std::string("<Font Size=+05>");
-        QTest::newRow("007 left") << "007" << "leave" << std::string("<Font Size=007>");
-        QTest::newRow("- left") << "-" << "leave" << std::string("<Font Size=->");
-        QTest::newRow("100 at once") << "100" << "ok" << std::string("<Font Size=100>");
-        QTest::newRow("100 left") << "100" << "leave" << std::string("<Font Size=72>");
-        QTest::newRow("0 left") << "0" << "leave" << std::string("<Font Size=1>");
-        QTest::newRow("+05 then up") << "+05" << "up" << std::string("<Font Size=6>");
-        QTest::newRow("72 then up") << "72" << "up" << std::string("<Font Size=72>");
-        QTest::newRow("emptied then down") << "" << "down" << std::string("<Font Size=1>");
+        QTest::addColumn<Then>("then");
+        QTest::addColumn<std::string>("sizeText");  // the text OK hands to the core
+        QTest::newRow("+05 at once") << "+05" << Then::OkAtOnce << std::string("+05");
+        QTest::newRow("+05 left") << "+05" << Then::Leave << std::string("+05");
+        QTest::newRow("007 left") << "007" << Then::Leave << std::string("007");
+        QTest::newRow("- left") << "-" << Then::Leave << std::string("-");
+        QTest::newRow("100 at once") << "100" << Then::OkAtOnce << std::string("100");
+        QTest::newRow("100 left") << "100" << Then::Leave << std::string("72");
+        QTest::newRow("0 left") << "0" << Then::Leave << std::string("1");
+        QTest::newRow("+05 then up") << "+05" << Then::Up << std::string("6");
+        QTest::newRow("72 then up") << "72" << Then::Up << std::string("72");
+        QTest::newRow("emptied then down") << "" << Then::Down << std::string("1");
     }
     void runningLineSizeIsTheText()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, then);
-        QFETCH(std::string, sizeLine);
+        QFETCH(Then, then);
+        QFETCH(std::string, sizeText);
         Running w;
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         enter(w.edit, "t");
         enter(w.size, typed);
-        if (then == "leave") {
+        if (then == Then::Leave) {
             QTest::keyClick(w.size, Qt::Key_Tab);
             QVERIFY(!w.size->hasFocus());
-        } else if (then == "up") {
+        } else if (then == Then::Up) {
             click(w.size->upButton());
-        } else if (then == "down") {
+        } else if (then == Then::Down) {
             click(w.size->downButton());
         }
+        const RunningLineInputs in = w.form.inputs();
+        QCOMPARE(in.fontSizeText, sizeText);
         click(w.ok);
-        QCOMPARE(w.page.count(), std::size_t(3));
-        QCOMPARE(w.page.line(0), sizeLine);
+        compareLines(pageLines(w.page), zentiro::runningLineOutput(in));
     }
 
     void runningLineNoColourGivesTwoLines()
     {
         Running w;
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         enter(w.edit, "go");
         enter(w.colour->lineEdit(), "");
         click(w.ok);
@@ -274,40 +269,32 @@ private Q_SLOTS:
 
     void runningLineResets_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("ok") << "ok";
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("close box") << "close";
+        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
     }
     void runningLineResets()
     {
-        QFETCH(QString, how);
+        QFETCH(Close, how);
         Running w;
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         enter(w.edit, "t");
         click(w.toLeft);
         click(w.bold);
         click(w.italic);
         enter(w.colour->lineEdit(), "Teal");
         enter(w.size, "+05");
-        if (how == "ok")
-            click(w.ok);
-        else if (how == "cancel")
-            click(w.cancel);
-        else
-            w.form.close();
+        w.close(how);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(how == "ok" ? 3 : 0));
+        QCOMPARE(w.page.count(), std::size_t(how == Close::Ok ? 3 : 0));
         // Only OK and Cancel empty the text; nothing else changes.
-        QCOMPARE(w.edit->text(), how == "close" ? QStringLiteral("t") : QString());
-        QCOMPARE(w.ok->isEnabled(), how == "close");
+        QCOMPARE(w.edit->text(), how == Close::CloseBox ? QStringLiteral("t") : QString());
+        QCOMPARE(w.ok->isEnabled(), how == Close::CloseBox);
         QVERIFY(w.toLeft->isChecked() && !w.toRight->isChecked());
         QVERIFY(w.bold->isChecked() && w.italic->isChecked());
         QCOMPARE(w.colour->currentText(), QStringLiteral("Teal"));
         QCOMPARE(w.size->text(), QStringLiteral("+05"));
 
         // The next OK uses the kept values.
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         enter(w.edit, "u");
         click(w.ok);
         const Lines all = pageLines(w.page);
@@ -316,21 +303,19 @@ private Q_SLOTS:
                       "<Strong><Em> <Marquee Direction=Left> u </Strong></Em></Marquee></Font>"});
     }
 
+    // From the text to the direction, the string parameters, OK and Cancel, and round again.
     void runningLineFocusOrder()
     {
         Running w;
-        QVERIFY(showAndWait(&w.form));
-        w.edit->setFocus();
-        QList<QWidget*> seen;
-        for (int i = 0; i < 6; ++i) {
-            QWidget* f = QApplication::focusWidget();
-            seen << f;
-            QTest::keyClick(f, Qt::Key_Tab);
+        QVERIFY(w.show());
+        enter(w.edit, "t");  // OK enabled
+        const QList<QWidget*> expected{w.edit, w.toRight, w.colour, w.size, w.bold,
+                                       w.italic, w.ok,    w.cancel, w.edit};
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            gui::press(Qt::Key_Tab);
         }
-        const QList<QWidget*> expected{w.edit, w.toRight, w.colour->lineEdit(), w.size, w.bold, w.italic};
-        for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(seen[i] == expected[i] || seen[i]->parent() == expected[i] || expected[i]->parent() == seen[i],
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(seen[i]->objectName())));
     }
 
     // ---- the running picture ---------------------------------------------------------------
@@ -350,44 +335,55 @@ private Q_SLOTS:
         QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
         QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
         QVERIFY(w.ok->isEnabled());
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(520, 182));
         QVERIFY(w.form.windowFlags() & Qt::Tool);
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    void runningPictureExamples_data()
+    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
+    // for them.
+    void runningPictureInputs_data()
     {
         QTest::addColumn<QString>("path");  // null: leave the default path
         QTest::addColumn<bool>("toLeft");
-        QTest::addColumn<std::string>("line");
-        QTest::newRow("start state")
-            << QString() << false
-            << gui::bytes(u"<Marquee Direction=Right> <Img Src=\"...\\Странички\\Picture\\Image 1.Gif\"> </Marquee>");
-        QTest::newRow("to the left")
-            << QString() << true
-            << gui::bytes(u"<Marquee Direction=Left> <Img Src=\"...\\Странички\\Picture\\Image 1.Gif\"> </Marquee>");
-        QTest::newRow("empty, to the left") << "" << true << std::string("<Marquee Direction=Left> <Img Src=\"\"> </Marquee>");
-        QTest::newRow("empty, to the right") << "" << false << std::string("<Marquee Direction=Right> <Img Src=\"\"> </Marquee>");
+        QTest::addColumn<RunningPictureInputs>("inputs");
+        const std::string path = gui::bytes(u"...\\Странички\\Picture\\Image 1.Gif");
+        QTest::newRow("start state") << QString() << false << RunningPictureInputs{path, Direction::LeftToRight};
+        QTest::newRow("to the left") << QString() << true << RunningPictureInputs{path, Direction::RightToLeft};
+        QTest::newRow("empty, to the left") << "" << true << RunningPictureInputs{"", Direction::RightToLeft};
+        QTest::newRow("empty, to the right") << "" << false << RunningPictureInputs{"", Direction::LeftToRight};
         QTest::newRow("blanks, quote and brackets kept")
-            << " a \"<b>\" " << false << std::string("<Marquee Direction=Right> <Img Src=\" a \"<b>\" \"> </Marquee>");
+            << " a \"<b>\" " << false << RunningPictureInputs{" a \"<b>\" ", Direction::LeftToRight};
         QTest::newRow("outside the code page")
-            << QString::fromUtf16(u"日.gif") << true << std::string("<Marquee Direction=Left> <Img Src=\"&#26085;.gif\"> </Marquee>");
+            << QString::fromUtf16(u"日.gif") << true << RunningPictureInputs{"&#26085;.gif", Direction::RightToLeft};
     }
-    void runningPictureExamples()
+    void runningPictureInputs()
     {
         QFETCH(QString, path);
         QFETCH(bool, toLeft);
-        QFETCH(std::string, line);
+        QFETCH(RunningPictureInputs, inputs);
         Picture w;
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         if (!path.isNull())
             enter(w.path, path);
         if (toLeft)
             click(w.toLeft);
+        QCOMPARE(w.form.inputs(), inputs);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), {line});
+        compareLines(pageLines(w.page), {zentiro::runningPictureLine(inputs)});
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void runningPictureRoundTrip()
+    {
+        Picture w;
+        QVERIFY(w.show());
+        click(w.toLeft);
+        click(w.ok);
+        compareLines(pageLines(w.page),
+                     {gui::bytes(u"<Marquee Direction=Left> <Img Src=\"...\\Странички\\Picture\\Image 1.Gif\"> </Marquee>")});
     }
 
     void runningPictureLengths()
@@ -406,35 +402,27 @@ private Q_SLOTS:
 
     void runningPictureKeepsEverything_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("ok") << "ok";
-        QTest::newRow("cancel") << "cancel";
-        QTest::newRow("close box") << "close";
+        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
     }
     void runningPictureKeepsEverything()
     {
-        QFETCH(QString, how);
+        QFETCH(Close, how);
         Picture w;
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         enter(w.path, "p.gif");
         click(w.toLeft);
-        if (how == "ok")
-            click(w.ok);
-        else if (how == "cancel")
-            click(w.cancel);
-        else
-            w.form.close();
+        w.close(how);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(how == "ok" ? 1 : 0));
+        QCOMPARE(w.page.count(), std::size_t(how == Close::Ok ? 1 : 0));
         QCOMPARE(w.path->text(), QStringLiteral("p.gif"));
         QVERIFY(w.toLeft->isChecked() && !w.toRight->isChecked());
 
         // OK at the next showing, without changes, appends the same line (again).
-        QVERIFY(showAndWait(&w.form));
+        QVERIFY(w.show());
         click(w.ok);
         const std::string line = "<Marquee Direction=Left> <Img Src=\"p.gif\"> </Marquee>";
         QCOMPARE(w.page.line(w.page.count() - 1), line);
-        if (how == "ok")
+        if (how == Close::Ok)
             QCOMPARE(w.page.line(0), line);
     }
 };

@@ -53,20 +53,25 @@ private Q_SLOTS:
         QCOMPARE(spin.value(), 1);
     }
 
-    void enterIsRefusedEditingKeysPass()
+    // Enter types nothing and is no refused key: it goes on to the window (the dialog's OK).
+    void enterGoesOnToTheWindowEditingKeysPass()
     {
         SpinEdit spin(0, 0, 0);
         spin.clear();
         QSignalSpy beeps(&spin, &SpinEdit::typingRefused);
         gui::type(&spin, "45");
-        QTest::keyClick(&spin, Qt::Key_Return);
-        QTest::keyClick(&spin, Qt::Key_Enter);
-        QCOMPARE(beeps.count(), 2);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&spin, &press);
+            QVERIFY(!press.isAccepted());
+        }
+        QCOMPARE(spin.text(), QStringLiteral("45"));
+        QCOMPARE(beeps.count(), 0);
         QTest::keyClick(&spin, Qt::Key_Backspace);
         QTest::keyClick(&spin, Qt::Key_Home);
         QTest::keyClick(&spin, Qt::Key_Delete);
         QCOMPARE(spin.text(), QStringLiteral(""));
-        QCOMPARE(beeps.count(), 2);
+        QCOMPARE(beeps.count(), 0);
     }
 
     void pasteAndCutAreAllowed()

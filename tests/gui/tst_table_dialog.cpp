@@ -21,40 +21,38 @@
 #include "core/elements/Table.h"
 #include "core/page/PageLines.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::click;
+using gui::enter;
+using gui::Lines;
+using gui::pageLines;
+using zentiro::Alignment;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
+using zentiro::TableCounters;
+using zentiro::TableInputs;
+using zentiro::TableOrder;
 
-Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(TableInputs)
+Q_DECLARE_METATYPE(TableCounters)
+
+namespace zentiro {
+
+// How a failed QCOMPARE shows the inputs.
+char* toString(const TableInputs& in)
+{
+    return gui::describe("alignment", in.alignment, "width", in.width, "cellText", in.cellText,
+                         "picturePath", in.picturePath, "colour", in.colour, "textSize", in.textSize, "order", in.order,
+                         "extraCellText", in.extraCellText, "extraRowText", in.extraRowText,
+                         "blankLines", in.blankLines);
+}
+
+char* toString(const TableCounters& c)
+{
+    return gui::describe("pendingCells", c.pendingCells, "pendingRows", c.pendingRows);
+}
+
+}  // namespace zentiro
 
 namespace {
-
-Lines pageLines(const PageLines& page, std::size_t from = 0)
-{
-    Lines lines;
-    for (std::size_t i = from; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-void compareLines(const Lines& got, const Lines& expected)
-{
-    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
-        QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
-                 QByteArray::fromStdString(i < expected.size() ? expected[i] : "-"));
-}
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
-}
-
-void enter(QLineEdit* field, const QString& text)
-{
-    field->setFocus(Qt::MouseFocusReason);
-    gui::retype(field, text);
-}
 
 std::string cell(const char* colour, const char* size, const char* text)
 {
@@ -74,38 +72,27 @@ const char16_t* const kDefaultPath = u"...\\Странички\\Picture\\Мин�
 class TestTableDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
-        zentiro::TableDialog form{page};
-        QRadioButton* position[3] = {gui::child<QRadioButton>(&form, "RadioButton1"),
-                                     gui::child<QRadioButton>(&form, "RadioButton2"),
-                                     gui::child<QRadioButton>(&form, "RadioButton3")};
-        SpinEdit* width = gui::child<SpinEdit>(&form, "SpinEdit1");
-        QRadioButton* textPage = gui::child<QRadioButton>(&form, "RadioButton4");
-        QRadioButton* picturePage = gui::child<QRadioButton>(&form, "RadioButton5");
-        QStackedWidget* notebook = gui::child<QStackedWidget>(&form, "Notebook1");
-        QLineEdit* text = gui::child<QLineEdit>(&form, "Edit1");
-        QLineEdit* picture = gui::child<QLineEdit>(&form, "Edit2");
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit3");
-        QRadioButton* textFirst = gui::child<QRadioButton>(&form, "RadioButton6");
-        QRadioButton* pictureFirst = gui::child<QRadioButton>(&form, "RadioButton7");
-        QLineEdit* extraCell = gui::child<QLineEdit>(&form, "Edit3");
-        QLineEdit* extraRow = gui::child<QLineEdit>(&form, "Edit4");
-        QPushButton* addCell = gui::child<QPushButton>(&form, "Button1");
-        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit2");
-        QLabel* label1 = gui::child<QLabel>(&form, "Label1");
-        QLabel* label2 = gui::child<QLabel>(&form, "Label2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-        QWidget* group(const char* name) { return gui::child<QWidget>(&form, name); }
+    struct Window : gui::DialogFixture<zentiro::TableDialog> {
+        QRadioButton* position[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
+                                     get<QRadioButton>("RadioButton3")};
+        SpinEdit* width = get<SpinEdit>("SpinEdit1");
+        QRadioButton* textPage = get<QRadioButton>("RadioButton4");
+        QRadioButton* picturePage = get<QRadioButton>("RadioButton5");
+        QStackedWidget* notebook = get<QStackedWidget>("Notebook1");
+        QLineEdit* text = get<QLineEdit>("Edit1");
+        QLineEdit* picture = get<QLineEdit>("Edit2");
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        SpinEdit* size = get<SpinEdit>("SpinEdit3");
+        QRadioButton* textFirst = get<QRadioButton>("RadioButton6");
+        QRadioButton* pictureFirst = get<QRadioButton>("RadioButton7");
+        QLineEdit* extraCell = get<QLineEdit>("Edit3");
+        QLineEdit* extraRow = get<QLineEdit>("Edit4");
+        QPushButton* addCell = get<QPushButton>("Button1");
+        SpinEdit* count = get<SpinEdit>("SpinEdit2");
+        QLabel* label1 = get<QLabel>("Label1");
+        QLabel* label2 = get<QLabel>("Label2");
+        QWidget* group(const char* name) { return get(name); }
 
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
         // The cell text and the picture path are typed on their own notebook page.
         void enterText(const QString& t)
         {
@@ -124,11 +111,8 @@ class TestTableDialog : public QObject {
                 click(addCell);
             }
         }
-        // Label1, Label2, Edit1, Edit2: pending cells, pending rows, cells written, rows written.
-        QList<int> tags() const
-        {
-            return {zentiro::TableDialog::tag(label1), zentiro::TableDialog::tag(label2), zentiro::TableDialog::tag(text), zentiro::TableDialog::tag(picture)};
-        }
+        // The pending extra cells and rows.
+        TableCounters counters() const { return form.counters(); }
         // GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1, by their own visibility flags.
         QList<bool> shown()
         {
@@ -190,7 +174,7 @@ private Q_SLOTS:
             QCOMPARE(spin->maxValue(), max);
             QCOMPARE(spin->text(), QLatin1String(text));
         }
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
 
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(506, 465));
@@ -291,7 +275,9 @@ private Q_SLOTS:
         QCOMPARE(w.notebook->currentIndex(), 1);
     }
 
-    void examples_data()
+    // Driven like a user: the inputs and counters OK hands to the core, and the lines it appends
+    // are the core's output for them (the output's bytes are the core's tables).
+    void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("width");    // null: leave each input as it is
@@ -305,68 +291,56 @@ private Q_SLOTS:
         QTest::addColumn<int>("presses");      // of the add-cell button, after the extra texts
         QTest::addColumn<QString>("count");
         QTest::addColumn<int>("page");         // the notebook page shown when OK is pressed
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<TableInputs>("inputs");
+        QTest::addColumn<TableCounters>("counters");
         const QString keep;
+        const std::string path = gui::bytes(kDefaultPath);
+        const auto L = Alignment::Left;
+        const auto T = TableOrder::TextFirst;
         QTest::newRow("text only, two extra cells")
             << 1 << "50" << QString::fromUtf16(u"Привет") << "" << false << "Red" << "3" << "abc" << "" << 2
-            << "0" << 1
-            << Lines{"", "<Table Border Align=Center Width=50>",
-                     gui::bytes(u"<Tr><Th> <Font Color=\"Red\"> <Size=\"3\"> Привет </Font> </Tr></Th>"),
-                     cell("Red", "3", "abc"), cell("Red", "3", "abc")};
+            << "0" << 1 << TableInputs{Alignment::Center, 50, gui::bytes(u"Привет"), "", "Red", 3, T, "abc", "", 0}
+            << TableCounters{2, 0};
         QTest::newRow("text first, one extra row")
             << 0 << "100" << QString::fromUtf16(u"Фото") << "pic.jpg" << false << "Blue" << "2" << "" << "low" << 1
-            << "2" << 0
-            << Lines{"<Br><Br><Br>", "<Table Border Align=Left Width=100>",
-                     gui::bytes(u"<Tr><Th> <Font Color=\"Blue\"> <Size=\"2\"> Фото <Img Src=\"pic.jpg\"> </Font> </Tr></Th>"),
-                     row("Blue", "2", "low")};
+            << "2" << 0 << TableInputs{L, 100, gui::bytes(u"Фото"), "pic.jpg", "Blue", 2, T, "", "low", 2}
+            << TableCounters{0, 1};
         QTest::newRow("picture first, cells and rows pending")
             << 2 << "300" << QString::fromUtf16(u"Фото") << "pic.jpg" << true << "Green" << "4" << "a" << "b" << 2
             << "1" << 1
-            << Lines{"<Br><Br>", "<Table Border Align=Right Width=300>",
-                     gui::bytes(u"<Tr><Th> <Img Src=\"pic.jpg\"><Font Color=\"Green\"> Фото </Font> </Tr></Th>"),
-                     cell("Green", "4", "a"), row("Green", "4", "b"), row("Green", "4", "b")};
+            << TableInputs{Alignment::Right, 300, gui::bytes(u"Фото"), "pic.jpg", "Green", 4, TableOrder::PictureFirst,
+                           "a", "b", 1}
+            << TableCounters{2, 2};
         QTest::newRow("start state")
             << 0 << keep << keep << keep << false << keep << keep << keep << keep << 0 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     gui::bytes(u"<Tr><Th> <Img Src=\"...\\Странички\\Picture\\Мини фото 1.Jpg\"> </Tr></Th>")};
+            << TableInputs{L, 1, "", path, "Black", 1, T, "", "", 0} << TableCounters{0, 0};
         QTest::newRow("no text, no picture, counters pending")
             << 0 << keep << "" << "" << false << keep << keep << "a" << "b" << 2 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>"};
+            << TableInputs{L, 1, "", "", "Black", 1, T, "a", "b", 0} << TableCounters{2, 2};
         QTest::newRow("three cells, no rows")
             << 0 << keep << "t" << "" << false << keep << keep << "c" << "" << 3 << "3" << 0
-            << Lines{"<Br><Br><Br><Br>", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"Black\"> <Size=\"1\"> t </Font> </Tr></Th>",
-                     cell("Black", "1", "c"), cell("Black", "1", "c"), cell("Black", "1", "c")};
-        QTest::newRow("three cells, two rows: one cell only")
+            << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "", 3} << TableCounters{3, 0};
+        QTest::newRow("two cells, two rows: one cell only")
             << 0 << keep << "t" << "" << false << keep << keep << "c" << "r" << 2 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"Black\"> <Size=\"1\"> t </Font> </Tr></Th>",
-                     cell("Black", "1", "c"), row("Black", "1", "r"), row("Black", "1", "r")};
+            << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "r", 0} << TableCounters{2, 2};
         QTest::newRow("rows only")
             << 0 << keep << keep << keep << false << keep << keep << "" << "r" << 3 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     gui::bytes(u"<Tr><Th> <Img Src=\"...\\Странички\\Picture\\Мини фото 1.Jpg\"> </Tr></Th>"),
-                     row("Black", "1", "r"), row("Black", "1", "r"), row("Black", "1", "r")};
+            << TableInputs{L, 1, "", path, "Black", 1, T, "", "r", 0} << TableCounters{0, 3};
         QTest::newRow("picture only: cells carry the hidden colour and size")
             << 0 << keep << keep << "p.gif" << false << keep << keep << "c" << "" << 2 << keep << 1
-            << Lines{"", "<Table Border Align=Left Width=1>", "<Tr><Th> <Img Src=\"p.gif\"> </Tr></Th>",
-                     cell("Black", "1", "c"), cell("Black", "1", "c")};
+            << TableInputs{L, 1, "", "p.gif", "Black", 1, T, "c", "", 0} << TableCounters{2, 0};
         QTest::newRow("a blank text, no picture; a negative count")
             << 0 << keep << " " << "" << true << keep << keep << keep << keep << 0 << "-3" << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"Black\"> <Size=\"1\">   </Font> </Tr></Th>"};
+            << TableInputs{L, 1, " ", "", "Black", 1, TableOrder::PictureFirst, "", "", -3} << TableCounters{0, 0};
         // The width is typed last and confirmed at once; the size, left at 99, becomes 72.
         QTest::newRow("numbers as typed, the size left above its limit")
             << 0 << "007" << "t" << "" << false << "red " << "99" << keep << keep << 0 << "+1" << 0
-            << Lines{"<Br><Br>", "<Table Border Align=Left Width=7>",
-                     "<Tr><Th> <Font Color=\"red \"> <Size=\"72\"> t </Font> </Tr></Th>"};
+            << TableInputs{L, 7, "t", "", "red ", 72, T, "", "", 1} << TableCounters{0, 0};
         QTest::newRow("unescaped texts")
             << 0 << keep << "<b>\"" << "a\"b" << false << "" << keep << "<" << keep << 1 << keep << 0
-            << Lines{"", "<Table Border Align=Left Width=1>",
-                     "<Tr><Th> <Font Color=\"\"> <Size=\"1\"> <b>\" <Img Src=\"a\"b\"> </Font> </Tr></Th>",
-                     cell("", "1", "<")};
+            << TableInputs{L, 1, "<b>\"", "a\"b", "", 1, T, "<", "", 0} << TableCounters{1, 0};
     }
-    void examples()
+    void inputsHandedToTheCore()
     {
         QFETCH(int, position);
         QFETCH(QString, width);
@@ -380,7 +354,8 @@ private Q_SLOTS:
         QFETCH(int, presses);
         QFETCH(QString, count);
         QFETCH(int, page);
-        QFETCH(Lines, lines);
+        QFETCH(TableInputs, inputs);
+        QFETCH(TableCounters, counters);
 
         Window w;
         QVERIFY(w.show());
@@ -413,9 +388,31 @@ private Q_SLOTS:
             enter(w.width, width);
         click(page == 0 ? w.textPage : w.picturePage);
         QCOMPARE(w.notebook->currentIndex(), page);
+        QCOMPARE(w.form.inputs(), inputs);
+        QCOMPARE(w.counters(), counters);
         click(w.ok);
         QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), lines);
+        gui::compareLines(pageLines(w.page), zentiro::tableOutput(inputs, counters));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void roundTrip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        click(w.position[1]);
+        enter(w.width, "50");
+        w.enterText(QString::fromUtf16(u"Привет"));
+        w.enterPicture("");
+        enter(w.colour->lineEdit(), "Red");
+        enter(w.size, "3");
+        enter(w.extraCell, "abc");
+        w.pressAddCell(2);
+        click(w.ok);
+        gui::compareLines(pageLines(w.page),
+                          {"", "<Table Border Align=Center Width=50>",
+                           gui::bytes(u"<Tr><Th> <Font Color=\"Red\"> <Size=\"3\"> Привет </Font> </Tr></Th>"),
+                           cell("Red", "3", "abc"), cell("Red", "3", "abc")});
     }
 
     void exampleLengths()
@@ -434,34 +431,34 @@ private Q_SLOTS:
         QVERIFY(w.show());
         enter(w.extraCell, "x");
         w.pressAddCell(1);
-        QCOMPARE(w.tags(), (QList<int>{1, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
         enter(w.extraRow, "y");
         w.pressAddCell(2);
-        QCOMPARE(w.tags(), (QList<int>{3, 2, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{3, 2}));
         enter(w.extraCell, "");
         w.pressAddCell(1);  // an empty text clears its own count only
-        QCOMPARE(w.tags(), (QList<int>{0, 3, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 3}));
         enter(w.extraCell, "x");
         w.pressAddCell(1);
-        QCOMPARE(w.tags(), (QList<int>{1, 4, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
         QCOMPARE(w.page.count(), std::size_t(0));  // pressing appends nothing
         QCOMPARE(w.extraCell->text(), QStringLiteral("x"));
 
         click(w.cancel);
         QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.tags(), (QList<int>{1, 4, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
         QCOMPARE(w.extraRow->text(), QStringLiteral("y"));
         QVERIFY(w.show());
         w.form.close();
-        QCOMPARE(w.tags(), (QList<int>{1, 4, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
 
         // The next OK appends one cell and the four rows, with the texts present now.
         QVERIFY(w.show());
         enter(w.extraRow, "z");
         click(w.ok);
-        compareLines(pageLines(w.page, 3), {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
+        gui::compareLines(pageLines(w.page, 3), {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
                                             row("Black", "1", "z"), row("Black", "1", "z")});
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
 
         // Zeroed by OK: the following OK appends no extra line.
         QVERIFY(w.show());
@@ -503,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(w.extraCell->text(), QString());
         QCOMPARE(w.extraRow->text(), QString());
         QCOMPARE(w.count->text(), QStringLiteral("0"));
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
         // Kept: the path, the colour, the width, the size, the three choices and the page.
         QCOMPARE(w.picture->text(), QStringLiteral("p"));
         QCOMPARE(w.colour->currentText(), QStringLiteral("Navy"));
@@ -517,23 +514,18 @@ private Q_SLOTS:
 
     void cancelAndCloseBoxResetNothing_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("cancel") << false;
-        QTest::newRow("close box") << true;
+        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
     }
     void cancelAndCloseBoxResetNothing()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(gui::Close, how);
         Window w;
         QVERIFY(w.show());
         w.enterText("t");
         enter(w.extraCell, "c");
         enter(w.count, "5");
         click(w.position[1]);
-        if (closeBox)
-            w.form.close();
-        else
-            click(w.cancel);
+        w.close(how);
         QVERIFY(!w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.text->text(), QStringLiteral("t"));
@@ -551,23 +543,96 @@ private Q_SLOTS:
         }
         const Lines once{"", "<Table Border Align=Left Width=1>",
                          gui::bytes(u"<Tr><Th> <Img Src=\"...\\Странички\\Picture\\Мини фото 1.Jpg\"> </Tr></Th>")};
-        compareLines(pageLines(w.page), {once[0], once[1], once[2], once[0], once[1], once[2]});
+        gui::compareLines(pageLines(w.page), {once[0], once[1], once[2], once[0], once[1], once[2]});
         for (const std::string& line : pageLines(w.page))
             QVERIFY(line.find("</Table>") == std::string::npos);
     }
 
-    void enterPressesNothing()
+    // Enter in an edit presses OK, not the add-cell button beside it: the count stays as it was.
+    void enterInAnEditPressesOkNotTheAddCellButton()
     {
         Window w;
         QVERIFY(w.show());
         enter(w.extraCell, "c");
         QVERIFY(w.addCell->isVisible());
+        const TableInputs in = w.form.inputs();
         QTest::keyClick(w.extraCell, Qt::Key_Return);
-        enter(w.count, "1");
-        QTest::keyClick(w.count, Qt::Key_Return);
+        QVERIFY(!w.form.isVisible());
+        gui::compareLines(pageLines(w.page), zentiro::tableOutput(in, {0, 0}));
+        QCOMPARE(w.page.count(), std::size_t(3));
+        QCOMPARE(w.extraCell->text(), QString());  // the resets after OK
+    }
+
+    // Once Tab has given it the focus, Enter or Space presses the add-cell button and only it.
+    void focusedAddCellButtonPressedByKeys()
+    {
+        Window w;
+        QVERIFY(w.show());
+        enter(w.extraCell, "c");
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.extraRow));
+        gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(w.addCell));
+        gui::press(Qt::Key_Return);
+        QCOMPARE(w.counters(), (TableCounters{1, 0}));
+        gui::press(Qt::Key_Space);
+        QCOMPARE(w.counters(), (TableCounters{2, 0}));
         QVERIFY(w.form.isVisible());
-        QCOMPARE(w.tags(), (QList<int>{0, 0, 0, 0}));
         QCOMPARE(w.page.count(), std::size_t(0));
+    }
+
+    // A user with a keyboard only: every input reached by Tab as the groups appear, filled, the
+    // add-cell button pressed, and OK pressed by Enter in the blank-line count.
+    void filledAndConfirmedByKeysAlone()
+    {
+        Window w;
+        QVERIFY(w.show());
+        using gui::retypeHere;
+        using gui::tabTo;
+        QVERIFY(gui::focusOn(w.position[0]));  // the focus starts at the checked position
+        gui::press(Qt::Key_Down);
+        QVERIFY(w.position[1]->isChecked());
+        QVERIFY(tabTo(w.width));
+        retypeHere("50");
+        QVERIFY(tabTo(w.textPage));
+        QVERIFY(tabTo(w.text));
+        gui::typeHere(QString::fromUtf16(u"Привет"));  // the colour, size and order groups appear
+        QVERIFY(tabTo(w.colour));
+        retypeHere("Red");
+        QVERIFY(tabTo(w.size));
+        retypeHere("3");
+        QVERIFY(tabTo(w.textFirst));
+        gui::press(Qt::Key_Down);
+        QVERIFY(w.pictureFirst->isChecked());
+        QVERIFY(tabTo(w.extraCell));
+        gui::typeHere("abc");  // the add-cell button appears
+        QVERIFY(tabTo(w.extraRow));
+        QVERIFY(tabTo(w.addCell));
+        gui::press(Qt::Key_Space);
+        gui::press(Qt::Key_Space);
+        QVERIFY(tabTo(w.count));
+        retypeHere("1");
+        const TableInputs in{Alignment::Center, 50, gui::bytes(u"Привет"), gui::bytes(kDefaultPath), "Red", 3,
+                             TableOrder::PictureFirst, "abc", "", 1};
+        QCOMPARE(w.form.inputs(), in);
+        QCOMPARE(w.counters(), (TableCounters{2, 0}));
+        gui::press(Qt::Key_Return);
+        QVERIFY(!w.form.isVisible());
+        gui::compareLines(pageLines(w.page), zentiro::tableOutput(in, {2, 0}));
+    }
+
+    // Through the inputs shown, then OK and Cancel, and round again; hidden groups are skipped.
+    void focusOrder()
+    {
+        Window w;
+        QVERIFY(w.show());
+        const QList<QWidget*> expected{w.position[0], w.width, w.textPage,  w.text, w.extraCell,
+                                       w.extraRow,    w.count, w.ok,        w.cancel, w.position[0]};
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            gui::press(Qt::Key_Tab);
+        }
     }
 
     void blankLineCountAboveTheBoundIsRefused()
@@ -586,7 +651,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.count(), std::size_t(0));
         QCOMPARE(w.text->text(), QStringLiteral("t"));
         QCOMPARE(w.count->text(), QStringLiteral("10001"));
-        QCOMPARE(w.tags(), (QList<int>{1, 0, 0, 0}));
+        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
 
         enter(w.count, "10000");
         click(w.ok);

@@ -1,5 +1,6 @@
-// The text-line dialog driven through its widgets: the OK poll, the lines OK appends, the spin
-// edits' typed-versus-left values, the resets, the close box and the blank-line bound.
+// The text-line dialog driven through its widgets: the OK poll, the inputs OK hands to the core
+// and the lines it appends, the spin edits' typed-versus-left values, the resets, the close box and
+// the blank-line bound.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,67 +18,38 @@
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/TextLineDialog.h"
-#include "core/page/PageLines.h"
+#include "core/elements/TextLine.h"
 
-using zentiro::FlatButton;
-using zentiro::PageLines;
+using gui::Lines;
+using zentiro::Alignment;
 using zentiro::SpinEdit;
-using Lines = std::vector<std::string>;
+using zentiro::TextLineInputs;
 
-Q_DECLARE_METATYPE(Lines)
-Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(TextLineInputs)
 
-namespace {
+namespace zentiro {
 
-std::string tags(int n)
+// How a failed QCOMPARE shows the inputs.
+char* toString(const TextLineInputs& in)
 {
-    std::string run;
-    for (int i = 0; i < n; ++i)
-        run += "<Br>";
-    return run;
+    return gui::describe("text", in.text, "colour", in.colour, "alignment", in.alignment, "bold", in.bold,
+                         "italic", in.italic, "fontSize", in.fontSize, "blankLines", in.blankLines);
 }
 
-Lines pageLines(const PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
-}  // namespace
+}  // namespace zentiro
 
 class TestTextLineDialog : public QObject {
     Q_OBJECT
 
-    struct Window {
-        PageLines page;
-        zentiro::TextLineDialog form{page};
-        QLineEdit* edit = gui::child<QLineEdit>(&form, "Edit1");
-        QComboBox* colour = gui::child<QComboBox>(&form, "ComboBox1");
-        QRadioButton* radio[3] = {gui::child<QRadioButton>(&form, "RadioButton1"),
-                                  gui::child<QRadioButton>(&form, "RadioButton2"),
-                                  gui::child<QRadioButton>(&form, "RadioButton3")};
-        QCheckBox* bold = gui::child<QCheckBox>(&form, "CheckBox1");
-        QCheckBox* italic = gui::child<QCheckBox>(&form, "CheckBox2");
-        SpinEdit* size = gui::child<SpinEdit>(&form, "SpinEdit1");
-        SpinEdit* count = gui::child<SpinEdit>(&form, "SpinEdit2");
-        FlatButton* ok = gui::child<FlatButton>(&form, "SpeedButton1");
-        FlatButton* cancel = gui::child<FlatButton>(&form, "SpeedButton2");
-
-        bool show()
-        {
-            form.show();
-            form.activateWindow();
-            return QTest::qWaitForWindowActive(&form);
-        }
-        void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
-        // Clicks into a field and types a new text into it, staying in the field.
-        void enter(QLineEdit* field, const QString& text)
-        {
-            field->setFocus(Qt::MouseFocusReason);
-            gui::retype(field, text);
-        }
+    struct Window : gui::DialogFixture<zentiro::TextLineDialog> {
+        QLineEdit* edit = get<QLineEdit>("Edit1");
+        QComboBox* colour = get<QComboBox>("ComboBox1");
+        QRadioButton* radio[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
+                                  get<QRadioButton>("RadioButton3")};
+        QCheckBox* bold = get<QCheckBox>("CheckBox1");
+        QCheckBox* italic = get<QCheckBox>("CheckBox2");
+        SpinEdit* size = get<SpinEdit>("SpinEdit1");
+        SpinEdit* count = get<SpinEdit>("SpinEdit2");
     };
 
 private Q_SLOTS:
@@ -91,8 +63,9 @@ private Q_SLOTS:
             QVERIFY2(w.form.findChild<QWidget*>(QLatin1String(name)), name);
         QCOMPARE(w.ok->text(), QStringLiteral("Г О Т О В О"));
         QCOMPARE(w.cancel->text(), QStringLiteral("О Т М Е Н А"));
-        QCOMPARE(w.ok->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(w.cancel->focusPolicy(), Qt::NoFocus);
+        // Tab reaches OK and Cancel; a click gives them no focus.
+        QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(w.cancel->focusPolicy(), Qt::TabFocus);
         QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
         QCOMPARE(w.colour->count(), 19);
         QVERIFY(w.radio[0]->isChecked());
@@ -108,24 +81,12 @@ private Q_SLOTS:
     void okFollowsTheTextWhileHidden()
     {
         Window w;
-        QVERIFY(!w.form.isVisible());
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, "x");
-        QVERIFY(w.ok->isEnabled());
-        QTest::keyClick(w.edit, Qt::Key_Backspace);
-        QVERIFY(!w.ok->isEnabled());
-        gui::type(w.edit, " ");
-        QVERIFY(w.ok->isEnabled());  // a blank is text
-        QVERIFY(w.show());
-        QVERIFY(w.ok->isEnabled());
-        w.edit->clear();
-        QVERIFY(!w.ok->isEnabled());
-        w.click(w.ok);  // a disabled OK cannot be pressed
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkOkFollows(w.edit);
     }
 
-    void workedExamples_data()
+    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
+    // output for them (the output's bytes are the core's tables).
+    void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("position");
@@ -134,36 +95,33 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<QString>("size");    // null: leave the start value
         QTest::addColumn<QString>("count");
-        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<TextLineInputs>("inputs");
         QTest::newRow("start state")
             << QString::fromUtf16(u"Привет") << 0 << QString() << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">",
-                     gui::bytes(u"<H1 Align=Left> Привет </H1></Font>")};
+            << TextLineInputs{gui::bytes(u"Привет"), "Black", Alignment::Left, false, false, 1, 0};
         QTest::newRow("centre, red, bold")
             << QString::fromUtf16(u"Новости") << 1 << "Red" << true << false << "3" << "2"
-            << Lines{"<Br><Br><Br>", "<Font Size=\"3\">", "<Font Color=\"Red\">",
-                     gui::bytes(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")};
+            << TextLineInputs{gui::bytes(u"Новости"), "Red", Alignment::Center, true, false, 3, 2};
         QTest::newRow("right, no colour, count typed -1")
             << "Hello" << 2 << "" << true << true << "5" << "-1"
-            << Lines{"", "<Font Size=\"5\">", "<H1 Align=Right> <Strong><Em> Hello </Strong> </Em> </H1>"};
+            << TextLineInputs{"Hello", "", Alignment::Right, true, true, 5, -1};
         QTest::newRow("italic, 72, 12")
             << QString::fromUtf16(u"Текст") << 0 << "#FF0000" << false << true << "72" << "12"
-            << Lines{tags(13), "<Font Size=\"72\">", "<Font Color=\"#FF0000\">",
-                     gui::bytes(u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>")};
+            << TextLineInputs{gui::bytes(u"Текст"), "#FF0000", Alignment::Left, false, true, 72, 12};
         QTest::newRow("left, no colour")
             << "Hello" << 0 << "" << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<H1 Align=Left> Hello </H1>"};
+            << TextLineInputs{"Hello", "", Alignment::Left, false, false, 1, 0};
         QTest::newRow("one blank")
             << " " << 0 << QString() << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">", "<H1 Align=Left>   </H1></Font>"};
+            << TextLineInputs{" ", "Black", Alignment::Left, false, false, 1, 0};
         QTest::newRow("unescaped, trailing blank in colour")
             << "a\"<b>" << 0 << "red " << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"red \">", "<H1 Align=Left> a\"<b> </H1></Font>"};
+            << TextLineInputs{"a\"<b>", "red ", Alignment::Left, false, false, 1, 0};
         QTest::newRow("outside the code page")
             << QString::fromUtf16(u"日") << 0 << QString() << false << false << QString() << QString()
-            << Lines{"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">", "<H1 Align=Left> &#26085; </H1></Font>"};
+            << TextLineInputs{"&#26085;", "Black", Alignment::Left, false, false, 1, 0};
     }
-    void workedExamples()
+    void inputsHandedToTheCore()
     {
         QFETCH(QString, text);
         QFETCH(int, position);
@@ -172,7 +130,7 @@ private Q_SLOTS:
         QFETCH(bool, italic);
         QFETCH(QString, size);
         QFETCH(QString, count);
-        QFETCH(Lines, lines);
+        QFETCH(TextLineInputs, inputs);
 
         Window w;
         QVERIFY(w.show());
@@ -189,13 +147,28 @@ private Q_SLOTS:
             w.enter(w.size, size);
         if (!count.isNull())
             w.enter(w.count, count);
+        QCOMPARE(w.form.inputs(), inputs);
         QVERIFY(w.ok->isEnabled());
         w.click(w.ok);
         QVERIFY(!w.form.isVisible());
-        const Lines got = pageLines(w.page);
-        for (std::size_t i = 0; i < std::max(got.size(), lines.size()); ++i)
-            QCOMPARE(QByteArray::fromStdString(i < got.size() ? got[i] : "-"),
-                     QByteArray::fromStdString(i < lines.size() ? lines[i] : "-"));
+        gui::compareLines(gui::pageLines(w.page), zentiro::textLineOutput(inputs));
+    }
+
+    // One example from the keys to the page lines, byte for byte.
+    void roundTrip()
+    {
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.edit, QString::fromUtf16(u"Новости"));
+        w.click(w.radio[1]);
+        w.enter(w.colour->lineEdit(), "Red");
+        w.click(w.bold);
+        w.enter(w.size, "3");
+        w.enter(w.count, "2");
+        w.click(w.ok);
+        gui::compareLines(gui::pageLines(w.page),
+                          {"<Br><Br><Br>", "<Font Size=\"3\">", "<Font Color=\"Red\">",
+                           gui::bytes(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")});
     }
 
     void spinValuesTypedAndConfirmedAtOnce_data()
@@ -203,25 +176,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("leaveFirst");  // Tab out of the blank-line count before pressing OK
-        QTest::addColumn<std::string>("run");
-        QTest::addColumn<std::string>("sizeLine");
-        QTest::newRow("count 20 at once") << "1" << "20" << false << tags(21) << std::string("<Font Size=\"1\">");
-        QTest::newRow("count 20 left") << "1" << "20" << true << tags(13) << std::string("<Font Size=\"1\">");
-        QTest::newRow("count -1 left") << "1" << "-1" << true << tags(1) << std::string("<Font Size=\"1\">");
-        QTest::newRow("count emptied") << "1" << "" << false << tags(1) << std::string("<Font Size=\"1\">");
-        QTest::newRow("size 0 at once") << "0" << "0" << false << tags(1) << std::string("<Font Size=\"0\">");
-        QTest::newRow("size 100 at once") << "100" << "0" << false << tags(1) << std::string("<Font Size=\"100\">");
-        QTest::newRow("size +5") << "+5" << "0" << false << tags(1) << std::string("<Font Size=\"5\">");
-        QTest::newRow("size 007") << "007" << "0" << false << tags(1) << std::string("<Font Size=\"7\">");
-        QTest::newRow("size emptied") << "" << "0" << false << tags(1) << std::string("<Font Size=\"1\">");
+        QTest::addColumn<int>("sizeValue");   // the values OK hands to the core
+        QTest::addColumn<int>("countValue");
+        QTest::newRow("count 20 at once") << "1" << "20" << false << 1 << 20;
+        QTest::newRow("count 20 left") << "1" << "20" << true << 1 << 12;
+        QTest::newRow("count -1 left") << "1" << "-1" << true << 1 << 0;
+        QTest::newRow("count emptied") << "1" << "" << false << 1 << 0;
+        QTest::newRow("size 0 at once") << "0" << "0" << false << 0 << 0;
+        QTest::newRow("size 100 at once") << "100" << "0" << false << 100 << 0;
+        QTest::newRow("size +5") << "+5" << "0" << false << 5 << 0;
+        QTest::newRow("size 007") << "007" << "0" << false << 7 << 0;
+        QTest::newRow("size emptied") << "" << "0" << false << 1 << 0;
     }
     void spinValuesTypedAndConfirmedAtOnce()
     {
         QFETCH(QString, size);
         QFETCH(QString, count);
         QFETCH(bool, leaveFirst);
-        QFETCH(std::string, run);
-        QFETCH(std::string, sizeLine);
+        QFETCH(int, sizeValue);
+        QFETCH(int, countValue);
         Window w;
         QVERIFY(w.show());
         // Moving from one field to the next leaves it: the field under test is typed last.
@@ -233,10 +206,11 @@ private Q_SLOTS:
             QTest::keyClick(w.count, Qt::Key_Tab);
             QVERIFY(!w.count->hasFocus());
         }
+        const TextLineInputs in = w.form.inputs();
+        QCOMPARE(in.fontSize, sizeValue);
+        QCOMPARE(in.blankLines, countValue);
         w.click(w.ok);
-        QCOMPARE(w.page.count(), std::size_t(4));
-        QCOMPARE(w.page.line(0), run);
-        QCOMPARE(w.page.line(1), sizeLine);
+        gui::compareLines(gui::pageLines(w.page), zentiro::textLineOutput(in));
     }
 
     void resetsAfterOk()
@@ -266,7 +240,7 @@ private Q_SLOTS:
         w.click(w.ok);
         const Lines expected{"<Br><Br><Br><Br><Br>", "<Font Size=\"1\">", "<Font Color=\"Navy\">",
                              "<H1 Align=Left> u </H1></Font>"};
-        const Lines all = pageLines(w.page);
+        const Lines all = gui::pageLines(w.page);
         QCOMPARE(Lines(all.begin() + 4, all.end()), expected);
     }
 
@@ -320,16 +294,138 @@ private Q_SLOTS:
         QCOMPARE(w.count->text(), QStringLiteral("7"));
     }
 
-    void enterPressesNothing()
+    // Enter in any control presses OK: the same lines and the same resets as a click on OK, the
+    // focus staying where it is, so a count typed and not left is used as typed.
+    void enterPressesOkExactlyAsAClick_data()
+    {
+        QTest::addColumn<QString>("control");  // where the focus is when Enter is pressed
+        QTest::addColumn<bool>("keypad");
+        for (const char* name : {"Edit1", "RadioButton3", "ComboBox1", "CheckBox1", "SpinEdit1", "SpinEdit2"})
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+        QTest::newRow("SpinEdit2, the keypad's Enter") << QStringLiteral("SpinEdit2") << true;
+    }
+    void enterPressesOkExactlyAsAClick()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, keypad);
+        Window byClick;
+        Window byEnter;
+        for (Window* w : {&byClick, &byEnter}) {
+            QVERIFY(w->show());
+            w->enter(w->edit, QString::fromUtf16(u"Текст"));
+            w->click(w->radio[2]);
+            w->click(w->italic);
+            w->enter(w->size, "5");
+            w->enter(w->count, "20");
+            auto* target = w->get(control.toLatin1().constData());
+            if (target != w->count)
+                target->setFocus(Qt::MouseFocusReason);  // leaves the count, as a click into the control would
+            QVERIFY(gui::focusOn(target));
+        }
+        byClick.click(byClick.ok);
+        QTest::keyClick(QApplication::focusWidget(), keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(!byEnter.form.isVisible());
+        QCOMPARE(gui::pageLines(byEnter.page), gui::pageLines(byClick.page));
+        QCOMPARE(byEnter.page.line(0), gui::tags(control == QLatin1String("SpinEdit2") ? 21 : 13));
+        for (Window* w : {&byClick, &byEnter}) {
+            QCOMPARE(w->edit->text(), QString());
+            QVERIFY(w->radio[0]->isChecked() && !w->italic->isChecked());
+            QCOMPARE(w->size->text(), QStringLiteral("1"));
+        }
+        QCOMPARE(byEnter.count->text(), byClick.count->text());
+    }
+
+    void enterWithOkDisabledPressesNothing()
     {
         Window w;
         QVERIFY(w.show());
-        w.enter(w.edit, "t");
-        QTest::keyClick(w.edit, Qt::Key_Return);
         w.enter(w.count, "3");
+        QVERIFY(!w.ok->isEnabled());
         QTest::keyClick(w.count, Qt::Key_Return);
+        QTest::keyClick(w.count, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(w.form.isVisible());
         QCOMPARE(w.page.count(), std::size_t(0));
+        QCOMPARE(w.count->text(), QStringLiteral("3"));
+    }
+
+    // Tab reaches OK and Cancel; Enter and Space press the focused one, Escape still closes.
+    void focusedButtonsPressedByKeys_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("OK, Space") << false << Qt::Key_Space;
+        QTest::newRow("OK, Enter") << false << Qt::Key_Return;
+        QTest::newRow("Cancel, Space") << true << Qt::Key_Space;
+        QTest::newRow("Cancel, Enter") << true << Qt::Key_Return;
+        QTest::newRow("Cancel, Escape: as the close box") << true << Qt::Key_Escape;
+    }
+    void focusedButtonsPressedByKeys()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(Qt::Key, key);
+        Window w;
+        QVERIFY(w.show());
+        w.enter(w.edit, "t");
+        w.enter(w.count, "20");
+        QTest::keyClick(w.count, Qt::Key_Tab);  // leaves the count: 12
+        QVERIFY(gui::focusOn(w.ok));
+        if (cancel)
+            gui::press(Qt::Key_Tab);
+        QVERIFY(gui::focusOn(cancel ? w.cancel : w.ok));
+        gui::press(key);
+        QVERIFY(!w.form.isVisible());
+        if (!cancel) {
+            gui::compareLines(gui::pageLines(w.page), {gui::tags(13), "<Font Size=\"1\">", "<Font Color=\"Black\">",
+                                                       "<H1 Align=Left> t </H1></Font>"});
+            return;
+        }
+        QCOMPARE(w.page.count(), std::size_t(0));
+        const bool closeBox = key == Qt::Key_Escape;
+        QCOMPARE(w.edit->text(), closeBox ? QStringLiteral("t") : QString());
+        QCOMPARE(w.count->text(), closeBox ? QStringLiteral("12") : QStringLiteral("0"));
+    }
+
+    // A user with a keyboard only: every input reached by Tab in the order shown, filled, and OK
+    // pressed by Enter in the last field (the count used as typed) or by Space on OK (the count
+    // left first, so clamped).
+    void filledAndConfirmedByKeysAlone_data()
+    {
+        QTest::addColumn<bool>("spaceOnOk");
+        QTest::addColumn<int>("countValue");
+        QTest::newRow("Enter in the blank-line count") << false << 20;
+        QTest::newRow("Tab to OK, Space") << true << 12;
+    }
+    void filledAndConfirmedByKeysAlone()
+    {
+        QFETCH(bool, spaceOnOk);
+        QFETCH(int, countValue);
+        Window w;
+        QVERIFY(w.show());
+        QVERIFY(gui::focusOn(w.edit));  // the focus starts in the text
+        gui::typeHere(QString::fromUtf16(u"Новости"));
+        QVERIFY(gui::tabTo(w.radio[0]));  // the position group, at its checked radio
+        gui::press(Qt::Key_Down);
+        QVERIFY(w.radio[1]->isChecked());
+        QVERIFY(gui::tabTo(w.colour));
+        gui::retypeHere("Red");
+        QVERIFY(gui::tabTo(w.bold));
+        gui::press(Qt::Key_Space);
+        QVERIFY(gui::tabTo(w.italic));
+        QVERIFY(gui::tabTo(w.size));
+        gui::retypeHere("3");
+        QVERIFY(gui::tabTo(w.count));
+        gui::retypeHere("20");
+        if (spaceOnOk) {
+            QVERIFY(gui::tabTo(w.ok));
+            gui::press(Qt::Key_Space);
+        } else {
+            gui::press(Qt::Key_Return);
+        }
+        QVERIFY(!w.form.isVisible());
+        gui::compareLines(gui::pageLines(w.page),
+                          {gui::tags(countValue + 1), "<Font Size=\"3\">", "<Font Color=\"Red\">",
+                           gui::bytes(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")});
     }
 
     void blankLineCountAboveTheBoundIsRefused()
@@ -378,21 +474,19 @@ private Q_SLOTS:
         QCOMPARE(w.form.pos(), last);
     }
 
+    // Through the inputs, then OK and Cancel, and round again; a radio group is one stop.
     void focusOrder()
     {
         Window w;
         QVERIFY(w.show());
-        w.edit->setFocus();
-        QList<QWidget*> seen;
-        for (int i = 0; i < 7; ++i) {
-            QWidget* f = QApplication::focusWidget();
-            seen << f;
-            QTest::keyClick(f, Qt::Key_Tab);
+        w.enter(w.edit, "t");  // OK enabled
+        const QList<QWidget*> expected{w.edit, w.radio[0], w.colour, w.bold,   w.italic,
+                                       w.size, w.count,    w.ok,     w.cancel, w.edit};
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(gui::focusOn(expected[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            gui::press(Qt::Key_Tab);
         }
-        const QList<QWidget*> expected{w.edit, w.radio[0], w.colour, w.bold, w.italic, w.size, w.count};
-        for (int i = 0; i < expected.size(); ++i)
-            QVERIFY2(seen[i] == expected[i] || seen[i]->parent() == expected[i],
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(seen[i]->objectName())));
     }
 };
 
