@@ -2,7 +2,7 @@
 // what a listener rebuilds from the change notifications alone (as the code view does).
 
 #include "editor/core/PageLines.h"
-#include "fuzz/PageReference.h"
+#include "tests/reference/PageReference.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -74,7 +74,7 @@ std::size_t someIndex(FuzzedDataProvider& in, std::size_t around)
     return in.ConsumeIntegralInRange<std::size_t>(0, around + 2);
 }
 
-void compare(const zentiro::PageLines& lines, const zentiro::fuzzref::Page& ref,
+void compare(const zentiro::PageLines& lines, const zentiro::reference::Page& ref,
              const Mirror& mirror, const Mirror* second, std::size_t step)
 {
     const std::string text = lines.text();
@@ -86,7 +86,7 @@ void compare(const zentiro::PageLines& lines, const zentiro::fuzzref::Page& ref,
         fail("the count differs from the model", step);
     if (lines.openEnd() != ref.openEnd())
         fail("the open end differs from the model", step);
-    if (lines.pieces() != zentiro::fuzzref::pieces(ref.text))
+    if (lines.pieces() != zentiro::reference::pieces(ref.text))
         fail("the pieces differ from the model's split at CR LF", step);
     for (std::size_t i = 0; i < lines.pieceCount(); ++i)
         if (lines.piece(i).find("\r\n") != std::string::npos)
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     zentiro::PageLines lines;
-    zentiro::fuzzref::Page ref;
+    zentiro::reference::Page ref;
     Mirror mirror(lines);
     lines.addListener(&mirror);
     std::unique_ptr<Mirror> second;  // a listener that comes and goes
