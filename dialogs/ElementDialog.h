@@ -152,7 +152,8 @@ protected:
     // box and returns true; the caller then returns at once, leaving the dialog open as it is.
     bool refuseBlankLineCount(std::int64_t count);
 
-    // Appends the lines to the page lines, one Append line each, in order.
+    // Appends the lines to the page lines, one Append line each, in order: one step of the
+    // page's history.
     void appendLines(const std::vector<std::string>& lines);
 
     // The last step of OK and of Cancel.

@@ -365,9 +365,13 @@ void TForm1::N5Click()
     setMode(Mode::Programmatic);
     setPanel(1, QStringLiteral("Создана новая страничка."));
     NameHTML->setText(pageNameText(QStringLiteral("Begin")));
-    page_.clear();
-    setNameShown(true);
-    page_.appendLine("<HTML>");
+    {
+        // The new page is where undo stops.
+        const EditHistory::FreshStart fresh(page_.history());
+        page_.clear();
+        setNameShown(true);
+        page_.appendLine("<HTML>");
+    }
     Memo1->setVisible(true);
     setPageMenusEnabled(true);
     // A new page has no file of its own yet: the preview waits for it to be saved.
@@ -393,9 +397,13 @@ void TForm1::N4Click()
     setMode(Mode::Programmatic);
     NameHTML->setText(pageNameText(QFileInfo(path).fileName()));
     setNameShown(true);
-    page_.setText(std::move(file.bytes));
-    setPanel(1, QStringLiteral("Загрузка странички. Подождите..."));
-    emptyClosingLines(page_);
+    {
+        // The page as loaded, its closing lines emptied, is where undo stops.
+        const EditHistory::FreshStart fresh(page_.history());
+        page_.setText(std::move(file.bytes));
+        setPanel(1, QStringLiteral("Загрузка странички. Подождите..."));
+        emptyClosingLines(page_);
+    }
     setPanel(1, QStringLiteral("Страничка загружена."));
     Memo1->setVisible(true);
     setPageMenusEnabled(true);
@@ -420,8 +428,11 @@ void TForm1::N2Click()
 
 void TForm1::N8Click()
 {
-    page_.purgeEmptyLines();
-    page_.appendLine(kClosingLine);
+    {
+        const EditHistory::Step finish(page_.history());
+        page_.purgeEmptyLines();
+        page_.appendLine(kClosingLine);
+    }
     const QString path = QDir::toNativeSeparators(QStringLiteral("Странички/Begin.Htm"));
     const QString failure = writePage(path);
     if (!failure.isEmpty()) {
@@ -435,11 +446,19 @@ void TForm1::N8Click()
 
 QString TForm1::previewInto()
 {
-    page_.appendLine(kClosingLine);
-    // A failed write ends the command after the append: the closing line stays.
-    if (const QString failure = writePage(previewFile_); !failure.isEmpty())
-        return failure;
-    page_.deleteLine(page_.count() - 1);
+    {
+        // At a closed end the closing line, once written and taken away again, leaves the page as
+        // it was: no step. A failed write, or the break an open end keeps, is one.
+        EditHistory::Step closing(page_.history());
+        const bool closedEnd = !page_.openEnd();
+        page_.appendLine(kClosingLine);
+        // A failed write ends the command after the append: the closing line stays.
+        if (const QString failure = writePage(previewFile_); !failure.isEmpty())
+            return failure;
+        page_.deleteLine(page_.count() - 1);
+        if (closedEnd)
+            closing.discard();
+    }
     QString reason;
     if (!WebBrowser1) {
         WebBrowser1 = createPreviewPane(browserTab_, &reason);
