@@ -121,7 +121,8 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;
     std::size_t blockLeft_ = 0;
-    std::size_t storedBytes_ = 0;                 // bytes held in base_ and the blocks
+    std::size_t storedBytes_ = 0;                 // bytes held in base_, the blocks and retired lines
+                                                  // (not the hot line: its room is there to be typed in)
     std::size_t liveBytes_ = 0;                   // bytes of all pieces together
     PageBuffer hotLine_;                          // the long line being typed in, with room to grow
     std::vector<PageBuffer> retiredLines_;        // earlier such buffers, no longer changed in place
