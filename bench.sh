@@ -182,6 +182,8 @@ t18=$(field typed_us <<<"$ops1k8"); t28=$(field typed_us <<<"$ops1m8")
 r=$(ratio "$t28" "$t18"); row "Typed Cyrillic letter mid-page, UTF-8, 1M vs 1K lines (us)" "$(or_na "$t28")" "1K lines $(or_na "$t18")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
 m1=$(core "BM_Append/1000"); m2=$(core "BM_Append/1000000")
 r=$(ratio "$m2" "$m1"); row "Append, model only, 1M vs 1K lines (us)" "$(or_na "$m2")" "1K lines $(or_na "$m1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
+u2=$(core "BM_UndoAppend/1000000/iterations:300/manual_time")
+r=$(ratio "$u2" "$m2"); row "Undo of an append, model only, 1M lines (us)" "$(or_na "$u2")" "the append $(or_na "$m2")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
 
 printf '\n| Figure | Ours | Comparison | Ratio | Goal | Pass |\n|---|---|---|---|---|---|\n'
 for r in "${rows[@]}"; do IFS='|' read -r a b c d e f <<<"$r"; printf '| %s | %s | %s | %s | %s | %s |\n' "$a" "$b" "$c" "$d" "$e" "$f"; done
@@ -191,6 +193,12 @@ for n in Split ReadFile SetText OpenFile ClosingScan Purge Text Save; do
   printf '%s %s / %s; ' "$n" "$(or_na "$(core "BM_$n/1000")")" "$(or_na "$(core "BM_$n/1000000")")"
 done
 printf '(1K / 1M lines)\n'
+printf 'Undo / redo of an append (us): %s / %s at 1K lines, %s / %s at 1M lines\n' \
+  "$(or_na "$(core "BM_UndoAppend/1000/iterations:300/manual_time")")" "$(or_na "$(core "BM_RedoAppend/1000/iterations:300/manual_time")")" \
+  "$(or_na "$u2")" "$(or_na "$(core "BM_RedoAppend/1000000/iterations:300/manual_time")")"
+printf 'Typed character, model only, in one line of 100 bytes / 50 MB (us): in its middle %s / %s, at its end %s / %s\n' \
+  "$(or_na "$(core "BM_TypeInLine/100/0")")" "$(or_na "$(core "BM_TypeInLine/50000000/0")")" \
+  "$(or_na "$(core "BM_TypeInLine/100/1")")" "$(or_na "$(core "BM_TypeInLine/50000000/1")")"
 printf 'Large page: open command %s ms, first screen %s ms, settled colours %s ms, VmRSS %s kB (%s kB before)\n' \
   "$(field large_open_command_ms <<<"$large")" "$(field large_first_screen_ms <<<"$large")" \
   "$(field large_settled_ms <<<"$large")" "$(field large_rss_kb <<<"$large")" "$(field large_base_rss_kb <<<"$large")"

@@ -1,12 +1,14 @@
 // The page lines and page files at 1,000 and 1,000,000 lines (50 bytes a line with its CR LF, so
 // the large page is 50 MB): splitting the bytes, loading a file into the model with the
-// closing-line scan, the scan alone, the empty-line purge, one append, the page text and saving.
+// closing-line scan, the scan alone, the empty-line purge, one append, the undo and redo of an
+// append, the page text and saving; and a typed character in a line of 100 bytes and of 50 MB.
 //
 //   core_bench [--benchmark_filter=...]        the page file is made in a temporary folder;
 //   ZENTIRO_BENCH_PAGE=file core_bench         or taken from there (used for the 1M-line figures).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +171,56 @@ void BM_Append(benchmark::State& state)
     benchmark::DoNotOptimize(p.count());
 }
 
+// Undo and redo of one append on a page of the given size, each timed alone: a batch of appends is
+// made (or undone) outside the timing, then taken back (or done again) one by one.
+constexpr int kHistoryBatch = 1000;
+
+template <bool Redo>
+void undoOrRedoAppends(benchmark::State& state)
+{
+    PageLines p;
+    p.setText(page(lines(state)));
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (int i = 0; i < kHistoryBatch; ++i)
+            p.appendLine("<Br>");
+        if (Redo)
+            while (p.undo()) {
+            }
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kHistoryBatch; ++i)
+            benchmark::DoNotOptimize(Redo ? p.redo() : p.undo());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count() / kHistoryBatch);
+        if (Redo)
+            while (p.undo()) {
+            }
+    }
+    benchmark::DoNotOptimize(p.count());
+}
+
+void BM_UndoAppend(benchmark::State& state)
+{
+    undoOrRedoAppends<false>(state);
+}
+
+void BM_RedoAppend(benchmark::State& state)
+{
+    undoOrRedoAppends<true>(state);
+}
+
+// One typed character in the middle of a page that is one line of the given length, typed on
+// from the last one so that the history keeps one step; the step holds the typed bytes only.
+void BM_TypeInLine(benchmark::State& state)
+{
+    PageLines p;
+    p.setText(std::string(static_cast<std::size_t>(state.range(0)), 'a'));
+    PagePlace at{0, static_cast<std::size_t>(state.range(1) ? state.range(0) : state.range(0) / 2)};
+    const std::vector<std::string> typed{"x"};
+    for (auto _ : state)
+        at = p.replaceText(at, at, typed, true);
+    state.SetLabel("history " + std::to_string(p.history().memory()) + " bytes");
+}
+
 void BM_Text(benchmark::State& state)
 {
     PageLines p;
@@ -200,6 +252,11 @@ BENCHMARK(BM_OpenFile)->SIZES;
 BENCHMARK(BM_ClosingScan)->SIZES;
 BENCHMARK(BM_Purge)->SIZES;
 BENCHMARK(BM_Append)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_UndoAppend)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(300)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_RedoAppend)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(300)->Unit(benchmark::kNanosecond);
+// {line length, at its end (1) or in its middle (0)}
+BENCHMARK(BM_TypeInLine)->Args({100, 0})->Args({50000000, 0})->Args({100, 1})->Args({50000000, 1})
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Text)->SIZES;
 BENCHMARK(BM_Save)->SIZES;
 

@@ -499,14 +499,9 @@ void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_
         rescan_.start();
     }
 
-    if (pushing_) {
-        pushedPieces_ = inserted;
-    } else {
+    if (!pushing_) {
         cursor_ = movedByChange(cursor_, first, removed, inserted);
         anchor_ = movedByChange(anchor_, first, removed, inserted);
-        // The program changed the page: the user's edits no longer apply to it.
-        undo_.clear();
-        redo_.clear();
         preedit_.clear();
     }
     invalidateStates(first);
@@ -538,63 +533,28 @@ CodeView::Position CodeView::clamped(Position p) const
     return p;
 }
 
-std::size_t CodeView::apply(std::size_t first, std::size_t removed, std::vector<std::string> pieces)
-{
-    pushing_ = true;
-    pushedPieces_ = pieces.size();
-    page_.replacePieces(first, removed, std::move(pieces));
-    pushing_ = false;
-    return pushedPieces_;
-}
-
 void CodeView::replaceRange(Position from, Position to, const QString& text, bool typing)
 {
     if (readOnly_)
         return;
     from = clamped(from);
     to = clamped(to);
-    if (to.line < from.line || (to.line == from.line && to.column < from.column))
+    if (to < from)
         std::swap(from, to);
     if (from == to && text.isEmpty())
         return;
     // In the page's charset; a character it cannot hold becomes a character reference.
     const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
 
-    // The text's breaks cut it into pieces; the first and the last join what stays of the lines.
-    std::vector<std::string> after;
+    // The text's breaks cut it into the lines that take the place of the range.
+    std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t at; (at = bytes.find('\n', start)) != std::string::npos; start = at + 1)
-        after.emplace_back(bytes, start, at - start);
-    after.emplace_back(bytes, start);
-    const std::size_t parts = after.size();
-    const std::size_t lastLength = after.back().size();
-    after.front().insert(0, page_.piece(from.line), 0, from.column);
-    after.back().append(page_.piece(to.line), to.column);
-    Position end{from.line + parts - 1, (parts == 1 ? from.column : 0) + lastLength};
-
-    Edit e;
-    e.first = from.line;
-    for (std::size_t i = from.line; i <= to.line; ++i)
-        e.before.emplace_back(page_.piece(i));
-    e.cursorBefore = cursor_;
-    e.anchorBefore = anchor_;
-    e.typing = typing && from == to && parts == 1;
-    const std::size_t inserted = apply(from.line, to.line - from.line + 1, std::move(after));
-    if (inserted != parts)
-        end = clamped(end);  // a CR and an LF met and became a break of the page
-    for (std::size_t i = e.first; i < e.first + inserted; ++i)
-        e.after.emplace_back(page_.piece(i));
-    e.cursorAfter = end;
-
-    Edit* last = undo_.empty() ? nullptr : &undo_.back();
-    if (e.typing && last && last->typing && last->first == e.first && last->after.size() == 1 && e.before.size() == 1
-        && e.after.size() == 1 && last->cursorAfter == e.cursorBefore && e.cursorBefore == e.anchorBefore) {
-        last->after = std::move(e.after);
-        last->cursorAfter = end;
-    } else {
-        undo_.push_back(std::move(e));
-    }
-    redo_.clear();
+        lines.emplace_back(bytes, start, at - start);
+    lines.emplace_back(bytes, start);
+    pushing_ = true;
+    const Position end = page_.replaceText(from, to, lines, typing && from == to && lines.size() == 1);
+    pushing_ = false;
     moveTo(end, false);
 }
 
@@ -633,27 +593,31 @@ void CodeView::paste()
 
 void CodeView::undo()
 {
-    if (readOnly_ || undo_.empty())
-        return;
-    Edit e = std::move(undo_.back());
-    undo_.pop_back();
-    apply(e.first, e.after.size(), e.before);
-    const Position anchor = clamped(e.anchorBefore);
-    moveTo(clamped(e.cursorBefore), false);
-    anchor_ = anchor;
-    redo_.push_back(std::move(e));
+    pushing_ = true;
+    const std::optional<EditHistory::Span> span = page_.undo();
+    pushing_ = false;
+    placeAfterHistory(span);
 }
 
 void CodeView::redo()
 {
-    if (readOnly_ || redo_.empty())
+    pushing_ = true;
+    const std::optional<EditHistory::Span> span = page_.redo();
+    pushing_ = false;
+    placeAfterHistory(span);
+}
+
+void CodeView::placeAfterHistory(std::optional<EditHistory::Span> span)
+{
+    if (!span)
         return;
-    Edit e = std::move(redo_.back());
-    redo_.pop_back();
-    apply(e.first, e.before.size(), e.after);
-    moveTo(clamped(e.cursorAfter), false);
-    e.typing = false;  // what comes next is typed after a redo, not within the redone edit
-    undo_.push_back(std::move(e));
+    preedit_.clear();
+    Position p = clamped(span->to);
+    // The cursor stays on a line of the page: the empty piece after the final break is none.
+    const std::size_t last = page_.pieceCount() - 1;
+    if (p.line == last && last > 0 && page_.piece(last).empty())
+        p = {last - 1, page_.piece(last - 1).size()};
+    moveTo(p, false);
 }
 
 // --- The cursor and the selection --------------------------------------------------------------
@@ -1105,8 +1069,8 @@ void CodeView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     const bool editable = !readOnly_;
-    menu.addAction(QStringLiteral("Отменить"), this, &CodeView::undo)->setEnabled(editable && canUndo());
-    menu.addAction(QStringLiteral("Повторить"), this, &CodeView::redo)->setEnabled(editable && canRedo());
+    menu.addAction(QStringLiteral("Отменить"), this, &CodeView::undo)->setEnabled(canUndo());
+    menu.addAction(QStringLiteral("Повторить"), this, &CodeView::redo)->setEnabled(canRedo());
     menu.addSeparator();
     menu.addAction(QStringLiteral("Вырезать"), this, &CodeView::cut)->setEnabled(editable && hasSelection());
     menu.addAction(QStringLiteral("Копировать"), this, &CodeView::copy)->setEnabled(hasSelection());

@@ -9,20 +9,25 @@
 // HTML, reading the state a line starts in (inside a comment or a quoted value) from checkpoints
 // kept every few hundred lines; the line that holds the cursor is marked.
 //
-// What the user types reaches the page lines as one replacement of the lines it touches; a change
-// of the page lines made by the program moves the cursor along and clears the undo history.
+// What the user types reaches the page lines as one replacement of the text between two places; a
+// change of the page lines made by the program moves the cursor along. Undo and redo are the page's
+// own (its history keeps every change, the program's and the user's), in every mode: after either
+// the cursor stands where the change was, on a line of the page.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/page/EditHistory.h"
 #include "core/page/HtmlTokens.h"
 #include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
+#include "core/page/PagePlace.h"
 
 class QPainter;
 
@@ -34,11 +39,7 @@ public:
     // A place in the page: a piece (line) and a byte of it, 0 to the piece's length, always at
     // the start of a character (in a single-byte charset, any byte), never inside the byte-order
     // mark that may open a UTF-8 page.
-    struct Position {
-        std::size_t line = 0;
-        std::size_t column = 0;
-        bool operator==(const Position&) const = default;
-    };
+    using Position = PagePlace;
 
     explicit CodeView(PageLines& page, QWidget* parent = nullptr);
     ~CodeView() override;
@@ -62,15 +63,16 @@ public:
     // The pieces joined by '\n' (for tests and small pages: it decodes the whole page).
     QString toPlainText() const;
 
-    // The editing commands, as the keys and the context menu run them.
+    // The editing commands, as the keys and the context menu run them. Undo and redo work in the
+    // read-only state too: what a dialog added can be taken back.
     void insertText(const QString& text);
     void copy() const;
     void cut();
     void paste();
     void undo();
     void redo();
-    bool canUndo() const { return !undo_.empty(); }
-    bool canRedo() const { return !redo_.empty(); }
+    bool canUndo() const { return page_.history().canUndo(); }
+    bool canRedo() const { return page_.history().canRedo(); }
 
     // HTML colours, on from the start; off paints plain text (the page text is the same either way).
     void setHighlighting(bool on);
@@ -128,19 +130,10 @@ protected:
 private:
     friend class LineNumberGutter;
 
-    // One edit of the user's: pieces [first, first + before.size()) became `after`.
-    struct Edit {
-        std::size_t first = 0;
-        std::vector<std::string> before;
-        std::vector<std::string> after;
-        Position cursorBefore, anchorBefore, cursorAfter;
-        bool typing = false;  // a typed character: the next one on the same line joins it
-    };
-
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
     Position movedByChange(Position p, std::size_t first, std::size_t removed, std::size_t inserted) const;
     void replaceRange(Position from, Position to, const QString& text, bool typing);
-    std::size_t apply(std::size_t first, std::size_t removed, std::vector<std::string> pieces);
+    void placeAfterHistory(std::optional<EditHistory::Span> span);
     void deleteSelection();
     void moveTo(Position p, bool keepAnchor, bool keepColumn = false);
     Position clamped(Position p) const;
@@ -194,12 +187,8 @@ private:
     Position anchor_;
     qreal wantedX_ = -1;  // the column that up and down keep to, in pixels from the line start
     bool readOnly_ = false;
-    bool pushing_ = false;  // our own edit on its way through the page lines
-    std::size_t pushedPieces_ = 0;  // how many pieces our edit became in the page lines
+    bool pushing_ = false;  // our own edit, undo or redo on its way through the page lines
     bool dragging_ = false;
-
-    std::vector<Edit> undo_;
-    std::vector<Edit> redo_;
 
     qreal charWidth_ = 8;
     int lineHeight_ = 16;

@@ -352,9 +352,13 @@ void EditorWindow::newPage()
     statePanel_->setText(QStringLiteral("Создана новая страничка."));
     pageName_->setText(pageNameText(QStringLiteral("Begin")));
     page_.setCodec(cp1251Codec());  // what the page is written in until the next new page or open
-    page_.clear();
-    setNameShown(true);
-    page_.appendLine("<HTML>");
+    {
+        // The new page is where undo stops.
+        const EditHistory::FreshStart fresh(page_.history());
+        page_.clear();
+        setNameShown(true);
+        page_.appendLine("<HTML>");
+    }
     codeView_->setVisible(true);
     setPageMenusEnabled(true);
     // A new page has no file of its own yet: the preview waits for it to be saved.
@@ -391,17 +395,21 @@ void EditorWindow::openPath(const QString& path)
     std::string_view firstBytes(file.bytes.data(), std::min(file.bytes.size(), kCharsetPrescanBytes));
     firstBytes = firstBytes.substr(0, firstBytes.find('\0'));
     page_.setCodec(codecForPage(firstBytes));
-    try {
-        page_.setText(std::move(file.bytes));
-    } catch (const std::bad_alloc&) {
-        // The read made sure the page fits; should the memory be gone all the same, the open
-        // fails instead of the program.
-        page_.clear();
-        fileError(failureText(FileError::CannotOpen, path));
-        return;
+    {
+        // The page as loaded, its closing lines emptied, is where undo stops.
+        const EditHistory::FreshStart fresh(page_.history());
+        try {
+            page_.setText(std::move(file.bytes));
+        } catch (const std::bad_alloc&) {
+            // The read made sure the page fits; should the memory be gone all the same, the open
+            // fails instead of the program.
+            page_.clear();
+            fileError(failureText(FileError::CannotOpen, path));
+            return;
+        }
+        statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
+        emptyClosingLines(page_);
     }
-    statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
-    emptyClosingLines(page_);
     statePanel_->setText(QStringLiteral("Страничка загружена."));
     codeView_->setVisible(true);
     setPageMenusEnabled(true);
@@ -430,8 +438,11 @@ void EditorWindow::savePage()
 
 void EditorWindow::finishPage()
 {
-    page_.purgeEmptyLines();
-    page_.appendLine(kClosingLine);
+    {
+        const EditHistory::Step finish(page_.history());
+        page_.purgeEmptyLines();
+        page_.appendLine(kClosingLine);
+    }
     const QString path = QDir::toNativeSeparators(QStringLiteral("Странички/Begin.Htm"));
     const QString failure = writePage(path);
     if (!failure.isEmpty()) {
@@ -451,11 +462,19 @@ QString EditorWindow::previewRefusal(PreviewWay way) const
 
 QString EditorWindow::previewInto()
 {
-    page_.appendLine(kClosingLine);
-    // A failed write ends the command after the append: the closing line stays.
-    if (const QString failure = writePage(previewFile_); !failure.isEmpty())
-        return failure;
-    page_.deleteLine(page_.count() - 1);
+    {
+        // At a closed end the closing line, once written and taken away again, leaves the page as
+        // it was: no step. A failed write, or the break an open end keeps, is one.
+        EditHistory::Step closing(page_.history());
+        const bool closedEnd = !page_.openEnd();
+        page_.appendLine(kClosingLine);
+        // A failed write ends the command after the append: the closing line stays.
+        if (const QString failure = writePage(previewFile_); !failure.isEmpty())
+            return failure;
+        page_.deleteLine(page_.count() - 1);
+        if (closedEnd)
+            closing.discard();
+    }
     QString reason;
     if (!preview_) {
         preview_ = createPreviewPane(browserTab_, &reason);

@@ -5,7 +5,7 @@
 
 #include "core/page/Cp1251.h"
 #include "core/page/PageLines.h"
-#include "fuzz/PageReference.h"
+#include "tests/reference/PageReference.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.setText(file);
     const std::string saved = lines.text();
 
-    check(saved == zentiro::fuzzref::loadedText(file), "the page text is not the file with its breaks rewritten");
+    check(saved == zentiro::reference::loadedText(file), "the page text is not the file with its breaks rewritten");
     check(saved.size() == lines.textSize(), "textSize() differs from the size of text()");
     check(saved.find('\0') == std::string::npos, "a zero byte in the page text");
     for (std::size_t i = 0; i < saved.size(); ++i) {

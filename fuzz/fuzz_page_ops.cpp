@@ -1,8 +1,9 @@
-// Operation sequences on the page lines, each step held against the plain text model and against
-// what a listener rebuilds from the change notifications alone (as the code view does).
+// Operation sequences on the page lines, with undo and redo among them, each step held against the
+// plain text model and its history of full copies, and against what a listener rebuilds from the
+// change notifications alone (as the code view does).
 
 #include "core/page/PageLines.h"
-#include "fuzz/PageReference.h"
+#include "tests/reference/PageReference.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -74,7 +75,7 @@ std::size_t someIndex(FuzzedDataProvider& in, std::size_t around)
     return in.ConsumeIntegralInRange<std::size_t>(0, around + 2);
 }
 
-void compare(const zentiro::PageLines& lines, const zentiro::fuzzref::Page& ref,
+void compare(const zentiro::PageLines& lines, const zentiro::reference::Page& ref,
              const Mirror& mirror, const Mirror* second, std::size_t step)
 {
     const std::string text = lines.text();
@@ -86,7 +87,7 @@ void compare(const zentiro::PageLines& lines, const zentiro::fuzzref::Page& ref,
         fail("the count differs from the model", step);
     if (lines.openEnd() != ref.openEnd())
         fail("the open end differs from the model", step);
-    if (lines.pieces() != zentiro::fuzzref::pieces(ref.text))
+    if (lines.pieces() != zentiro::reference::pieces(ref.text))
         fail("the pieces differ from the model's split at CR LF", step);
     for (std::size_t i = 0; i < lines.pieceCount(); ++i)
         if (lines.piece(i).find("\r\n") != std::string::npos)
@@ -108,7 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     zentiro::PageLines lines;
-    zentiro::fuzzref::Page ref;
+    zentiro::reference::Page ref;
+    zentiro::reference::History history;
+    history.limit = in.ConsumeIntegralInRange<std::size_t>(1, 24);
+    lines.history().setLimits({std::size_t(1) << 40, history.limit});
     Mirror mirror(lines);
     lines.addListener(&mirror);
     std::unique_ptr<Mirror> second;  // a listener that comes and goes
@@ -117,39 +121,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mirror.step = step;
         if (second)
             second->step = step;
-        switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+        const std::string before = ref.text;
+        bool changed = false;  // whether the step is one of the history
+        switch (in.ConsumeIntegralInRange<int>(0, 13)) {
         case 0:
         case 1: {
             const std::string s = someText(in);
             lines.appendLine(s);
-            ref.appendLine(s);
+            changed = ref.appendLine(s);
             break;
         }
         case 2: {
             const auto index = in.ConsumeIntegralInRange<long long>(-3, static_cast<long long>(ref.count()) + 2);
             const auto cursor = in.ConsumeIntegralInRange<std::size_t>(0, lines.pieceCount() + 1);
             lines.emptyLine(index, cursor);
-            ref.emptyLine(index, cursor);
+            changed = ref.emptyLine(index, cursor);
             break;
         }
         case 3: {
             const std::size_t index = someIndex(in, ref.count());
             lines.deleteLine(index);
-            ref.deleteLine(index);
+            changed = ref.deleteLine(index);
             break;
         }
         case 4:
             lines.clear();
             ref.clear();
+            history.clear();
             break;
         case 5:
             lines.purgeEmptyLines();
-            ref.purgeEmptyLines();
+            changed = ref.purgeEmptyLines();
             break;
         case 6: {
             const std::string file = someText(in);
             lines.setText(file);
             ref.setText(file);
+            history.clear();
             break;
         }
         case 7: {
@@ -158,14 +166,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::string> with(in.ConsumeIntegralInRange<std::size_t>(0, 3));
             for (std::string& piece : with)
                 piece = someText(in);
-            ref.replacePieces(first, removed, with);
+            changed = ref.replacePieces(first, removed, with);
             lines.replacePieces(first, removed, with);
             break;
         }
-        case 8:
-            zentiro::emptyClosingLines(lines);
+        case 8: {
+            // The closing-line scan as one step, as a command with several changes makes one.
+            {
+                const zentiro::EditHistory::Step scan(lines.history());
+                zentiro::emptyClosingLines(lines);
+            }
             ref.emptyClosingLines();
+            changed = ref.text != before;
+            history.typedEnd.reset();  // a command parts typed characters, even one that changes nothing
             break;
+        }
         case 9:
             if (second) {
                 lines.removeListener(second.get());
@@ -175,8 +190,60 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 lines.addListener(second.get());
             }
             break;
+        case 10: {
+            // The code view's edits by place; a typed character joins the typed ones before it.
+            const zentiro::PagePlace from{someIndex(in, lines.pieceCount()), someIndex(in, 8)};
+            const bool typed = in.ConsumeBool();
+            zentiro::PagePlace to = from;
+            std::vector<std::string> with;
+            if (typed) {
+                with.push_back(std::string(1, "ab<>\xE0"[in.ConsumeIntegralInRange<int>(0, 4)]));
+            } else {
+                to = {someIndex(in, lines.pieceCount()), someIndex(in, 8)};
+                with.resize(in.ConsumeIntegralInRange<std::size_t>(0, 3));
+                for (std::string& line : with)
+                    line = someText(in);
+            }
+            const auto clampedFrom = ref.clamped(from.line, from.column);
+            const auto end = ref.replaceText({from.line, from.column}, {to.line, to.column}, with, &changed);
+            const zentiro::PagePlace realEnd = lines.replaceText(from, to, with, typed);
+            if (typed) {
+                if (realEnd.line != end.first || realEnd.column != end.second)
+                    fail("a typed character ends elsewhere than in the model", step);
+                history.typed(before, clampedFrom, end);
+                changed = false;  // recorded already
+            }
+            break;
         }
+        case 11:
+            if (lines.undo().has_value() != history.takeBack(ref.text))
+                fail("undo differs from the model's", step);
+            break;
+        case 12:
+            if (lines.redo().has_value() != history.doAgain(ref.text))
+                fail("redo differs from the model's", step);
+            break;
+        case 13: {
+            // Run page: the closing line appended and taken away again, no step at a closed end.
+            zentiro::EditHistory::Step run(lines.history());
+            const bool closed = !lines.openEnd();
+            lines.appendLine("</HTML>");
+            lines.deleteLine(lines.count() - 1);
+            if (closed)
+                run.discard();
+            ref.appendLine("</HTML>");
+            ref.deleteLine(ref.count() - 1);
+            changed = ref.text != before;
+            if (!changed)
+                history.typedEnd.reset();
+            break;
+        }
+        }
+        if (changed)
+            history.step(before);
         compare(lines, ref, mirror, second.get(), step);
+        if (lines.history().undoSteps() != history.undo.size() || lines.history().redoSteps() != history.redo.size())
+            fail("the steps of the history differ from the model's", step);
     }
     if (second)
         lines.removeListener(second.get());

@@ -476,6 +476,8 @@ bool ElementDialog::refuseBlankLineCount(std::int64_t count)
 
 void ElementDialog::appendLines(const std::vector<std::string>& lines)
 {
+    // All the lines of one OK are one step of the page's history.
+    const EditHistory::Step ok(page_.history());
     for (const std::string& line : lines)
         page_.appendLine(line);
 }

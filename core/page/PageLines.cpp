@@ -10,6 +10,9 @@ namespace zentiro {
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
+// A line this long that is typed in moves to a buffer of its own with room to grow; a shorter one
+// is copied whole at each edit, which costs less than keeping room for it.
+constexpr std::size_t kLongLine = 4096;
 
 // An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
 // or memcpy.
@@ -87,30 +90,59 @@ std::vector<std::string> PageLines::pieces() const
     return std::vector<std::string>(pieces_.begin(), pieces_.end());
 }
 
-std::string_view PageLines::keep(std::string_view text)
+char* PageLines::room(std::size_t bytes)
 {
-    if (text.empty())
-        return kNoText;
-    char* at;
-    if (text.size() > blockLeft_) {
-        if (text.size() >= kBlockSize / 4) {
+    if (bytes > blockLeft_) {
+        if (bytes >= kBlockSize / 4) {
             // A long text gets a block of its own, so the current block's rest is not wasted.
-            blocks_.push_back(std::make_unique<char[]>(text.size()));
-            at = blocks_.back().get();
-            std::memcpy(at, text.data(), text.size());
-            storedBytes_ += text.size();
-            return {at, text.size()};
+            blocks_.push_back(std::unique_ptr<char[]>(new char[bytes]));
+            storedBytes_ += bytes;
+            return blocks_.back().get();
         }
         blocks_.push_back(std::make_unique<char[]>(kBlockSize));
         blockFree_ = blocks_.back().get();
         blockLeft_ = kBlockSize;
     }
-    at = blockFree_;
-    std::memcpy(at, text.data(), text.size());
-    blockFree_ += text.size();
-    blockLeft_ -= text.size();
-    storedBytes_ += text.size();
-    return {at, text.size()};
+    char* at = blockFree_;
+    blockFree_ += bytes;
+    blockLeft_ -= bytes;
+    storedBytes_ += bytes;
+    return at;
+}
+
+std::string_view PageLines::keep(std::string_view text)
+{
+    return keepJoined(text, {});
+}
+
+std::string_view PageLines::keepJoined(std::string_view a, std::string_view b, std::string_view c)
+{
+    const std::size_t n = a.size() + b.size() + c.size();
+    if (n == 0)
+        return kNoText;
+    char* const at = room(n);
+    char* to = at;
+    for (std::string_view part : {a, b, c}) {
+        if (!part.empty())
+            std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    }
+    return {at, n};
+}
+
+bool PageLines::inHotLine(std::string_view piece) const
+{
+    return !piece.empty() && hotLine_.data() && piece.data() == hotLine_.data();
+}
+
+void PageLines::retireHotLine()
+{
+    // Once another piece may point into it, the buffer is ordinary storage: never changed again.
+    if (!hotLine_.data())
+        return;
+    storedBytes_ += hotLine_.capacity();
+    retiredLines_.push_back(std::move(hotLine_));
+    hotLine_ = PageBuffer();
 }
 
 void PageLines::dropStorage()
@@ -120,6 +152,8 @@ void PageLines::dropStorage()
     blockFree_ = nullptr;
     blockLeft_ = 0;
     storedBytes_ = 0;
+    hotLine_ = PageBuffer();
+    retiredLines_.clear();
 }
 
 void PageLines::packIfMostlyDead()
@@ -156,6 +190,7 @@ void PageLines::appendLine(std::string_view text)
     });
     const std::size_t last = pieces_.size() - 1;
     const std::size_t added = parts.size();
+    capture(pieces_[last].empty() ? last : last + 1, pieces_[last].empty() ? 1 : 0);
     if (pieces_[last].empty()) {
         // Closed end (or no lines): the text takes the empty last piece, and its CR LF opens a new one.
         pieces_[last] = parts[0];
@@ -181,6 +216,7 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
     }
     if (i >= count() || pieces_[i].empty())
         return;
+    capture(i, 1);
     liveBytes_ -= pieces_[i].size();
     pieces_[i] = kNoText;
     packIfMostlyDead();
@@ -191,6 +227,7 @@ void PageLines::deleteLine(std::size_t index)
 {
     if (index >= count())
         return;
+    capture(index, 1);
     liveBytes_ -= pieces_[index].size();
     if (index + 1 < pieces_.size()) {
         pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -206,6 +243,7 @@ void PageLines::deleteLine(std::size_t index)
 
 void PageLines::clear()
 {
+    history_.clear();
     if (pieces_.size() == 1 && pieces_[0].empty())
         return;
     const std::size_t old = pieces_.size();
@@ -217,8 +255,23 @@ void PageLines::clear()
 
 void PageLines::purgeEmptyLines()
 {
+    const auto runs = takeOutEmptyLines();
+    if (runs.empty())
+        return;
+    if (history_.recording()) {
+        PageChange change;
+        change.kind = PageChange::Kind::EmptyLines;
+        change.runs = runs;
+        history_.record(std::move(change));
+    }
+    for (const auto& [at, length] : runs)
+        notify(at, length, 0);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> PageLines::takeOutEmptyLines()
+{
     // Deleting the empty lines from the last to the first keeps every other line in order and the
-    // end as it was; done in one pass, with the changes reported as runs of removed pieces.
+    // end as it was; done in one pass, the changes told as runs of removed pieces.
     const std::size_t lines = count();
     std::size_t write = 0;
     std::vector<std::pair<std::size_t, std::size_t>> runs;  // (position after compaction, length)
@@ -233,12 +286,34 @@ void PageLines::purgeEmptyLines()
         pieces_[write++] = pieces_[read];
     }
     if (runs.empty())
-        return;
+        return runs;
     for (std::size_t read = lines; read < pieces_.size(); ++read)
         pieces_[write + (read - lines)] = pieces_[read];
     pieces_.resize(write + (pieces_.size() - lines));
-    for (const auto& [at, length] : runs)
-        notify(at, length, 0);
+    return runs;
+}
+
+void PageLines::putBackEmptyRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs)
+{
+    std::size_t total = 0;
+    for (const auto& run : runs)
+        total += run.second;
+    decltype(pieces_) out;
+    out.reserve(pieces_.size() + total);
+    std::size_t read = 0;
+    for (const auto& [at, length] : runs) {
+        out.insert(out.end(), pieces_.begin() + static_cast<std::ptrdiff_t>(read),
+                   pieces_.begin() + static_cast<std::ptrdiff_t>(at));
+        out.insert(out.end(), length, kNoText);
+        read = at;
+    }
+    out.insert(out.end(), pieces_.begin() + static_cast<std::ptrdiff_t>(read), pieces_.end());
+    pieces_.swap(out);
+    std::size_t before = 0;
+    for (const auto& [at, length] : runs) {
+        notify(at + before, 0, length);
+        before += length;
+    }
 }
 
 std::string PageLines::text() const
@@ -307,6 +382,7 @@ void PageLines::setText(std::string_view bytes)
 
 void PageLines::setText(PageBuffer&& bytes)
 {
+    history_.clear();
     const std::size_t old = pieces_.size();
     dropStorage();
     base_ = std::move(bytes);
@@ -321,6 +397,7 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed,
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
+    capture(first, removed);
     // A replacement piece holding breaks (a paste, say) is several pieces, split as loading does.
     std::vector<std::string_view> kept;
     kept.reserve(replacement.size());
@@ -360,8 +437,248 @@ void PageLines::removeListener(Listener* listener)
 
 void PageLines::notify(std::size_t first, std::size_t removed, std::size_t inserted)
 {
+    if (captured_) {
+        captured_ = false;
+        recordCaptured(first, removed, inserted);
+    }
     for (Listener* l : listeners_)
         l->piecesReplaced(first, removed, inserted);
+}
+
+// --- The history hooks ---------------------------------------------------------------------
+
+void PageLines::capture(std::size_t first, std::size_t removed)
+{
+    if (!history_.recording())
+        return;
+    capturedPieces_.assign(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                           pieces_.begin() + static_cast<std::ptrdiff_t>(first + removed));
+    captured_ = true;
+}
+
+void PageLines::recordCaptured(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    // Pieces [first, first + removed) became `inserted` pieces: told as the stretch of the page
+    // text that changed, with the breaks that went or came.
+    std::vector<std::string> old = std::move(capturedPieces_);
+    capturedPieces_.clear();
+    if (removed == 0 && inserted == 0)
+        return;
+    const std::size_t count = pieces_.size();
+    PageChange change;
+    if (removed > 0 && inserted > 0) {
+        change.at = {first, 0};
+        change.text = std::move(old);
+        change.breaks = inserted - 1;
+        change.lastLength = pieces_[first + inserted - 1].size();
+    } else if (removed == 0) {
+        // Whole pieces put in: before the piece that now follows them, or after the last one.
+        change.breaks = inserted;
+        if (first + inserted < count) {
+            change.at = {first, 0};
+        } else {
+            change.at = {first - 1, pieces_[first - 1].size()};
+            change.lastLength = pieces_[first + inserted - 1].size();
+        }
+    } else {
+        // Whole pieces taken out, with the breaks after them, or before them at the end.
+        if (first < count) {
+            change.at = {first, 0};
+            old.emplace_back();
+        } else {
+            change.at = {first - 1, pieces_[first - 1].size()};
+            old.insert(old.begin(), std::string());
+        }
+        change.text = std::move(old);
+    }
+    history_.record(std::move(change));
+}
+
+void PageLines::applyChange(PageChange& change)
+{
+    if (change.kind == PageChange::Kind::EmptyLines) {
+        if (change.takenOut) {
+            putBackEmptyRuns(change.runs);
+        } else {
+            for (const auto& [at, length] : takeOutEmptyLines())
+                notify(at, length, 0);
+        }
+        change.takenOut = !change.takenOut;
+        return;
+    }
+    const PagePlace from = clampedPlace(change.at);
+    const PagePlace to = clampedPlace(change.end());
+    std::size_t removed = 0;
+    std::vector<std::string> old = replaceRange(from, to, change.text, true, removed);
+    const std::size_t inserted = change.text.size();
+    change.breaks = inserted - 1;
+    change.lastLength = change.text.back().size();
+    change.text = std::move(old);
+    notify(from.line, removed, inserted);
+}
+
+PagePlace PageLines::clampedPlace(PagePlace p) const
+{
+    p.line = std::min(p.line, pieces_.size() - 1);
+    p.column = std::min(p.column, pieces_[p.line].size());
+    return p;
+}
+
+std::vector<std::string> PageLines::copies(PagePlace from, PagePlace to) const
+{
+    if (from.line == to.line)
+        return {std::string(pieces_[from.line].substr(from.column, to.column - from.column))};
+    std::vector<std::string> out;
+    out.reserve(to.line - from.line + 1);
+    out.emplace_back(pieces_[from.line].substr(from.column));
+    for (std::size_t i = from.line + 1; i < to.line; ++i)
+        out.emplace_back(pieces_[i]);
+    out.emplace_back(pieces_[to.line].substr(0, to.column));
+    return out;
+}
+
+void PageLines::editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
+{
+    const std::string_view piece = pieces_[i];
+    const std::size_t n = piece.size() - (to - from) + bytes.size();
+    std::string_view result = kNoText;
+    if (n == 0) {
+        // nothing left of the piece
+    } else if (inHotLine(piece) && n <= hotLine_.capacity()) {
+        // The line being typed in: only the bytes after the edit move.
+        char* const d = hotLine_.data();
+        if (to < piece.size() && from + bytes.size() != to)
+            std::memmove(d + from + bytes.size(), d + to, piece.size() - to);
+        if (!bytes.empty())
+            std::memcpy(d + from, bytes.data(), bytes.size());
+        result = {d, n};
+    } else if (n < kLongLine) {
+        result = keepJoined(piece.substr(0, from), bytes, piece.substr(to));
+    } else {
+        // A long line moves into a buffer of its own, with room for what is typed next.
+        retireHotLine();
+        PageBuffer line(n + n / 2 + kLongLine);
+        char* at = line.data();
+        for (std::string_view part : {piece.substr(0, from), bytes, piece.substr(to)}) {
+            if (!part.empty())
+                std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
+        hotLine_ = std::move(line);
+        result = {hotLine_.data(), n};
+    }
+    liveBytes_ = liveBytes_ - piece.size() + n;
+    pieces_[i] = result;
+}
+
+std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
+                                                 bool keepOld, std::size_t& removed)
+{
+    std::vector<std::string> old;
+    if (keepOld)
+        old = copies(from, to);
+    const std::size_t k = lines.size();
+    removed = to.line - from.line + 1;
+    if (removed == 1 && k == 1) {
+        editInPiece(from.line, from.column, to.column, lines[0]);
+        packIfMostlyDead();
+        return old;
+    }
+    const std::string_view first = pieces_[from.line];
+    const std::string_view last = pieces_[to.line];
+    if (inHotLine(first) || inHotLine(last))
+        retireHotLine();  // what stays of them is kept where it is, as views into the buffer
+    const std::string_view prefix = first.substr(0, from.column);
+    const std::string_view suffix = last.substr(to.column);
+    auto asPiece = [](std::string_view v) { return v.empty() ? kNoText : v; };
+    std::vector<std::string_view> fresh;
+    fresh.reserve(k);
+    if (k == 1) {
+        if (lines[0].empty() && suffix.empty())
+            fresh.push_back(asPiece(prefix));
+        else if (lines[0].empty() && prefix.empty())
+            fresh.push_back(asPiece(suffix));
+        else
+            fresh.push_back(keepJoined(prefix, lines[0], suffix));
+    } else {
+        fresh.push_back(lines[0].empty() ? asPiece(prefix) : keepJoined(prefix, lines[0]));
+        for (std::size_t j = 1; j + 1 < k; ++j)
+            fresh.push_back(keep(lines[j]));
+        fresh.push_back(lines[k - 1].empty() ? asPiece(suffix) : keepJoined(lines[k - 1], suffix));
+    }
+    for (std::size_t i = from.line; i <= to.line; ++i)
+        liveBytes_ -= pieces_[i].size();
+    for (std::string_view p : fresh)
+        liveBytes_ += p.size();
+    const auto at = pieces_.begin() + static_cast<std::ptrdiff_t>(from.line);
+    const std::size_t common = std::min(removed, k);
+    std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(common), at);
+    if (k > removed)
+        pieces_.insert(at + static_cast<std::ptrdiff_t>(common), fresh.begin() + static_cast<std::ptrdiff_t>(common),
+                       fresh.end());
+    else if (removed > k)
+        pieces_.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
+    packIfMostlyDead();
+    return old;
+}
+
+PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector<std::string>& lines, bool typed)
+{
+    static const std::vector<std::string> kNothing{std::string()};
+    const std::vector<std::string>& text = lines.empty() ? kNothing : lines;
+    from = clampedPlace(from);
+    to = clampedPlace(to);
+    if (to < from)
+        std::swap(from, to);
+    const std::size_t k = text.size();
+    const PagePlace end = k == 1 ? PagePlace{from.line, from.column + text[0].size()}
+                                 : PagePlace{from.line + k - 1, text.back().size()};
+    if (from == to && k == 1 && text[0].empty())
+        return from;
+
+    // A CR or LF, typed or brought together, is for the page's own rule of line breaks.
+    bool plain = std::none_of(text.begin(), text.end(), [](const std::string& line) {
+        return line.find_first_of("\r\n") != std::string::npos;
+    });
+    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size()
+        && pieces_[from.line][from.column - 1] == '\r' && pieces_[to.line][to.column] == '\n')
+        plain = false;
+    if (!plain) {
+        // The text's own breaks, as loading reads them, tell where it ends.
+        std::vector<std::string> split;
+        for (std::size_t i = 0; i < k; ++i) {
+            std::vector<std::string> parts;
+            forEachPiece(text[i], [&](const char* start, std::size_t n) { parts.emplace_back(start, n); });
+            if (parts.empty())
+                parts.emplace_back();
+            if (i > 0 || split.empty())
+                split.emplace_back();
+            split.back().append(parts.front());
+            split.insert(split.end(), std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+        }
+        const PagePlace splitEnd = split.size() == 1 ? PagePlace{from.line, from.column + split[0].size()}
+                                                     : PagePlace{from.line + split.size() - 1, split.back().size()};
+        std::vector<std::string> whole(text);
+        whole.front().insert(0, pieces_[from.line].substr(0, from.column));
+        whole.back().append(pieces_[to.line].substr(to.column));
+        replacePieces(from.line, to.line - from.line + 1, std::move(whole));
+        return clampedPlace(splitEnd);
+    }
+
+    const bool recording = history_.recording();
+    std::size_t removed = 0;
+    std::vector<std::string> old = replaceRange(from, to, text, recording, removed);
+    if (recording) {
+        PageChange change;
+        change.at = from;
+        change.text = std::move(old);
+        change.breaks = k - 1;
+        change.lastLength = text.back().size();
+        change.typed = typed && from == to && k == 1;
+        history_.record(std::move(change));
+    }
+    notify(from.line, removed, k);
+    return end;
 }
 
 void emptyClosingLines(PageLines& lines)

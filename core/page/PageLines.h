@@ -6,22 +6,30 @@
 //
 // The pieces are views into storage of the page's own: a loaded file stays one buffer that its
 // pieces point into (no allocation per line), and edited pieces are copied into blocks beside it;
-// when most of the storage has become dead text it is packed into one buffer again.
+// when most of the storage has become dead text it is packed into one buffer again. A long line
+// that is being typed in gets a buffer of its own with room to grow, so that a keystroke moves
+// only the bytes after it.
+//
+// Every change is recorded in the page's history (EditHistory) as what it replaced, for undo and
+// redo; a new text or a clear starts the history afresh.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/page/EditHistory.h"
 #include "core/page/PageMemory.h"
+#include "core/page/PagePlace.h"
 
 namespace zentiro {
 
 class PageCodec;
 
-class PageLines {
+class PageLines : private EditHistory::Target {
 public:
     // Told after every change: pieces [first, first + removed) were replaced by the `inserted`
     // pieces that now stand at [first, first + inserted). The list always keeps at least one piece.
@@ -78,11 +86,42 @@ public:
     const PageCodec& codec() const { return *codec_; }
     void setCodec(const PageCodec& codec) { codec_ = &codec; }
 
+    // The code view's edits by place: the text from `from` to `to` becomes `lines` (n lines with
+    // n - 1 breaks between them), and where that text ends is returned. Only the bytes that
+    // change are copied, into the page and into the history; a text that holds a CR or an LF, or
+    // that makes a line break where it meets the text around it, goes the way of replacePieces.
+    // `typed` marks one typed character, which joins the typed characters before it in one step.
+    PagePlace replaceText(PagePlace from, PagePlace to, const std::vector<std::string>& lines, bool typed = false);
+
+    // Undo and redo of the page's steps; each tells where the change it made last now stands.
+    EditHistory& history() { return history_; }
+    const EditHistory& history() const { return history_; }
+    std::optional<EditHistory::Span> undo() { return history_.undo(*this); }
+    std::optional<EditHistory::Span> redo() { return history_.redo(*this); }
+
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
 private:
     void notify(std::size_t first, std::size_t removed, std::size_t inserted);
+    // The history hooks: capture() copies pieces [first, first + removed) before a change
+    // replaces them, and the change's notification records what replaced them.
+    void capture(std::size_t first, std::size_t removed);
+    void recordCaptured(std::size_t first, std::size_t removed, std::size_t inserted);
+    void applyChange(PageChange& change) override;
+    // Replaces the text from `from` to `to` by `lines` as they are, telling nobody; gives back
+    // the replaced text when asked and the number of pieces it took.
+    std::vector<std::string> replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
+                                          bool keepOld, std::size_t& removed);
+    void editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
+    void putBackEmptyRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs);
+    std::vector<std::pair<std::size_t, std::size_t>> takeOutEmptyLines();
+    std::vector<std::string> copies(PagePlace from, PagePlace to) const;
+    PagePlace clampedPlace(PagePlace p) const;
+    char* room(std::size_t bytes);
+    std::string_view keepJoined(std::string_view a, std::string_view b, std::string_view c = {});
+    bool inHotLine(std::string_view piece) const;
+    void retireHotLine();
     std::string_view keep(std::string_view text);  // a copy of the text in the page's storage
     void dropStorage();
     void packIfMostlyDead();
@@ -93,10 +132,17 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;
     std::size_t blockLeft_ = 0;
-    std::size_t storedBytes_ = 0;                 // bytes held in base_ and the blocks
+    std::size_t storedBytes_ = 0;                 // bytes held in base_, the blocks and retired lines
+                                                  // (not the hot line: its room is there to be typed in)
     std::size_t liveBytes_ = 0;                   // bytes of all pieces together
+    PageBuffer hotLine_;                          // the long line being typed in, with room to grow
+    std::vector<PageBuffer> retiredLines_;        // earlier such buffers, no longer changed in place
     std::vector<Listener*> listeners_;
     const PageCodec* codec_;
+
+    EditHistory history_;
+    bool captured_ = false;
+    std::vector<std::string> capturedPieces_;
 };
 
 // Empties, from the last line to the first, every line that is exactly the closing line "</HTML>";

@@ -1,6 +1,8 @@
-// Long random runs of every page-lines operation, checked step by step against a reference that
-// works on nothing but the plain page text (its lines found by splitting at CR LF), and against a
-// listener that rebuilds the pieces from the change notifications alone, as the code view does.
+// Long random runs against the plain reference of the page (tests/reference): every page-lines
+// operation checked step by step against the reference's page text and against a listener that
+// rebuilds the pieces from the change notifications alone, as the code view does; then the
+// program's commands, typing, pastes, undos and redos checked against a history that keeps a full
+// copy of the page text for every step.
 
 #include <gtest/gtest.h>
 
@@ -11,146 +13,14 @@
 #include <vector>
 
 #include "core/page/PageLines.h"
+#include "tests/reference/PageReference.h"
 
+using zentiro::EditHistory;
 using zentiro::PageLines;
+using zentiro::PagePlace;
+namespace reference = zentiro::reference;
 
 namespace {
-
-// The page text and each operation applied to it as a string.
-class ReferencePage {
-public:
-    const std::string& text() const { return text_; }
-
-    std::vector<std::string> pieces() const
-    {
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t at = text_.find("\r\n", start);
-            if (at == std::string::npos)
-                break;
-            out.push_back(text_.substr(start, at - start));
-            start = at + 2;
-        }
-        out.push_back(text_.substr(start));
-        return out;
-    }
-
-    std::size_t count() const
-    {
-        const auto p = pieces();
-        return p.size() - (p.back().empty() ? 1 : 0);
-    }
-
-    bool openEnd() const { return !pieces().back().empty(); }
-
-    std::string readLine(std::size_t i) const { return i < count() ? pieces()[i] : std::string(); }
-
-    void appendLine(const std::string& s)
-    {
-        if (openEnd())
-            text_ += "\r\n" + breaksAsLoaded(s);
-        else
-            text_ += breaksAsLoaded(s) + "\r\n";
-    }
-
-    void emptyLine(long long index, std::size_t cursorPiece)
-    {
-        if (index < -1)
-            return;
-        const std::size_t i = index == -1 ? cursorPiece : static_cast<std::size_t>(index);
-        if (i >= count())
-            return;
-        const auto [start, end] = span(i);
-        text_.erase(start, end - start);
-    }
-
-    void deleteLine(std::size_t i)
-    {
-        if (i >= count())
-            return;
-        auto [start, end] = span(i);
-        if (text_.compare(end, 2, "\r\n") == 0)
-            end += 2;
-        text_.erase(start, end - start);
-    }
-
-    void clear() { text_.clear(); }
-
-    void purge()
-    {
-        for (std::size_t i = count(); i-- > 0;)
-            if (readLine(i).empty())
-                deleteLine(i);
-    }
-
-    void emptyClosingLines()
-    {
-        for (std::size_t i = count(); i-- > 0;)
-            if (readLine(i) == "</HTML>")
-                emptyLine(static_cast<long long>(i), 0);
-    }
-
-    void load(std::string_view bytes)
-    {
-        text_.clear();
-        for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
-            if (bytes[i] == '\r') {
-                text_ += "\r\n";
-                if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                    ++i;
-            } else if (bytes[i] == '\n') {
-                text_ += "\r\n";
-            } else {
-                text_ += bytes[i];
-            }
-        }
-    }
-
-    void replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> with)
-    {
-        std::vector<std::string> p = pieces();
-        first = std::min(first, p.size());
-        removed = std::min(removed, p.size() - first);
-        p.erase(p.begin() + static_cast<std::ptrdiff_t>(first),
-                p.begin() + static_cast<std::ptrdiff_t>(first + removed));
-        for (std::string& piece : with)
-            piece = breaksAsLoaded(piece);
-        p.insert(p.begin() + static_cast<std::ptrdiff_t>(first), with.begin(), with.end());
-        text_.clear();
-        for (std::size_t k = 0; k < p.size(); ++k)
-            text_ += (k ? "\r\n" : "") + p[k];
-    }
-
-private:
-    // A text's breaks as loading finds them (CR LF, a lone CR, a lone LF), each made CR LF.
-    static std::string breaksAsLoaded(const std::string& s)
-    {
-        std::string out;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '\r' || s[i] == '\n') {
-                out += "\r\n";
-                if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-                    ++i;
-            } else {
-                out += s[i];
-            }
-        }
-        return out;
-    }
-
-    // Byte offsets of line i's characters.
-    std::pair<std::size_t, std::size_t> span(std::size_t i) const
-    {
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < i; ++k)
-            start = text_.find("\r\n", start) + 2;
-        const std::size_t end = text_.find("\r\n", start);
-        return {start, end == std::string::npos ? text_.size() : end};
-    }
-
-    std::string text_;
-};
 
 // Keeps its own copy of the pieces, changed only through the notifications.
 struct Mirror : PageLines::Listener {
@@ -196,14 +66,21 @@ public:
 
     std::string lineText()
     {
-        switch (below(10)) {
-        case 0:
-        case 1: return "";
-        case 2: return "</HTML>";
-        case 3: return "<HTML>";
-        case 4: return bytes(6, true);  // may hold CR LF, lone CR or LF, zero bytes
+        switch (below(50)) {
+        case 0: return std::string(4096 + below(6000), "xy"[below(2)]);  // a line long enough for a buffer of its own
+        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: return "";
+        case 10: case 11: case 12: case 13: case 14: return "</HTML>";
+        case 15: case 16: case 17: case 18: case 19: return "<HTML>";
+        case 20: case 21: case 22: case 23: case 24: return bytes(6, true);  // may hold CR LF, lone CR or LF, zero bytes
         default: return bytes(5, false);
         }
+    }
+
+    // A typed character: never a line break, which the code view types as a break of the page.
+    std::string typed()
+    {
+        static constexpr std::string_view kTyped = "ab<>/ =\"\t\x98\xFF\xC0\xE0";
+        return std::string(1, kTyped[below(kTyped.size())]);
     }
 
     // Mostly a valid index, sometimes just past the end, now and then far past it.
@@ -214,6 +91,14 @@ public:
         return below(count + 3);
     }
 
+    // A place in the page, sometimes past its end.
+    PagePlace place(const PageLines& page)
+    {
+        const std::size_t line = below(page.pieceCount() + (chance(5) ? 2 : 0));
+        const std::size_t length = line < page.pieceCount() ? page.piece(line).size() : 0;
+        return {line, chance(40) ? length : below(length + (chance(5) ? 3 : 1))};
+    }
+
 private:
     std::mt19937 rng_;
 };
@@ -221,7 +106,7 @@ private:
 std::string shown(std::string_view s)
 {
     std::string out;
-    for (unsigned char c : s) {
+    for (unsigned char c : s.substr(0, 40)) {
         if (c == '\r')
             out += "\\r";
         else if (c == '\n')
@@ -231,14 +116,41 @@ std::string shown(std::string_view s)
         else
             out += static_cast<char>(c);
     }
-    return out;
+    return s.size() > 40 ? out + "...(" + std::to_string(s.size()) + " bytes)" : out;
+}
+
+std::string shown(const std::vector<std::string>& lines)
+{
+    std::string out = "{";
+    for (const std::string& s : lines)
+        out += "\"" + shown(s) + "\" ";
+    return out + "}";
+}
+
+std::string shown(PagePlace p)
+{
+    return "(" + std::to_string(p.line) + "," + std::to_string(p.column) + ")";
+}
+
+void expectSame(const PageLines& model, const reference::Page& ref, const Mirror& mirror)
+{
+    ASSERT_EQ(model.text(), ref.text);
+    ASSERT_EQ(model.textSize(), ref.text.size());
+    ASSERT_EQ(model.count(), ref.count());
+    ASSERT_EQ(model.openEnd(), ref.openEnd());
+    ASSERT_EQ(model.pieces(), reference::pieces(ref.text));
+    for (std::size_t i = 0; i < model.count() + 2; ++i) {
+        ASSERT_EQ(model.readLine(i), ref.readLine(i)) << "line " << i;
+        ASSERT_EQ(model.line(i), ref.readLine(i)) << "line " << i;
+    }
+    ASSERT_EQ(mirror.pieces, model.pieces());
 }
 
 void runSequence(std::uint32_t seed, int steps)
 {
     Generator gen(seed);
     PageLines model;
-    ReferencePage ref;
+    reference::Page ref;
     Mirror mirror(model);
     model.addListener(&mirror);
 
@@ -278,7 +190,7 @@ void runSequence(std::uint32_t seed, int steps)
         } else if (roll < 66) {
             op = "purgeEmptyLines()";
             model.purgeEmptyLines();
-            ref.purge();
+            ref.purgeEmptyLines();
         } else if (roll < 69) {
             op = "emptyClosingLines()";
             zentiro::emptyClosingLines(model);
@@ -287,7 +199,7 @@ void runSequence(std::uint32_t seed, int steps)
             const std::string bytes = gen.bytes(40, true);
             op = "setText(" + shown(bytes) + ")";
             model.setText(bytes);
-            ref.load(bytes);
+            ref.setText(bytes);
         } else {
             const std::size_t pieces = model.pieceCount();
             const std::size_t first = gen.chance(5) ? pieces + gen.below(3) : gen.below(pieces + 1);
@@ -295,10 +207,7 @@ void runSequence(std::uint32_t seed, int steps)
             std::vector<std::string> with(gen.below(4));
             for (std::string& s : with)
                 s = gen.lineText();
-            op = "replacePieces(" + std::to_string(first) + ", " + std::to_string(removed) + ", {";
-            for (const std::string& s : with)
-                op += "\"" + shown(s) + "\" ";
-            op += "})";
+            op = "replacePieces(" + std::to_string(first) + ", " + std::to_string(removed) + ", " + shown(with) + ")";
             // The reference cannot leave a text without a piece, so an all-removing edit with
             // nothing put in gives the empty text in both.
             model.replacePieces(first, removed, with);
@@ -306,19 +215,316 @@ void runSequence(std::uint32_t seed, int steps)
         }
 
         SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + op);
-        ASSERT_EQ(model.text(), ref.text());
-        ASSERT_EQ(model.textSize(), ref.text().size());
-        ASSERT_EQ(model.count(), ref.count());
-        ASSERT_EQ(model.openEnd(), ref.openEnd());
-        ASSERT_EQ(model.pieces(), ref.pieces());
-        for (std::size_t i = 0; i < model.count() + 2; ++i) {
-            ASSERT_EQ(model.readLine(i), ref.readLine(i)) << "line " << i;
-            ASSERT_EQ(model.line(i), ref.readLine(i)) << "line " << i;
-        }
-        ASSERT_EQ(mirror.pieces, model.pieces());
+        expectSame(model, ref, mirror);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
     }
     model.removeListener(&mirror);
+}
+
+// The program's commands, the code view's edits and the keys that undo and redo them, on the
+// page lines and on the reference with its full copies, compared after every step.
+class Session {
+public:
+    Session(std::uint32_t seed, std::size_t stepLimit) : gen_(seed), mirror_(page_)
+    {
+        page_.addListener(&mirror_);
+        page_.history().setLimits({std::size_t(1) << 40, stepLimit});
+        history_.limit = stepLimit;
+    }
+    ~Session() { page_.removeListener(&mirror_); }
+
+    // One random step; the text says what it was.
+    std::string step()
+    {
+        const std::size_t roll = gen_.below(100);
+        if (roll < 2)
+            return newPage();
+        if (roll < 4)
+            return open();
+        if (roll < 14)
+            return dialogOk();
+        if (roll < 18)
+            return lineRemoval();
+        if (roll < 20)
+            return save();
+        if (roll < 21)
+            return finishPage();
+        if (roll < 23)
+            return runPage();
+        if (roll < 45)
+            return type();
+        if (roll < 53)
+            return edit();
+        if (roll < 57)
+            return pageOperation();
+        if (roll < 80)
+            return undo();
+        return redo();
+    }
+
+    void expectSame()
+    {
+        ::expectSame(page_, ref_, mirror_);
+        ASSERT_EQ(page_.history().undoSteps(), history_.undo.size());
+        ASSERT_EQ(page_.history().redoSteps(), history_.redo.size());
+        ASSERT_EQ(page_.history().canUndo(), !history_.undo.empty());
+        ASSERT_EQ(page_.history().canRedo(), !history_.redo.empty());
+    }
+
+    // Undoes every step, back to the page the last new page or open made, and redoes them all,
+    // as far as the steps undone before reach.
+    void undoAllAndRedoAll()
+    {
+        const std::string last = history_.redo.empty() ? ref_.text : history_.redo.front();
+        while (page_.undo()) {
+            ASSERT_TRUE(history_.takeBack(ref_.text));
+            expectSame();
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+        }
+        ASSERT_FALSE(history_.takeBack(ref_.text));
+        ASSERT_EQ(page_.text(), start_);
+        while (page_.redo()) {
+            ASSERT_TRUE(history_.doAgain(ref_.text));
+            expectSame();
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+        }
+        ASSERT_EQ(page_.text(), last);
+    }
+
+    bool stepsDropped() const { return history_.dropped; }
+
+private:
+    void noteStep(const std::string& before) { history_.step(before); }
+
+    std::string newPage()
+    {
+        {
+            const EditHistory::FreshStart fresh(page_.history());
+            page_.clear();
+            page_.appendLine("<HTML>");
+        }
+        ref_.text = "<HTML>\r\n";
+        freshStart();
+        return "new page";
+    }
+
+    std::string open()
+    {
+        const std::string file = gen_.bytes(60, true) + (gen_.chance(50) ? "\r\n</HTML>\r\n" : "");
+        {
+            const EditHistory::FreshStart fresh(page_.history());
+            page_.setText(file);
+            zentiro::emptyClosingLines(page_);
+        }
+        ref_.setText(file);
+        ref_.emptyClosingLines();
+        freshStart();
+        return "open " + shown(file);
+    }
+
+    void freshStart()
+    {
+        history_.clear();
+        start_ = ref_.text;
+    }
+
+    std::string dialogOk()
+    {
+        std::vector<std::string> lines(1 + gen_.below(gen_.chance(20) ? 40 : 4));
+        for (std::string& line : lines)
+            line = gen_.lineText();
+        const std::string before = ref_.text;
+        {
+            const EditHistory::Step one(page_.history());
+            for (const std::string& line : lines)
+                page_.appendLine(line);
+        }
+        for (const std::string& line : lines)
+            ref_.appendLine(line);
+        noteStep(before);
+        return "dialog OK " + shown(lines);
+    }
+
+    std::string lineRemoval()
+    {
+        const long long index = static_cast<long long>(gen_.below(ref_.count() + 2)) - 1;
+        const std::size_t cursor = gen_.below(page_.pieceCount());
+        const std::string before = ref_.text;
+        page_.emptyLine(index, cursor);
+        if (ref_.emptyLine(index, cursor))
+            noteStep(before);
+        return "line removal " + std::to_string(index + 1) + " (cursor " + std::to_string(cursor) + ")";
+    }
+
+    std::string save()
+    {
+        const std::string before = ref_.text;
+        page_.purgeEmptyLines();
+        if (ref_.purgeEmptyLines())
+            noteStep(before);
+        return "save";
+    }
+
+    std::string finishPage()
+    {
+        const std::string before = ref_.text;
+        {
+            const EditHistory::Step one(page_.history());
+            page_.purgeEmptyLines();
+            page_.appendLine("</HTML>");
+        }
+        ref_.purgeEmptyLines();
+        ref_.appendLine("</HTML>");
+        noteStep(before);
+        return "finish page";
+    }
+
+    // Run page: the closing line appended for the file and, once it is written, taken away
+    // again. At a closed end that leaves the page as it was, and no step; at an open end the
+    // break before the closing line stays.
+    std::string runPage()
+    {
+        const bool written = gen_.chance(80);
+        const std::string before = ref_.text;
+        {
+            EditHistory::Step one(page_.history());
+            const bool closed = !page_.openEnd();
+            page_.appendLine("</HTML>");
+            if (written) {
+                page_.deleteLine(page_.count() - 1);
+                if (closed)
+                    one.discard();
+            }
+        }
+        ref_.appendLine("</HTML>");
+        if (written)
+            ref_.deleteLine(ref_.count() - 1);
+        if (ref_.text != before)
+            noteStep(before);
+        else
+            history_.typedEnd.reset();
+        return written ? "run page" : "run page, the write failing";
+    }
+
+    std::string type()
+    {
+        PagePlace at = gen_.place(page_);
+        if (lastTyped_ && gen_.chance(75))
+            at = *lastTyped_;
+        const std::string ch = gen_.typed();
+        const std::string before = ref_.text;
+        const PagePlace end = page_.replaceText(at, at, {ch}, true);
+        bool changed = false;
+        const auto refEnd = ref_.replaceText({at.line, at.column}, {at.line, at.column}, {ch}, &changed);
+        const auto clamped = ref_.clamped(at.line, at.column);
+        (void)changed;
+        history_.typed(before, clamped, refEnd);
+        EXPECT_EQ(end.line, refEnd.first);
+        EXPECT_EQ(end.column, refEnd.second);
+        lastTyped_ = end;
+        return "type \"" + shown(ch) + "\" at " + shown(at);
+    }
+
+    // Paste, cut, delete, Backspace, Enter: one replacement of the text between two places.
+    std::string edit()
+    {
+        const PagePlace from = gen_.place(page_);
+        const PagePlace to = gen_.chance(30) ? from : gen_.place(page_);
+        std::vector<std::string> lines;
+        switch (gen_.below(4)) {
+        case 0: lines = {""}; break;      // cut, delete
+        case 1: lines = {"", ""}; break;  // Enter
+        default:
+            lines.resize(1 + gen_.below(3));  // paste
+            for (std::string& line : lines)
+                line = gen_.chance(80) ? gen_.bytes(6, false) : gen_.lineText();
+            break;
+        }
+        const std::string before = ref_.text;
+        page_.replaceText(from, to, lines);
+        bool changed = false;
+        ref_.replaceText({from.line, from.column}, {to.line, to.column}, lines, &changed);
+        if (changed)
+            noteStep(before);
+        lastTyped_.reset();
+        return "replace " + shown(from) + "-" + shown(to) + " by " + shown(lines);
+    }
+
+    // The page lines' own operations, each one step.
+    std::string pageOperation()
+    {
+        const std::string before = ref_.text;
+        bool changed = false;
+        std::string op;
+        switch (gen_.below(3)) {
+        case 0: {
+            const std::string s = gen_.lineText();
+            page_.appendLine(s);
+            changed = ref_.appendLine(s);
+            op = "appendLine(" + shown(s) + ")";
+            break;
+        }
+        case 1: {
+            const std::size_t i = gen_.index(ref_.count());
+            page_.deleteLine(i);
+            changed = ref_.deleteLine(i);
+            op = "deleteLine(" + std::to_string(i) + ")";
+            break;
+        }
+        default: {
+            const std::size_t first = gen_.below(page_.pieceCount() + 1);
+            const std::size_t removed = gen_.below(3);
+            std::vector<std::string> with(gen_.below(3));
+            for (std::string& s : with)
+                s = gen_.lineText();
+            page_.replacePieces(first, removed, with);
+            changed = ref_.replacePieces(first, removed, with);
+            op = "replacePieces(" + std::to_string(first) + ", " + std::to_string(removed) + ", " + shown(with) + ")";
+            break;
+        }
+        }
+        if (changed)
+            noteStep(before);
+        return op;
+    }
+
+    std::string undo()
+    {
+        const bool done = page_.undo().has_value();
+        EXPECT_EQ(done, history_.takeBack(ref_.text));
+        return "undo";
+    }
+
+    std::string redo()
+    {
+        const bool done = page_.redo().has_value();
+        EXPECT_EQ(done, history_.doAgain(ref_.text));
+        return "redo";
+    }
+
+    Generator gen_;
+    PageLines page_;
+    Mirror mirror_;
+    reference::Page ref_;
+    reference::History history_;
+    std::string start_;
+    std::optional<PagePlace> lastTyped_;
+};
+
+void runSession(std::uint32_t seed, int steps, std::size_t stepLimit)
+{
+    Session session(seed, stepLimit);
+    std::string recent;  // the last few steps, for the message of a failure
+    for (int step = 0; step < steps; ++step) {
+        const std::string op = session.step();
+        recent = (recent.size() > 600 ? recent.substr(recent.size() - 600) : recent) + "\n  " + op;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ", after:" + recent);
+        session.expectSame();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": undo of everything, then redo");
+    if (!session.stepsDropped())
+        session.undoAllAndRedoAll();
 }
 
 }  // namespace
@@ -327,6 +533,24 @@ TEST(PageLinesRandom, AgreesWithThePageTextAndItsMirror)
 {
     for (std::uint32_t seed : {1u, 2u, 3u, 20240601u, 77u, 4242u}) {
         runSequence(seed, 5000);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST(PageLinesRandom, UndoAndRedoAgreeWithFullCopiesOfThePage)
+{
+    for (std::uint32_t seed : {5u, 6u, 7u, 8u, 99u, 31337u}) {
+        runSession(seed, 4000, 10000);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST(PageLinesRandom, ABoundedHistoryDropsTheOldestSteps)
+{
+    for (std::uint32_t seed : {11u, 12u, 13u}) {
+        runSession(seed, 4000, 12);
         if (testing::Test::HasFatalFailure())
             return;
     }

@@ -162,7 +162,8 @@ private Q_SLOTS:
         key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // the break
         key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // "<B>", typed in one go
         QCOMPARE(page_->text(), std::string("<HTML>\r\n"));
-        QCOMPARE(view_->position(), at(1, 0));
+        // The cursor stays on a line of the page, not on the unnumbered row after the last break.
+        QCOMPARE(view_->position(), at(0, 6));
         key(view_.get(), Qt::Key_Z, Qt::ControlModifier);  // nothing more
         QCOMPARE(page_->text(), std::string("<HTML>\r\n"));
         key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
@@ -170,13 +171,36 @@ private Q_SLOTS:
         key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(page_->text(), typed);
         QCOMPARE(view_->position(), at(2, 1));
-        // A change of the program's own ends the history: undo never fights the dialogs.
+        // The program's changes are steps of the same history; a new one drops what could be redone.
         key(view_.get(), Qt::Key_Z, Qt::ControlModifier);
         page_->appendLine("<Br>");
-        QVERIFY(!view_->canUndo() && !view_->canRedo());
+        QVERIFY(view_->canUndo() && !view_->canRedo());
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<B>\r\n<Br>\r\n"));
         key(view_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<B>\r\n"));
+        QCOMPARE(view_->position(), at(1, 3));
         key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(page_->text(), std::string("<HTML>\r\n<B>\r\n<Br>\r\n"));
+        QCOMPARE(view_->position(), at(2, 4));
+    }
+
+    void undoAndRedoInTheReadOnlyState()
+    {
+        // The user cannot type, but may take back what the program added, and bring it back.
+        page_->setText("<HTML>\r\n");
+        view_->setFocus();
+        page_->appendLine("<Br>");
+        page_->appendLine("<HR>");
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<Br>\r\n"));
+        QCOMPARE(view_->position(), at(1, 4));
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n"));
+        key(view_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<Br>\r\n"));
+        key(view_.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(page_->text(), std::string("<HTML>\r\n<Br>\r\n<HR>\r\n"));
+        QVERIFY(view_->isReadOnly());
     }
 
     void readOnlyRefusesEditsButNavigatesAndCopies_data()
@@ -191,7 +215,6 @@ private Q_SLOTS:
         QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << QString();
         QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << QString();
         QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << QString();
-        QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << QString();
     }
 
     void readOnlyRefusesEditsButNavigatesAndCopies()
@@ -202,7 +225,7 @@ private Q_SLOTS:
         page_->setText(gui::bytes(u"<HTML>\r\n<p>Привет</p>\r\n"));
         editable();
         view_->setPosition(1, 3);
-        gui::type(view_.get(), QStringLiteral("!"));  // an edit for undo to find
+        gui::type(view_.get(), QStringLiteral("!"));
         view_->setReadOnly(true);
         const std::string before = page_->text();
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));

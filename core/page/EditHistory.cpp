@@ -1,0 +1,191 @@
+#include "core/page/EditHistory.h"
+
+#include <algorithm>
+
+namespace zentiro {
+
+PagePlace PageChange::end() const
+{
+    if (breaks == 0)
+        return {at.line, at.column + lastLength};
+    return {at.line + breaks, lastLength};
+}
+
+std::size_t PageChange::memory() const
+{
+    std::size_t bytes = sizeof(PageChange) + text.capacity() * sizeof(std::string)
+                        + runs.capacity() * sizeof(runs[0]);
+    for (const std::string& piece : text)
+        bytes += piece.size();
+    return bytes;
+}
+
+std::size_t EditHistory::memoryOf(const std::vector<PageChange>& changes)
+{
+    std::size_t bytes = sizeof(Entry);
+    for (const PageChange& c : changes)
+        bytes += c.memory();
+    return bytes;
+}
+
+EditHistory::Span EditHistory::spanOf(const PageChange& change)
+{
+    if (change.kind == PageChange::Kind::EmptyLines) {
+        const PagePlace first{change.runs.empty() ? 0 : change.runs.front().first, 0};
+        return {first, first};
+    }
+    return {change.at, change.end()};
+}
+
+bool EditHistory::joinTyping(const PageChange& change)
+{
+    if (!typing_ || !change.typed || undo_.empty() || change.breaks != 0 || change.text.size() != 1
+        || !change.text.front().empty())
+        return false;
+    Entry& last = undo_.back();
+    if (last.changes.size() != 1)
+        return false;
+    PageChange& typed = last.changes.front();
+    if (typed.kind != PageChange::Kind::Text || !typed.typed || typed.breaks != 0 || change.at != typed.end())
+        return false;
+    typed.lastLength += change.lastLength;
+    return true;
+}
+
+void EditHistory::record(PageChange change)
+{
+    if (!recording())
+        return;
+    if (depth_ > 0) {
+        open_.changes.push_back(std::move(change));
+        return;
+    }
+    if (joinTyping(change))
+        return;
+    const bool typed = change.typed;
+    Entry entry;
+    entry.changes.push_back(std::move(change));
+    commit(std::move(entry));
+    typing_ = typed;
+}
+
+void EditHistory::commit(Entry entry)
+{
+    for (const Entry& e : redo_)
+        memory_ -= e.memory;
+    redo_.clear();
+    entry.memory = memoryOf(entry.changes);
+    memory_ += entry.memory;
+    undo_.push_back(std::move(entry));
+    typing_ = false;
+    fitLimits(Keep::Undo);
+}
+
+void EditHistory::fitLimits(Keep keep)
+{
+    // The step just done, undone or redone stays, whatever its size. The oldest steps go first,
+    // then the redo steps furthest from the page as it is.
+    while (memory_ > limits_.bytes || undo_.size() + redo_.size() > limits_.steps) {
+        if (undo_.size() > (keep == Keep::Undo ? 1u : 0u)) {
+            memory_ -= undo_.front().memory;
+            undo_.pop_front();
+        } else if (redo_.size() > (keep == Keep::Redo ? 1u : 0u)) {
+            memory_ -= redo_.front().memory;
+            redo_.pop_front();
+        } else {
+            break;
+        }
+    }
+}
+
+std::optional<EditHistory::Span> EditHistory::undo(Target& page)
+{
+    if (!canUndo())
+        return std::nullopt;
+    Entry entry = std::move(undo_.back());
+    undo_.pop_back();
+    memory_ -= entry.memory;
+    ++paused_;
+    for (auto c = entry.changes.rbegin(); c != entry.changes.rend(); ++c)
+        page.applyChange(*c);
+    --paused_;
+    const Span span = spanOf(entry.changes.front());
+    entry.memory = memoryOf(entry.changes);
+    memory_ += entry.memory;
+    redo_.push_back(std::move(entry));
+    typing_ = false;
+    fitLimits(Keep::Redo);
+    return span;
+}
+
+std::optional<EditHistory::Span> EditHistory::redo(Target& page)
+{
+    if (!canRedo())
+        return std::nullopt;
+    Entry entry = std::move(redo_.back());
+    redo_.pop_back();
+    memory_ -= entry.memory;
+    ++paused_;
+    for (PageChange& c : entry.changes)
+        page.applyChange(c);
+    --paused_;
+    const Span span = spanOf(entry.changes.back());
+    entry.memory = memoryOf(entry.changes);
+    memory_ += entry.memory;
+    undo_.push_back(std::move(entry));
+    typing_ = false;  // what is typed next follows a redo, it does not join the redone step
+    fitLimits(Keep::Undo);
+    return span;
+}
+
+void EditHistory::clear()
+{
+    undo_.clear();
+    redo_.clear();
+    open_ = Entry();
+    memory_ = 0;
+    typing_ = false;
+}
+
+void EditHistory::setLimits(Limits limits)
+{
+    limits_ = limits;
+    fitLimits(Keep::Undo);
+}
+
+EditHistory::Step::Step(EditHistory& history) : history_(history), mark_(history.open_.changes.size())
+{
+    ++history_.depth_;
+    history_.typing_ = false;  // a command between typed characters parts them
+}
+
+EditHistory::Step::~Step()
+{
+    if (--history_.depth_ > 0)
+        return;
+    Entry entry = std::move(history_.open_);
+    history_.open_ = Entry();
+    if (entry.changes.empty())
+        return;
+    history_.commit(std::move(entry));
+}
+
+void EditHistory::Step::discard()
+{
+    std::vector<PageChange>& changes = history_.open_.changes;
+    if (mark_ < changes.size())
+        changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(mark_), changes.end());
+}
+
+EditHistory::FreshStart::FreshStart(EditHistory& history) : history_(history)
+{
+    ++history_.paused_;
+}
+
+EditHistory::FreshStart::~FreshStart()
+{
+    --history_.paused_;
+    history_.clear();
+}
+
+}  // namespace zentiro
