@@ -82,12 +82,67 @@ bool PageLines::openEnd() const
 
 std::string PageLines::readLine(std::size_t index) const
 {
-    return index < count() ? std::string(pieces_[index]) : std::string();
+    return index < count() ? std::string(whole(index)) : std::string();
 }
 
 std::vector<std::string> PageLines::pieces() const
 {
-    return std::vector<std::string>(pieces_.begin(), pieces_.end());
+    std::vector<std::string> out;
+    out.reserve(pieces_.size());
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        out.emplace_back(whole(i));
+    return out;
+}
+
+std::string_view PageLines::piece(std::size_t i) const
+{
+    if (gapOpen(pieces_[i]))
+        closeGap();
+    return pieces_[i];
+}
+
+PageLines::Parts PageLines::pieceParts(std::size_t i) const
+{
+    const std::string_view p = pieces_[i];
+    if (!gapOpen(p))
+        return {p, kNoText};
+    const char* const d = hotLine_.data();
+    const std::size_t after = hotSize_ - hotGap_;
+    return {{d, hotGap_}, {d + hotLine_.capacity() - after, after}};
+}
+
+std::string_view PageLines::pieceBytes(std::size_t i, std::size_t from, std::size_t to, std::string& scratch) const
+{
+    const Parts parts = pieceParts(i);
+    to = std::min(to, parts.size());
+    from = std::min(from, to);
+    const std::size_t split = parts.front.size();
+    if (to <= split)
+        return parts.front.substr(from, to - from);
+    if (from >= split)
+        return parts.back.substr(from - split, to - from);
+    scratch.assign(parts.front.substr(from));
+    scratch.append(parts.back.substr(0, to - split));
+    return scratch;
+}
+
+char PageLines::byteAt(std::size_t i, std::size_t at) const
+{
+    const Parts parts = pieceParts(i);
+    return at < parts.front.size() ? parts.front[at] : parts.back[at - parts.front.size()];
+}
+
+void PageLines::moveGap(std::size_t to) const
+{
+    // The bytes between the gap's place and its new one cross it: nothing else moves.
+    char* const d = hotLine_.data();
+    const std::size_t after = hotSize_ - hotGap_;
+    char* const back = d + hotLine_.capacity() - after;
+    if (to < hotGap_)
+        std::memmove(back - (hotGap_ - to), d + to, hotGap_ - to);
+    else if (to > hotGap_)
+        std::memmove(d + hotGap_, back, to - hotGap_);
+    hotGap_ = to;
 }
 
 char* PageLines::room(std::size_t bytes)
@@ -140,9 +195,11 @@ void PageLines::retireHotLine()
     // Once another piece may point into it, the buffer is ordinary storage: never changed again.
     if (!hotLine_.data())
         return;
+    closeGap();
     storedBytes_ += hotLine_.capacity();
     retiredLines_.push_back(std::move(hotLine_));
     hotLine_ = PageBuffer();
+    hotSize_ = hotGap_ = 0;
 }
 
 void PageLines::dropStorage()
@@ -153,6 +210,7 @@ void PageLines::dropStorage()
     blockLeft_ = 0;
     storedBytes_ = 0;
     hotLine_ = PageBuffer();
+    hotSize_ = hotGap_ = 0;
     retiredLines_.clear();
 }
 
@@ -162,10 +220,13 @@ void PageLines::packIfMostlyDead()
         return;
     PageBuffer packed(liveBytes_);
     char* to = packed.data();
-    for (std::string_view p : pieces_) {
-        if (!p.empty())
-            std::memcpy(to, p.data(), p.size());
-        to += p.size();
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Parts parts = pieceParts(i);
+        for (std::string_view part : {parts.front, parts.back}) {
+            if (!part.empty())
+                std::memcpy(to, part.data(), part.size());
+            to += part.size();
+        }
     }
     dropStorage();
     base_ = std::move(packed);
@@ -326,9 +387,11 @@ std::string PageLines::text() const
             *at++ = '\r';
             *at++ = '\n';
         }
-        if (!pieces_[i].empty()) {
-            std::memcpy(at, pieces_[i].data(), pieces_[i].size());
-            at += pieces_[i].size();
+        const Parts parts = pieceParts(i);
+        for (std::string_view part : {parts.front, parts.back}) {
+            if (!part.empty())
+                std::memcpy(at, part.data(), part.size());
+            at += part.size();
         }
     }
     return out;
@@ -445,14 +508,25 @@ void PageLines::notify(std::size_t first, std::size_t removed, std::size_t inser
         l->piecesReplaced(first, removed, inserted);
 }
 
+void PageLines::notifyEdit(std::size_t piece, InPiece edit)
+{
+    if (captured_) {
+        captured_ = false;
+        recordCaptured(piece, 1, 1);
+    }
+    for (Listener* l : listeners_)
+        l->pieceEdited(piece, edit.at, edit.removed, edit.inserted);
+}
+
 // --- The history hooks ---------------------------------------------------------------------
 
 void PageLines::capture(std::size_t first, std::size_t removed)
 {
     if (!history_.recording())
         return;
-    capturedPieces_.assign(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                           pieces_.begin() + static_cast<std::ptrdiff_t>(first + removed));
+    capturedPieces_.clear();
+    for (std::size_t i = first; i < first + removed; ++i)
+        capturedPieces_.emplace_back(whole(i));
     captured_ = true;
 }
 
@@ -511,10 +585,14 @@ void PageLines::applyChange(PageChange& change)
     std::size_t removed = 0;
     std::vector<std::string> old = replaceRange(from, to, change.text, true, removed);
     const std::size_t inserted = change.text.size();
+    const InPiece edit{from.column, to.column - from.column, change.text[0].size()};
     change.breaks = inserted - 1;
     change.lastLength = change.text.back().size();
     change.text = std::move(old);
-    notify(from.line, removed, inserted);
+    if (removed == 1 && inserted == 1)
+        notifyEdit(from.line, edit);
+    else
+        notify(from.line, removed, inserted);
 }
 
 PagePlace PageLines::clampedPlace(PagePlace p) const
@@ -526,14 +604,15 @@ PagePlace PageLines::clampedPlace(PagePlace p) const
 
 std::vector<std::string> PageLines::copies(PagePlace from, PagePlace to) const
 {
+    std::string scratch;
     if (from.line == to.line)
-        return {std::string(pieces_[from.line].substr(from.column, to.column - from.column))};
+        return {std::string(pieceBytes(from.line, from.column, to.column, scratch))};
     std::vector<std::string> out;
     out.reserve(to.line - from.line + 1);
-    out.emplace_back(pieces_[from.line].substr(from.column));
+    out.emplace_back(whole(from.line).substr(from.column));
     for (std::size_t i = from.line + 1; i < to.line; ++i)
-        out.emplace_back(pieces_[i]);
-    out.emplace_back(pieces_[to.line].substr(0, to.column));
+        out.emplace_back(whole(i));
+    out.emplace_back(whole(to.line).substr(0, to.column));
     return out;
 }
 
@@ -541,34 +620,68 @@ void PageLines::editInPiece(std::size_t i, std::size_t from, std::size_t to, std
 {
     const std::string_view piece = pieces_[i];
     const std::size_t n = piece.size() - (to - from) + bytes.size();
-    std::string_view result = kNoText;
-    if (n == 0) {
-        // nothing left of the piece
-    } else if (inHotLine(piece) && n <= hotLine_.capacity()) {
-        // The line being typed in: only the bytes after the edit move.
-        char* const d = hotLine_.data();
-        if (to < piece.size() && from + bytes.size() != to)
-            std::memmove(d + from + bytes.size(), d + to, piece.size() - to);
-        if (!bytes.empty())
-            std::memcpy(d + from, bytes.data(), bytes.size());
-        result = {d, n};
-    } else if (n < kLongLine) {
-        result = keepJoined(piece.substr(0, from), bytes, piece.substr(to));
-    } else {
-        // A long line moves into a buffer of its own, with room for what is typed next.
-        retireHotLine();
-        PageBuffer line(n + n / 2 + kLongLine);
-        char* at = line.data();
-        for (std::string_view part : {piece.substr(0, from), bytes, piece.substr(to)}) {
-            if (!part.empty())
-                std::memcpy(at, part.data(), part.size());
-            at += part.size();
-        }
-        hotLine_ = std::move(line);
-        result = {hotLine_.data(), n};
+    if (n >= kLongLine || inHotLine(piece)) {
+        if (inHotLine(piece) && n <= hotLine_.capacity())
+            editHotLine(i, from, to, bytes);
+        else
+            makeHotLine(i, from, to, bytes);
+        return;
     }
     liveBytes_ = liveBytes_ - piece.size() + n;
-    pieces_[i] = result;
+    pieces_[i] = n == 0 ? kNoText : keepJoined(piece.substr(0, from), bytes, piece.substr(to));
+}
+
+void PageLines::editHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
+{
+    // The gap goes to the end of the replaced bytes, takes them in and gives room for the new.
+    moveGap(to);
+    hotGap_ = from;
+    hotSize_ -= to - from;
+    if (!bytes.empty())
+        std::memcpy(hotLine_.data() + hotGap_, bytes.data(), bytes.size());
+    hotGap_ += bytes.size();
+    hotSize_ += bytes.size();
+    liveBytes_ = liveBytes_ - pieces_[i].size() + hotSize_;
+    pieces_[i] = {hotLine_.data(), hotSize_};
+    if (hotSize_ == 0) {
+        pieces_[i] = kNoText;
+        hotLine_ = PageBuffer();
+        hotSize_ = hotGap_ = 0;
+    }
+}
+
+void PageLines::makeHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
+{
+    // A long line moves into a buffer of its own: what comes before the edit and the edit's bytes
+    // at its start, the rest at its end, the gap between them to be typed in.
+    const bool wasHot = inHotLine(pieces_[i]);
+    const Parts parts = pieceParts(i);
+    const std::size_t size = parts.size();
+    const std::size_t n = size - (to - from) + bytes.size();
+    PageBuffer line(n + n / 2 + kLongLine);
+    std::string scratch;
+    char* const d = line.data();
+    const std::string_view before = pieceBytes(i, 0, from, scratch);
+    if (!before.empty())
+        std::memcpy(d, before.data(), before.size());
+    if (!bytes.empty())
+        std::memcpy(d + from, bytes.data(), bytes.size());
+    const std::string_view after = pieceBytes(i, to, size, scratch);
+    if (!after.empty())
+        std::memcpy(d + line.capacity() - after.size(), after.data(), after.size());
+    const std::string_view old = pieces_[i];
+    if (!wasHot) {
+        retireHotLine();
+        // Nothing else points into the bytes the line leaves: the loaded file's pages they take
+        // can go back to the system.
+        if (base_.data() && old.data() >= base_.data() && old.data() + old.size() <= base_.data() + base_.size())
+            storedBytes_ -= base_.release(static_cast<std::size_t>(old.data() - base_.data()), old.size());
+    }
+    hotLine_ = std::move(line);
+    hotSize_ = n;
+    hotGap_ = from + bytes.size();
+    liveBytes_ = liveBytes_ - size + n;
+    pieces_[i] = {hotLine_.data(), n};
 }
 
 std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
@@ -584,8 +697,8 @@ std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, c
         packIfMostlyDead();
         return old;
     }
-    const std::string_view first = pieces_[from.line];
-    const std::string_view last = pieces_[to.line];
+    const std::string_view first = whole(from.line);
+    const std::string_view last = whole(to.line);
     if (inHotLine(first) || inHotLine(last))
         retireHotLine();  // what stays of them is kept where it is, as views into the buffer
     const std::string_view prefix = first.substr(0, from.column);
@@ -641,7 +754,7 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
         return line.find_first_of("\r\n") != std::string::npos;
     });
     if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size()
-        && pieces_[from.line][from.column - 1] == '\r' && pieces_[to.line][to.column] == '\n')
+        && byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
         plain = false;
     if (!plain) {
         // The text's own breaks, as loading reads them, tell where it ends.
@@ -659,8 +772,8 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
         const PagePlace splitEnd = split.size() == 1 ? PagePlace{from.line, from.column + split[0].size()}
                                                      : PagePlace{from.line + split.size() - 1, split.back().size()};
         std::vector<std::string> whole(text);
-        whole.front().insert(0, pieces_[from.line].substr(0, from.column));
-        whole.back().append(pieces_[to.line].substr(to.column));
+        whole.front().insert(0, this->whole(from.line).substr(0, from.column));
+        whole.back().append(this->whole(to.line).substr(to.column));
         replacePieces(from.line, to.line - from.line + 1, std::move(whole));
         return clampedPlace(splitEnd);
     }
@@ -677,7 +790,10 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
         change.typed = typed && from == to && k == 1;
         history_.record(std::move(change));
     }
-    notify(from.line, removed, k);
+    if (removed == 1 && k == 1)
+        notifyEdit(from.line, {from.column, to.column - from.column, text[0].size()});
+    else
+        notify(from.line, removed, k);
     return end;
 }
 
