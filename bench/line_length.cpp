@@ -173,24 +173,41 @@ int main(int argc, char** argv)
     view.setFocus();
     QApplication::processEvents();
 
+    const long rssBefore = statusKb("VmRSS");
+    // Opened as the program opens a file: read into page memory, the closing-line scan.
+    const QString path = QDir::temp().filePath(QStringLiteral("zentiro-line-length-%1.htm").arg(getpid()));
     std::size_t fileBytes = 0;
-    QElapsedTimer t;
-    double open = 0;
     {
-        std::string bytes = makePage(shape);
+        const std::string bytes = makePage(shape);
         fileBytes = bytes.size();
-        t.start();
-        page.setText(bytes);
-        if (shape == "closing")
-            emptyClosingLines(page);
-        view.viewport()->repaint();
-        open = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+            return 1;
     }
+    QElapsedTimer t;
+    t.start();
+    BufferResult read = readPageBuffer(path.toStdString());
+    page.setText(std::move(read.bytes));
+    emptyClosingLines(page);
+    view.viewport()->repaint();
+    const double open = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const long rssOpen = statusKb("VmRSS");
+    const long peakOpen = statusKb("VmHWM");
+
+    // Ctrl+End at once after the open, the states of the page not read yet: the key and its
+    // paint, then until the colours are read.
+    t.start();
+    press(&view, Qt::Key_End, Qt::ControlModifier);
+    view.viewport()->repaint();
+    const double firstEnd = static_cast<double>(t.nsecsElapsed()) / 1e3;
+    settle(view);
+    const double firstEndSettled = static_cast<double>(t.nsecsElapsed()) / 1e3;
+    press(&view, Qt::Key_Home, Qt::ControlModifier);
     settle(view);
 
     // The cursor in the middle of the page's middle line, and that part on screen.
     const std::size_t line = page.count() / 2;
-    const std::size_t middle = page.line(line).size() / 2;
+    const std::size_t middle = page.pieceSize(line) / 2;
     view.setPosition(line, middle);
     view.centerCursor();
     settle(view);
@@ -199,28 +216,30 @@ int main(int argc, char** argv)
     const double typedMiddle = timed(n, [&](int i) { press(&view, Qt::Key_unknown, {}, QString(QChar('a' + i % 26))); });
     const double typedBack = timed(n, [&](int) { press(&view, Qt::Key_Backspace, {}); });
     settle(view);
-    view.setPosition(line, page.line(line).size());
+    view.setPosition(line, page.pieceSize(line));
     settle(view);
     const double typedEnd = timed(n, [&](int i) { press(&view, Qt::Key_unknown, {}, QString(QChar('a' + i % 26))); });
     settle(view);
     const long rssTyped = statusKb("VmRSS");
+    const long peakTyped = statusKb("VmHWM");
 
     // Ctrl+End from the page's start: the key and the paint it causes (the reading of the
-    // highlight states that may go on afterwards is not waited for), then until it settled.
+    // highlight states that may go on afterwards while the program waits is not counted), then
+    // until everything settled.
     std::vector<double> ends, endsSettled;
     for (int i = 0; i < 20; ++i) {
         press(&view, Qt::Key_Home, Qt::ControlModifier);
         settle(view);
         t.start();
         press(&view, Qt::Key_End, Qt::ControlModifier);
-        QApplication::processEvents();
+        view.viewport()->repaint();
         ends.push_back(static_cast<double>(t.nsecsElapsed()) / 1e3);
         settle(view);
         endsSettled.push_back(static_cast<double>(t.nsecsElapsed()) / 1e3);
     }
     const long rssEnd = statusKb("VmRSS");
+    const long peakEnd = statusKb("VmHWM");
 
-    const QString path = QDir::temp().filePath(QStringLiteral("zentiro-line-length-%1.htm").arg(getpid()));
     t.start();
     const FileError saved = writePageFile(path.toStdString(), page);
     const double save = static_cast<double>(t.nsecsElapsed()) / 1e3;
@@ -240,13 +259,16 @@ int main(int argc, char** argv)
 
     const double file = static_cast<double>(fileBytes);
     auto ratio = [&](long kb) { return static_cast<double>(kb) * 1024 / file; };
-    std::printf("%-8s file %.1f MB  open+paint %.1f ms\n", shape.c_str(), file / 1e6, open);
+    std::printf("%-8s file %.1f MB  open+paint %.1f ms  RSS %.1f MB (%.2f x)  first ctrl+end %.1f us (settled %.1f us)\n",
+                shape.c_str(), file / 1e6, open, rssOpen / 1024.0, ratio(rssOpen), firstEnd, firstEndSettled);
     std::printf("%-8s paint %.1f us  key mid %.1f us  backspace %.1f us  key end %.1f us  ctrl+end %.1f us "
                 "(settled %.1f us)  save %.1f us%s\n",
                 shape.c_str(), paint, typedMiddle, typedBack, typedEnd, median(ends), median(endsSettled), save,
                 saved == FileError::None ? "" : " (FAILED)");
     std::printf("%-8s idle %.4f %% of a core (%lld paints, blinking %s)\n", shape.c_str(), idle, blinkPaints,
                 view.cursorBlinking() ? "yes" : "no");
+    std::printf("%-8s RSS before the page %.1f MB; peak after the open %.1f MB, after typing %.1f MB, after ctrl+end %.1f MB\n",
+                shape.c_str(), rssBefore / 1024.0, peakOpen / 1024.0, peakTyped / 1024.0, peakEnd / 1024.0);
     std::printf("%-8s RSS typed %.1f MB (%.2f x)  after ctrl+end %.1f MB (%.2f x)  after save %.1f MB (%.2f x)  "
                 "peak %.1f MB (%.2f x)\n",
                 shape.c_str(), rssTyped / 1024.0, ratio(rssTyped), rssEnd / 1024.0, ratio(rssEnd), rssSaved / 1024.0,

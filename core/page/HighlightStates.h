@@ -37,7 +37,7 @@ public:
     // How long a reading may go on: nothing is read once it is spent.
     class Budget {
     public:
-        explicit Budget(std::chrono::milliseconds time) : until_(std::chrono::steady_clock::now() + time) {}
+        explicit Budget(std::chrono::microseconds time) : until_(std::chrono::steady_clock::now() + time) {}
         static Budget unlimited() { return Budget(std::chrono::hours(24 * 365)); }
         bool spent() const { return std::chrono::steady_clock::now() >= until_; }
 

@@ -229,13 +229,17 @@ std::size_t PageColumns::previousStart(std::size_t line, std::size_t byte)
     return byte <= f ? f : characterStart(line, byte - 1);
 }
 
+PageCharacter PageColumns::characterAt(std::size_t line, std::size_t byte) const
+{
+    // A character is read from its start, four bytes at most.
+    const Stretch s = stretch(line, byte, std::min(page_.pieceSize(line), byte + 4));
+    return page_.codec().characterAt(s.bytes, 0);
+}
+
 std::size_t PageColumns::nextStart(std::size_t line, std::size_t byte) const
 {
     const std::size_t size = page_.pieceSize(line);
-    if (byte >= size)
-        return size;
-    const Stretch s = stretch(line, byte, std::min(size, byte + 4));
-    return byte + page_.codec().characterAt(s.bytes, 0).length;
+    return byte >= size ? size : byte + characterAt(line, byte).length;
 }
 
 std::size_t PageColumns::columnOf(std::size_t line, std::size_t byte)

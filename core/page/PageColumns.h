@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/page/PageCodec.h"
+
 namespace zentiro {
 
 class PageLines;
@@ -42,6 +44,8 @@ public:
     std::size_t characterStart(std::size_t line, std::size_t byte);
     std::size_t previousStart(std::size_t line, std::size_t byte);
     std::size_t nextStart(std::size_t line, std::size_t byte) const;
+    // The character that starts at `byte` (< the line's end).
+    PageCharacter characterAt(std::size_t line, std::size_t byte) const;
     // The columns from the floor to `byte` (a character start or the line's end).
     std::size_t columnOf(std::size_t line, std::size_t byte);
     // All the columns of the line.

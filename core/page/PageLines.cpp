@@ -13,6 +13,11 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 // A line this long that is typed in moves to a buffer of its own with room to grow; a shorter one
 // is copied whole at each edit, which costs less than keeping room for it.
 constexpr std::size_t kLongLine = 4096;
+// The most room the line being typed in keeps for what is typed next (an eighth of the line up to
+// this): the bytes that cross its gap touch this many new pages at most.
+constexpr std::size_t kGapRoom = std::size_t(4) << 20;
+// Bytes moved or cut in the line being typed in from this many on give their pages back.
+constexpr std::size_t kReleasedGap = std::size_t(1) << 20;
 
 // An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
 // or memcpy.
@@ -138,11 +143,20 @@ void PageLines::moveGap(std::size_t to) const
     char* const d = hotLine_.data();
     const std::size_t after = hotSize_ - hotGap_;
     char* const back = d + hotLine_.capacity() - after;
+    const std::size_t distance = to < hotGap_ ? hotGap_ - to : to - hotGap_;
     if (to < hotGap_)
         std::memmove(back - (hotGap_ - to), d + to, hotGap_ - to);
     else if (to > hotGap_)
         std::memmove(d + hotGap_, back, to - hotGap_);
     hotGap_ = to;
+    if (distance >= kReleasedGap)
+        releaseGap();
+}
+
+void PageLines::releaseGap() const
+{
+    // The gap's pages hold nothing: those the moved bytes left go back to the system.
+    hotLine_.release(hotGap_, hotLine_.capacity() - hotSize_);
 }
 
 char* PageLines::room(std::size_t bytes)
@@ -637,6 +651,8 @@ void PageLines::editHotLine(std::size_t i, std::size_t from, std::size_t to, std
     moveGap(to);
     hotGap_ = from;
     hotSize_ -= to - from;
+    if (to - from >= kReleasedGap)
+        releaseGap();
     if (!bytes.empty())
         std::memcpy(hotLine_.data() + hotGap_, bytes.data(), bytes.size());
     hotGap_ += bytes.size();
@@ -650,30 +666,42 @@ void PageLines::editHotLine(std::size_t i, std::size_t from, std::size_t to, std
     }
 }
 
+void PageLines::copyOut(std::size_t i, std::size_t from, std::size_t to, char* out)
+{
+    // A piece of the loaded file, or the line being typed in when it grows, gives its pages back
+    // as they are copied, so that a line of many megabytes moving into a new buffer does not take
+    // twice its size meanwhile.
+    const std::string_view piece = pieces_[i];
+    PageBuffer* source = inHotLine(piece) ? &hotLine_ : &base_;
+    constexpr std::size_t kChunk = std::size_t(4) << 20;
+    std::string scratch;
+    for (std::size_t at = from; at < to; at += kChunk) {
+        const std::string_view part = pieceBytes(i, at, std::min(to, at + kChunk), scratch);
+        std::memcpy(out + (at - from), part.data(), part.size());
+        const char* const start = source->data();
+        if (start && part.data() >= start && part.data() + part.size() <= start + source->size())
+            source->release(static_cast<std::size_t>(part.data() - start), part.size());
+    }
+}
+
 void PageLines::makeHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
 {
     // A long line moves into a buffer of its own: what comes before the edit and the edit's bytes
     // at its start, the rest at its end, the gap between them to be typed in.
     const bool wasHot = inHotLine(pieces_[i]);
-    const Parts parts = pieceParts(i);
-    const std::size_t size = parts.size();
+    const std::size_t size = pieces_[i].size();
     const std::size_t n = size - (to - from) + bytes.size();
-    PageBuffer line(n + n / 2 + kLongLine);
-    std::string scratch;
+    PageBuffer line(n + std::clamp(n / 8, kLongLine, kGapRoom));
     char* const d = line.data();
-    const std::string_view before = pieceBytes(i, 0, from, scratch);
-    if (!before.empty())
-        std::memcpy(d, before.data(), before.size());
+    copyOut(i, 0, from, d);
     if (!bytes.empty())
         std::memcpy(d + from, bytes.data(), bytes.size());
-    const std::string_view after = pieceBytes(i, to, size, scratch);
-    if (!after.empty())
-        std::memcpy(d + line.capacity() - after.size(), after.data(), after.size());
+    copyOut(i, to, size, d + line.capacity() - (size - to));
     const std::string_view old = pieces_[i];
     if (!wasHot) {
         retireHotLine();
         // Nothing else points into the bytes the line leaves: the loaded file's pages they take
-        // can go back to the system.
+        // go back to the system.
         if (base_.data() && old.data() >= base_.data() && old.data() + old.size() <= base_.data() + base_.size())
             storedBytes_ -= base_.release(static_cast<std::size_t>(old.data() - base_.data()), old.size());
     }

@@ -152,6 +152,8 @@ private:
     void retireHotLine();
     void editHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
     void makeHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
+    void copyOut(std::size_t i, std::size_t from, std::size_t to, char* out);
+    void releaseGap() const;
     void moveGap(std::size_t to) const;
     void closeGap() const { moveGap(hotSize_); }
     bool gapOpen(std::string_view piece) const { return hotGap_ != hotSize_ && inHotLine(piece); }
