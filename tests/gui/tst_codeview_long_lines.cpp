@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "CodeViewFixture.h"
 #include "GuiTestUtil.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
@@ -31,42 +32,23 @@ std::string markup(std::size_t bytes)
 
 }  // namespace
 
-class TestCodeViewLongLines : public QObject {
+class TestCodeViewLongLines : public gui::CodeViewFixture {
     Q_OBJECT
-    std::unique_ptr<PageLines> page_;
-    std::unique_ptr<CodeView> view_;
-
-    QColor colour(HtmlToken kind) const { return CodeView::colour(kind, view_->darkBackground()); }
-    QPoint cursorPoint() const
-    {
-        const QRect r = view_->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-view_->viewport()->pos());
-        return {r.left() + 1, r.center().y()};
-    }
     // The screen painted, and again once the states it needed are read.
     void waitForColours()
     {
-        view_->viewport()->repaint();
+        paint();
         QTRY_VERIFY_WITH_TIMEOUT(!view_->highlightReading(), 20000);
-        view_->viewport()->repaint();
+        paint();
     }
 
 private Q_SLOTS:
     void init()
     {
-        page_ = std::make_unique<PageLines>();
-        view_ = std::make_unique<CodeView>(*page_);
-        view_->resize(500, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-        view_->setReadOnly(false);
-        view_->setFocus();
+        QVERIFY(showView());
+        editable();
     }
-
-    void cleanup()
-    {
-        view_.reset();
-        page_.reset();
-    }
+    void cleanup() { dropView(); }
 
     void theEndOfALongLineIsReachedAndColoured()
     {
@@ -86,7 +68,7 @@ private Q_SLOTS:
         // And back at its start with Home.
         QTest::keyClick(view_.get(), Qt::Key_Home);
         QCOMPARE(view_->horizontalScrollBar()->value(), 0);
-        view_->viewport()->repaint();
+        paint();
         QCOMPARE(view_->colourAt(1, 0), colour(HtmlToken::Comment));
         QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Tag));  // the line below, after the comment
     }
