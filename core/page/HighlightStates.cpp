@@ -47,10 +47,16 @@ bool HighlightStates::readStops(std::size_t line, Stops& s, std::size_t until, B
         if (budget.spent())
             return false;
         const HtmlStop from = s.stops.back();
-        const std::size_t stepEnd = from.at + kStopStep;
+        // A step aims at the next stop from before an edit, where the reading may meet it.
+        while (s.next < s.later.size() && s.later[s.next].at <= from.at)
+            ++s.next;
+        std::size_t stepEnd = from.at + kStopStep;
+        if (s.next < s.later.size() && s.later[s.next].at < stepEnd + kStopStep)
+            stepEnd = s.later[s.next].at;
         const std::size_t windowEnd = std::min(size, stepEnd + kHtmlLookahead);
         const std::string_view bytes = page_.pieceBytes(line, from.at, windowEnd, scratch_);
         const HtmlStop stop = readHtml(bytes, from.at, windowEnd == size, from, stepEnd, nullptr);
+        bytesRead_ += stop.at - from.at;
         // Where the reading meets a stop from before an edit in the same state, the rest of the
         // line reads as it read then.
         while (s.next < s.later.size() && s.later[s.next].at < stop.at)
@@ -75,8 +81,10 @@ bool HighlightStates::readStops(std::size_t line, Stops& s, std::size_t until, B
 std::optional<HtmlState> HighlightStates::lineEnd(std::size_t line, HtmlState start, Budget& budget)
 {
     const std::size_t size = page_.pieceSize(line);
-    if (size < kLongLine)
+    if (size < kLongLine) {
+        bytesRead_ += size;
         return htmlTokens(page_.pieceBytes(line, 0, size, scratch_), start, nullptr);
+    }
     Stops& s = stopsOf(line, start);
     if (!readStops(line, s, size, budget))
         return std::nullopt;

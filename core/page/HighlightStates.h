@@ -56,8 +56,9 @@ public:
 
     // The leading lines whose start state is known for sure.
     std::size_t knownLines() const { return known_; }
-    // The stops kept in a long line, for tests.
+    // For tests: the stops kept in a long line, and how many bytes all readings read so far.
     std::size_t stopsIn(std::size_t line) const;
+    std::size_t bytesRead() const { return bytesRead_; }
 
     // Told of every change of the page lines.
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted);
@@ -95,6 +96,7 @@ private:
     std::optional<std::size_t> pending_;
     HtmlState pendingEnd_ = HtmlState::Text;
     std::string scratch_;
+    std::size_t bytesRead_ = 0;
 };
 
 }  // namespace zentiro

@@ -121,6 +121,7 @@ std::size_t PageColumns::makeBlocks(std::size_t line, std::size_t from, std::siz
     while (pos < until) {
         const std::size_t e = std::min(until, blockEnd(line, pos, size));
         out.push_back({static_cast<std::uint32_t>(e - pos), measure(page_.codec(), stretch(line, pos, e).bytes)});
+        bytesMeasured_ += e - pos;
         pos = e;
     }
     return pos;

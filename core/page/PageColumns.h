@@ -61,7 +61,9 @@ public:
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted);
     void pieceEdited(std::size_t line, std::size_t at, std::size_t removed, std::size_t inserted);
     void clear() { indexes_.clear(); }
+    // For tests: whether a line keeps an index, and how many bytes were measured for indexes.
     bool indexed(std::size_t line) const { return indexes_.count(line) != 0; }
+    std::size_t bytesMeasured() const { return bytesMeasured_; }
 
     // What a stretch of a line does to the column it starts in.
     struct Advance {
@@ -106,6 +108,7 @@ private:
     const PageLines& page_;
     std::map<std::size_t, Index> indexes_;
     mutable std::string scratch_;
+    mutable std::size_t bytesMeasured_ = 0;
 };
 
 }  // namespace zentiro

@@ -126,10 +126,15 @@ TEST(HighlightStates, AnEditKeepsWhatItCannotChange)
     ASSERT_TRUE(states.lineStart(last, budget));
     ASSERT_EQ(states.knownLines(), last);
 
-    // A letter typed in the long line: its reading meets the old stops again a step later, and
-    // the states below it are kept.
-    page.replaceText({longLine, 100000}, {longLine, 100000}, {"x"}, true);
-    EXPECT_EQ(states.knownLines(), last);
+    // Letters typed in the long line: its reading meets the old stops again a step later, and
+    // the states below it are kept, none of them read again.
+    for (std::size_t at = 100000; at < 100003; ++at) {
+        page.replaceText({longLine, at}, {longLine, at}, {"x"}, true);
+        EXPECT_EQ(states.knownLines(), last);
+        const std::size_t read = states.bytesRead();
+        ASSERT_TRUE(states.lineStart(last, budget));
+        EXPECT_LT(states.bytesRead() - read, 3 * HighlightStates::kStopStep);
+    }
     expectAgrees(states, page);
     EXPECT_EQ(states.knownLines(), last);
 

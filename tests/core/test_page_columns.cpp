@@ -187,8 +187,12 @@ TEST_P(PageColumnsTest, EditsInsideALongLineKeepItsIndexRight)
         const std::size_t removed = step % 17 == 0 ? std::min<std::size_t>(text.size() - at, 9000) : rng() % 3;
         const std::string put = step % 23 == 0 ? line(codec, 7000, step) : typed[rng() % std::size(typed)];
         SCOPED_TRACE("step " + std::to_string(step));
+        const std::size_t measured = columns.bytesMeasured();
         page.replaceText({1, at}, {1, std::min(text.size(), at + removed)}, {put}, true);
         text.replace(at, removed, put);
+        // Only the blocks around the edit are measured again (in a two-byte charset a few more,
+        // until the characters start where they started before).
+        EXPECT_LT(columns.bytesMeasured() - measured, put.size() + 6 * PageColumns::kBlock);
         ASSERT_EQ(std::string(page.pieceParts(1).front) + std::string(page.pieceParts(1).back), text);
         ASSERT_TRUE(columns.indexed(1));
         expectAgrees(columns, 1, {codec, text, 0}, step % 40 == 0 ? 61 : 1999);
