@@ -22,7 +22,7 @@ zentiro_build "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
     -DZENTIRO_FUZZ=ON -DZENTIRO_GUI=OFF -DZENTIRO_TESTS=OFF || exit 1
 
 status=0
-for target in fuzz_charset fuzz_load fuzz_page_ops fuzz_spin; do
+for target in fuzz_charset fuzz_line_index fuzz_load fuzz_page_ops fuzz_spin; do
   corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   log="$build/$target.log"
