@@ -4,8 +4,10 @@
 // its peak resident memory (the rusage of the ended process, what /usr/bin/time -v shows).
 // With --busy it also tells when the program stopped working after the window came up (the CPU
 // time stood still for half a second), for a program that loads a file after showing its window.
+// With --wait-file PATH the pause before the idle stretch starts only once the program has made
+// PATH (ours does when it has shown its windows and put the focus where it is measured).
 //
-//   map_watch [--settle MS] [--idle S] [--busy] -- PROGRAM ARGS...
+//   map_watch [--settle MS] [--idle S] [--busy] [--wait-file PATH] -- PROGRAM ARGS...
 // Prints "name value" lines: map_ms, busy_until_ms, rss_kb, idle_cpu_percent, peak_rss_kb.
 
 #include <xcb/xcb.h>
@@ -106,6 +108,7 @@ int main(int argc, char** argv)
     int settleMs = 1000;
     int idleS = 0;
     bool busy = false;
+    std::string waitFile;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
@@ -115,13 +118,15 @@ int main(int argc, char** argv)
             idleS = std::atoi(argv[++i]);
         else if (a == "--busy")
             busy = true;
+        else if (a == "--wait-file" && i + 1 < argc)
+            waitFile = argv[++i];
         else if (a == "--") {
             ++i;
             break;
         }
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: map_watch [--settle MS] [--idle S] [--busy] -- PROGRAM ARGS...\n");
+        std::fprintf(stderr, "usage: map_watch [--settle MS] [--idle S] [--busy] [--wait-file PATH] -- PROGRAM ARGS...\n");
         return 2;
     }
 
@@ -187,6 +192,12 @@ int main(int argc, char** argv)
         }
         std::printf("busy_until_ms %.3f\n", static_cast<double>(lastChange - t0) / 1e6);
         std::printf("rss_kb %ld\n", rssKb(pid));
+    }
+    if (!waitFile.empty()) {
+        while (access(waitFile.c_str(), F_OK) != 0 && static_cast<double>(nowNs() - t0) / 1e9 < 300
+               && waitpid(pid, nullptr, WNOHANG) != pid)
+            sleepMs(20);
+        std::printf("ready_ms %.3f\n", static_cast<double>(nowNs() - t0) / 1e6);
     }
     sleepMs(settleMs);
     if (idleS > 0) {

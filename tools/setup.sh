@@ -6,6 +6,11 @@ zentiro_packages="cmake g++ make qt6-base-dev qt6-webengine-dev libqt6webenginec
 qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream"
+# What ./bench.sh needs: Google Benchmark, an X server and XCB for watching programs from outside,
+# the editors it compares with, and bc for its arithmetic.
+zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish bc"
+# The profilers the causes in BENCHMARKS.md were found with (not needed to run the benchmarks).
+zentiro_profile_packages="linux-perf valgrind heaptrack"
 
 zentiro_install_missing() {
   local missing="" p
