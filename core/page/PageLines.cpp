@@ -184,6 +184,28 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
     notify(i, 1, 1);
 }
 
+std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    std::size_t first = 0, last = 0, emptied = 0;
+    const std::size_t lines = count();
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (pieces_[i] != text)
+            continue;
+        liveBytes_ -= pieces_[i].size();
+        pieces_[i] = kNoText;
+        if (!emptied++)
+            first = i;
+        last = i;
+    }
+    if (!emptied)
+        return 0;
+    packIfMostlyDead();
+    notify(first, last + 1 - first, last + 1 - first);
+    return emptied;
+}
+
 void PageLines::deleteLine(std::size_t index)
 {
     if (index >= count())
@@ -363,9 +385,9 @@ void PageLines::notify(std::size_t first, std::size_t removed, std::size_t inser
 
 void emptyClosingLines(PageLines& lines)
 {
-    for (std::size_t i = lines.count(); i-- > 0;)
-        if (lines.piece(i) == "</HTML>")
-            lines.emptyLine(static_cast<long long>(i));
+    // One change however many lines it empties: a page of a million closing lines would otherwise
+    // have every listener (the code view, the line counter) redo its work a million times.
+    lines.emptyLinesEqualTo("</HTML>");
 }
 
 }  // namespace zentiro
