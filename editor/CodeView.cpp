@@ -18,6 +18,7 @@
 
 #include "editor/CodeColours.h"
 #include "core/page/Cp1251.h"
+#include "editor/BusyWork.h"
 
 namespace zentiro {
 
@@ -579,7 +580,7 @@ void CodeView::deleteSelection()
 void CodeView::copy() const
 {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setText(whilePainting([this] { return selectedText(); }));
 }
 
 void CodeView::cut()
@@ -663,7 +664,12 @@ QString CodeView::selectedText() const
     Position s = anchor_, e = cursor_;
     if (e.line < s.line || (e.line == s.line && e.column < s.column))
         std::swap(s, e);
+    // Room for the whole selection at once: a large one grown step by step takes twice its size.
+    std::size_t size = e.line - s.line;
+    for (std::size_t i = s.line; i <= e.line; ++i)
+        size += page_.piece(i).size();
     QString out;
+    out.reserve(static_cast<qsizetype>(size - s.column - (page_.piece(e.line).size() - e.column)));
     for (std::size_t i = s.line; i <= e.line; ++i) {
         const std::string_view piece = page_.piece(i);
         const std::size_t from = i == s.line ? s.column : 0;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editor/BusyWork.h"
 #include "editor/CodeView.h"
 #include "widgets/Look.h"
 #include "widgets/Notebook.h"
@@ -337,7 +338,10 @@ void EditorWindow::fileError(const QString& message)
 
 QString EditorWindow::writePage(const QString& path)
 {
-    return failureText(writePageFile(toFileName(path), page_.text()), path);
+    // A large page takes a while to write and flush; the window keeps painting meanwhile.
+    const std::string fileName = toFileName(path);
+    const FileError error = whilePainting([&] { return writePageFile(fileName, page_.text()); });
+    return failureText(error, path);
 }
 
 void EditorWindow::newPage()
