@@ -664,19 +664,22 @@ QString CodeView::selectedText() const
     Position s = anchor_, e = cursor_;
     if (e.line < s.line || (e.line == s.line && e.column < s.column))
         std::swap(s, e);
-    // Room for the whole selection at once: a large one grown step by step takes twice its size.
+    // Decoded straight into a text of the selection's size: a large selection grown piece by
+    // piece would take twice its size and more on the way.
     std::size_t size = e.line - s.line;
     for (std::size_t i = s.line; i <= e.line; ++i)
         size += page_.piece(i).size();
-    QString out;
-    out.reserve(static_cast<qsizetype>(size - s.column - (page_.piece(e.line).size() - e.column)));
+    size -= s.column + (page_.piece(e.line).size() - e.column);
+    QString out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
     for (std::size_t i = s.line; i <= e.line; ++i) {
         const std::string_view piece = page_.piece(i);
         const std::size_t from = i == s.line ? s.column : 0;
         const std::size_t to = i == e.line ? e.column : piece.size();
         if (i != s.line)
-            out += QLatin1Char('\n');
-        out += decoded(std::string_view(piece).substr(from, to - from));
+            *at++ = u'\n';
+        decodeCp1251(piece.substr(from, to - from), at);
+        at += to - from;
     }
     return out;
 }
