@@ -12,8 +12,9 @@
 //                                     FILE (else a new page of 50 lines), puts the focus in the code
 //                                     view and lets the cursor blink; then writes the file named by
 //                                     ZENTIRO_BENCH_READY (for map_watch --wait-file) and idles
-//   gui_driver shape FILE SAVED [cold]  one page shape, in-process: "Открыть" until the first
-//                                     screen (the page cache dropped first with "cold", as root),
+//   gui_driver shape FILE SAVED [cold|open]  one page shape, in-process: "Открыть" until the first
+//                                     screen (the page cache dropped first with "cold", as root;
+//                                     "cold" and "open" end there),
 //                                     a paint, a keystroke at a line's start and end, Ctrl+End,
 //                                     "Сохранить" to SAVED, a copy of the whole page; the longest
 //                                     stretch the window could not paint during the save and the
@@ -389,7 +390,7 @@ int idleChild(char** argv, const char* file)
     return p.app.exec();
 }
 
-int shape(const QString& file, const QString& saved, bool cold)
+int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
 {
     struct stat st {};
     if (stat(file.toLocal8Bit().constData(), &st) != 0)
@@ -402,6 +403,7 @@ int shape(const QString& file, const QString& saved, bool cold)
     ChosenFile chosen;
     chosen.path = file;
     setFileDialogs(&chosen);
+    const long baseKb = statusKb("VmRSS");
 
     if (cold) {
         ::sync();
@@ -413,7 +415,7 @@ int shape(const QString& file, const QString& saved, bool cold)
     form1->openPage();
     waitPainted(view, paints);
     out("open_first_screen_ms", msSince(t0));
-    if (cold) {
+    if (cold || openOnly) {
         setFileDialogs(nullptr);
         return 0;
     }
@@ -458,11 +460,25 @@ int shape(const QString& file, const QString& saved, bool cold)
     out("ctrl_end_ms", endMs);
     long peakKb = statusKb("VmHWM");
 
+    // A copy of the whole page; what the clipboard keeps of it is its own, and let go before the save.
+    view->selectAll();
+    QCoreApplication::processEvents();
+    resetPeakMemory();
+    long before = statusKb("VmRSS");
+    StallWatch copyStall;
+    const double copyMs = copyStall.run([&] { view->copy(); });
+    out("copy_ms", copyMs);
+    out("copy_extra_peak_ratio", static_cast<double>(statusKb("VmHWM") - before) / fileKb);
+    out("copy_stall_ms", copyStall.longestMs);
+    out("copy_busy_shown", copyStall.busyShown ? 1 : 0);
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+
     // "Сохранить" (the save dialog answered at once), with the memory it takes beyond what is
     // resident before it.
     chosen.path = saved;
     resetPeakMemory();
-    long before = statusKb("VmRSS");
+    before = statusKb("VmRSS");
     StallWatch saveStall;
     const double saveMs = saveStall.run([&] { form1->savePage(); });
     const long saveHwm = statusKb("VmHWM");
@@ -473,20 +489,11 @@ int shape(const QString& file, const QString& saved, bool cold)
     out("save_busy_shown", saveStall.busyShown ? 1 : 0);
     out("save_ok", QFile(saved).size() > 0 ? 1 : 0);
     out("peak_kb", static_cast<double>(peakKb));
+    out("base_kb", static_cast<double>(baseKb));
     out("peak_ratio", static_cast<double>(peakKb) / fileKb);
+    // What the page takes: the peak beyond the program's own memory with no page open.
+    out("peak_beyond_base_ratio", static_cast<double>(peakKb - baseKb) / fileKb);
 
-    // A copy of the whole page; what the clipboard keeps of it is its own.
-    view->selectAll();
-    QCoreApplication::processEvents();
-    resetPeakMemory();
-    before = statusKb("VmRSS");
-    StallWatch copyStall;
-    const double copyMs = copyStall.run([&] { view->copy(); });
-    out("copy_ms", copyMs);
-    out("copy_extra_peak_ratio", static_cast<double>(statusKb("VmHWM") - before) / fileKb);
-    out("copy_stall_ms", copyStall.longestMs);
-    out("copy_busy_shown", copyStall.busyShown ? 1 : 0);
-    QGuiApplication::clipboard()->clear();
     setFileDialogs(nullptr);
     return 0;
 }
@@ -611,7 +618,8 @@ int main(int argc, char* argv[])
     prepareApplication();
     QApplication app(argc, argv);
     if (mode == "shape" && argc > 3)
-        return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc > 4 && std::strcmp(argv[4], "cold") == 0);
+        return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc > 4 && std::strcmp(argv[4], "cold") == 0,
+                     argc > 4 && std::strcmp(argv[4], "open") == 0);
     if (mode == "ops" && argc > 2)
         return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200);
     if (mode == "preview" && argc > 3)

@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,30 @@ long long cpuTicks(pid_t pid)
         at = sp == std::string::npos ? s.size() : sp + 1;
     }
     return f.size() >= 13 ? std::atoll(f[11].c_str()) + std::atoll(f[12].c_str()) : -1;
+}
+
+// The time all threads of a process ran, in ns, from the scheduler's own accounts (finer than the
+// 10 ms clock ticks, which an idle figure of a tenth of a percent needs); -1 without them.
+long long cpuNs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    long long total = 0;
+    bool any = false;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+        long long ns = 0;
+        if (in >> ns) {
+            total += ns;
+            any = true;
+        }
+    }
+    closedir(dir);
+    return any ? total : -1;
 }
 
 long rssKb(pid_t pid)
@@ -202,11 +227,16 @@ int main(int argc, char** argv)
     sleepMs(settleMs);
     if (idleS > 0) {
         const long long before = cpuTicks(pid);
+        const long long beforeNs = cpuNs(pid);
         const long long w0 = nowNs();
         sleepMs(idleS * 1000);
         const long long used = cpuTicks(pid) - before;
+        const long long afterNs = cpuNs(pid);
         const double wall = static_cast<double>(nowNs() - w0) / 1e9;
-        std::printf("idle_cpu_percent %.3f\n", 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall);
+        if (beforeNs >= 0 && afterNs >= 0)
+            std::printf("idle_cpu_percent %.4f\n", 100.0 * static_cast<double>(afterNs - beforeNs) / 1e9 / wall);
+        else
+            std::printf("idle_cpu_percent %.3f\n", 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall);
     }
     kill(pid, SIGTERM);
     rusage u{};
