@@ -306,8 +306,10 @@ void PageLines::splitInto(std::string_view bytes)
 {
     pieces_.clear();
     pieces_.shrink_to_fit();
-    // Room for lines of 40 bytes on average: one growth at most for ordinary pages.
-    pieces_.reserve(bytes.size() / 40 + 16);
+    // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
+    // lines, say) needs no growth, each of which would copy the whole list into fresh memory. The
+    // room is only address space until used: the list's memory is mapped, not allocated.
+    pieces_.reserve(bytes.size() / 8 + 16);
     liveBytes_ = 0;
     forEachPiece(bytes, [&](const char* start, std::size_t n) {
         pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
