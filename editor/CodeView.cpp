@@ -19,6 +19,7 @@
 #include "core/page/Cp1251.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
+#include "editor/BusyWork.h"
 
 namespace zentiro {
 
@@ -570,8 +571,12 @@ void CodeView::deleteSelection()
 
 void CodeView::copy() const
 {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+    if (!hasSelection())
+        return;
+    // The toolkit's decoders of multi-byte charsets keep a state, so those pages copy here.
+    const bool stateless = page_.codec().kind() != PageCodec::Kind::MultiByte;
+    QGuiApplication::clipboard()->setText(stateless ? whilePainting([this] { return selectedText(); })
+                                                    : selectedText());
 }
 
 void CodeView::cut()
@@ -657,16 +662,42 @@ void CodeView::selectAll()
 QString CodeView::selectedText() const
 {
     Position s = anchor_, e = cursor_;
-    if (e.line < s.line || (e.line == s.line && e.column < s.column))
+    if (e < s)
         std::swap(s, e);
-    QString out;
-    for (std::size_t i = s.line; i <= e.line; ++i) {
+    std::size_t size = e.line - s.line;
+    for (std::size_t i = s.line; i <= e.line; ++i)
+        size += page_.piece(i).size();
+    size -= s.column + (page_.piece(e.line).size() - e.column);
+    const PageCodec& codec = page_.codec();
+    auto range = [&](std::size_t i) {
         const std::string_view piece = page_.piece(i);
         const std::size_t from = i == s.line ? s.column : 0;
         const std::size_t to = i == e.line ? e.column : piece.size();
+        return std::pair{piece, std::pair{from, to}};
+    };
+    if (codec.kind() != PageCodec::Kind::SingleByte) {
+        QString out;
+        out.reserve(static_cast<qsizetype>(size));
+        for (std::size_t i = s.line; i <= e.line; ++i) {
+            const auto [piece, span] = range(i);
+            if (i != s.line)
+                out += QLatin1Char('\n');
+            out += decoded(codec, piece.substr(span.first, span.second - span.first));
+        }
+        return out;
+    }
+    // One character a byte: decoded straight into a text of the selection's size, as a large
+    // selection grown piece by piece would take twice its size and more on the way.
+    QString out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = s.line; i <= e.line; ++i) {
+        const auto [piece, span] = range(i);
         if (i != s.line)
-            out += QLatin1Char('\n');
-        out += decoded(page_.codec(), piece.substr(from, to - from));
+            *at++ = u'\n';
+        for (std::size_t k = span.first; k < span.second; ++k) {
+            const PageCharacter c = codec.characterAt(piece, k);
+            *at++ = c.valid() ? static_cast<char16_t>(c.code) : static_cast<char16_t>(kReplacementCharacter);
+        }
     }
     return out;
 }

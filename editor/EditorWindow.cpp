@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <new>
 
+#include "editor/BusyWork.h"
 #include "editor/CodeView.h"
 #include "widgets/Look.h"
 #include "widgets/Notebook.h"
@@ -343,7 +344,10 @@ void EditorWindow::fileError(const QString& message)
 
 QString EditorWindow::writePage(const QString& path)
 {
-    return failureText(writePageFile(toFileName(path), page_), path);
+    // A large page takes a while to write and flush; the window keeps painting meanwhile.
+    const std::string fileName = toFileName(path);
+    const FileError error = whilePainting([&] { return writePageFile(fileName, page_); });
+    return failureText(error, path);
 }
 
 void EditorWindow::newPage()

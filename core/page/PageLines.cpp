@@ -223,6 +223,28 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
     notify(i, 1, 1);
 }
 
+std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    std::size_t first = 0, last = 0, emptied = 0;
+    const std::size_t lines = count();
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (pieces_[i] != text)
+            continue;
+        liveBytes_ -= pieces_[i].size();
+        pieces_[i] = kNoText;
+        if (!emptied++)
+            first = i;
+        last = i;
+    }
+    if (!emptied)
+        return 0;
+    packIfMostlyDead();
+    notify(first, last + 1 - first, last + 1 - first);
+    return emptied;
+}
+
 void PageLines::deleteLine(std::size_t index)
 {
     if (index >= count())
@@ -362,8 +384,10 @@ void PageLines::splitInto(std::string_view bytes)
 {
     pieces_.clear();
     pieces_.shrink_to_fit();
-    // Room for lines of 40 bytes on average: one growth at most for ordinary pages.
-    pieces_.reserve(bytes.size() / 40 + 16);
+    // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
+    // lines, say) needs no growth, each of which would copy the whole list into fresh memory. The
+    // room is only address space until used: the list's memory is mapped, not allocated.
+    pieces_.reserve(bytes.size() / 8 + 16);
     liveBytes_ = 0;
     forEachPiece(bytes, [&](const char* start, std::size_t n) {
         pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
@@ -683,9 +707,9 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
 
 void emptyClosingLines(PageLines& lines)
 {
-    for (std::size_t i = lines.count(); i-- > 0;)
-        if (lines.piece(i) == "</HTML>")
-            lines.emptyLine(static_cast<long long>(i));
+    // One change however many lines it empties: a page of a million closing lines would otherwise
+    // have every listener (the code view, the line counter) redo its work a million times.
+    lines.emptyLinesEqualTo("</HTML>");
 }
 
 }  // namespace zentiro

@@ -56,6 +56,9 @@ public:
     void deleteLine(std::size_t index);
     void clear();
     void purgeEmptyLines();
+    // Empties every line that is exactly `text`, told to the listeners as one change (of the
+    // stretch from the first such line to the last); returns how many lines it emptied.
+    std::size_t emptyLinesEqualTo(std::string_view text);
 
     // The page text in its file form (lines joined by CR LF, a final CR LF unless the end is open)
     // and the file form read back (CR LF, lone CR and lone LF each one break; cut at a zero byte).
@@ -145,8 +148,8 @@ private:
     std::vector<std::string> capturedPieces_;
 };
 
-// Empties, from the last line to the first, every line that is exactly the closing line "</HTML>";
-// an emptied last line at an open end stops being a line.
+// Empties every line that is exactly the closing line "</HTML>", as one change; an emptied last
+// line at an open end stops being a line.
 void emptyClosingLines(PageLines& lines);
 
 }  // namespace zentiro

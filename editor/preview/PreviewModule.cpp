@@ -102,6 +102,10 @@ public:
         // For frames the page loads from elsewhere without a declaration of their own.
         settings->setDefaultTextEncoding(QStringLiteral("windows-1251"));
         setPage(page_);
+        connect(page_, &QWebEnginePage::loadFinished, this, [this] {
+            holding_ = false;
+            page_->setVisible(isVisible());
+        });
     }
 
     ~PreviewView() override {
@@ -123,6 +127,11 @@ public:
             return false;
         }
         files_->setPage(absolute, charset);
+        // Our scheme hands a page to the engine in pieces of 64 kB, and a page on screen is laid out
+        // and painted anew after each piece (a 5 MB page took 2.5 times as long as from its file:
+        // address). So the page is held off the screen while it loads and laid out once, loaded.
+        holding_ = true;
+        page_->setVisible(false);
         load(url);
         return true;
     }
@@ -133,7 +142,14 @@ public:
         });
     }
 
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWebEngineView::showEvent(event);
+        if (holding_) page_->setVisible(false);
+    }
+
 private:
+    bool holding_ = false;  // a page loading off the screen
     QWebEngineProfile* profile_ = nullptr;
     PageFileSchemeHandler* files_ = nullptr;
     QPointer<QWebEnginePage> page_;

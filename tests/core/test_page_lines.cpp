@@ -377,9 +377,14 @@ TEST(PageLines, EmptyClosingLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.before));
         PageLines p = pageOf(c.before);
+        Counter counter;
+        p.addListener(&counter);
         zentiro::emptyClosingLines(p);
         EXPECT_EQ(p.text(), c.after);
         EXPECT_EQ(p.count(), c.count);
+        // The listeners hear of one change however many lines were emptied, and of none when none was.
+        EXPECT_EQ(counter.calls, c.before == c.after ? 0 : 1);
+        p.removeListener(&counter);
     }
 }
 

@@ -106,6 +106,22 @@ private Q_SLOTS:
         QVERIFY(window_.grab().save(QStringLiteral("/tmp/zentiro_preview.png")));
     }
 
+    // A page loads off the screen and is shown once it is in; a browser out of sight (another tab
+    // in front) keeps its page out of sight, and brings it back when shown.
+    void loadedPageIsShownOnlyWhileTheBrowserIs() {
+        const QString path = folder_ + QStringLiteral("/Shown.htm");
+        writeFile(path, "<HTML><P>shown</P></HTML>");
+        const QString visibility = QStringLiteral("document.visibilityState");
+        QVERIFY(show(path));
+        QCOMPARE(evaluate(pane_, visibility).toString(), QStringLiteral("visible"));
+        view_->hide();
+        QVERIFY(show(path));
+        QCOMPARE(evaluate(pane_, visibility).toString(), QStringLiteral("hidden"));
+        view_->show();
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(pane_, visibility).toString(), QStringLiteral("visible"), 30000);
+        QCOMPARE(bodyText().trimmed(), QStringLiteral("shown"));
+    }
+
     // Short texts are what a guess of the encoding gets wrong most often.
     void undeclaredShortPagesReadAsWindows1251_data() {
         QTest::addColumn<QByteArray>("page");
