@@ -227,19 +227,25 @@ std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
 {
     if (text.empty())
         return 0;
-    std::size_t first = 0, last = 0, emptied = 0;
+    // The stretch from the first to the last such line is one change, recorded before it is made.
     const std::size_t lines = count();
-    for (std::size_t i = 0; i < lines; ++i) {
+    std::size_t first = 0;
+    while (first < lines && pieces_[first] != text)
+        ++first;
+    if (first == lines)
+        return 0;
+    std::size_t last = lines - 1;
+    while (pieces_[last] != text)
+        --last;
+    capture(first, last + 1 - first);
+    std::size_t emptied = 0;
+    for (std::size_t i = first; i <= last; ++i) {
         if (pieces_[i] != text)
             continue;
         liveBytes_ -= pieces_[i].size();
         pieces_[i] = kNoText;
-        if (!emptied++)
-            first = i;
-        last = i;
+        ++emptied;
     }
-    if (!emptied)
-        return 0;
     packIfMostlyDead();
     notify(first, last + 1 - first, last + 1 - first);
     return emptied;

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"empty a line", "a\r\nbc\r\nd\r\n", [](PageLines& p) { p.emptyLine(1); }, "a\r\n\r\nd\r\n", {1, 2}},
         OperationCase{"empty the cursor's line", "a\r\nbc\r\n", [](PageLines& p) { p.emptyLine(-1, 0); }, "\r\nbc\r\n", {0, 1}},
         OperationCase{"empty the last line at an open end", "a\r\nbc", [](PageLines& p) { p.emptyLine(1); }, "a\r\n", {1, 2}},
+        OperationCase{"empty the closing lines, one change", "a\r\n</HTML>\r\nb\r\n</HTML>\r\n",
+                      [](PageLines& p) { emptyClosingLines(p); }, "a\r\n\r\nb\r\n\r\n", {3, 7}},
         OperationCase{"delete a line", "a\r\nbc\r\nd\r\n", [](PageLines& p) { p.deleteLine(1); }, "a\r\nd\r\n", {2, 0}},
         OperationCase{"delete the last line at an open end", "a\r\nbc", [](PageLines& p) { p.deleteLine(1); }, "a\r\n", {1, 2}},
         OperationCase{"purge", "\r\na\r\n\r\n\r\nb\r\n\r\n", [](PageLines& p) { p.purgeEmptyLines(); }, "a\r\nb\r\n", {0, 0}},
