@@ -13,6 +13,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <random>
 #include <sys/stat.h>
@@ -28,7 +29,9 @@ std::optional<std::size_t> g_crashAfter;
 bool g_namedTemporaries = false;
 
 constexpr std::size_t kReadChunk = std::size_t(4) << 20;
-constexpr int kBatch = 1024;  // stretches per pwritev (IOV_MAX on Linux)
+constexpr int kMaxVectors = 2;                         // per pwritev
+constexpr std::size_t kGather = std::size_t(1) << 20;  // the buffer a page's stretches are gathered in
+constexpr std::size_t kSmallGather = 4096;             // the one on the stack, for a small page
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
 
@@ -167,42 +170,37 @@ private:
     const PageLines* page_ = nullptr;
 };
 
-// Writes the whole source from the start of the file, up to kBatch stretches per call; false
+// Writes the vectors at the file's `done` bytes on, every byte of them, advancing `done`; false
 // with errno set when the file system refuses. `seams`: the test seams may cut it short.
-bool writeSource(int fd, const Source& source, bool seams)
+bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total, bool seams)
 {
-    const std::size_t count = source.stretches();
-    std::size_t at = 0;      // the stretch being written
-    std::size_t within = 0;  // bytes of it already written
-    std::size_t done = 0;
-    iovec batch[kBatch];
-    while (true) {
+    while (n > 0) {
+        if (v->iov_len == 0) {
+            ++v;
+            --n;
+            continue;
+        }
         std::size_t limit = SIZE_MAX;
         if (seams && g_crashAfter) {
-            if (done >= *g_crashAfter && done < source.size())
+            if (done >= *g_crashAfter && done < total)
                 ::raise(SIGKILL);
             limit = std::min(limit, *g_crashAfter - done);
         }
         if (seams && g_failAfter) {
-            if (done >= *g_failAfter && done < source.size()) {
+            if (done >= *g_failAfter && done < total) {
                 errno = ENOSPC;
                 return false;
             }
             limit = std::min(limit, *g_failAfter - std::min(done, *g_failAfter));
         }
-        int n = 0;
-        std::size_t bytes = 0;
-        for (std::size_t s = at, w = within; s < count && n < kBatch && bytes < limit; ++s, w = 0) {
-            const std::string_view part = source.stretch(s).substr(w);
-            if (part.empty())
-                continue;
-            const std::size_t take = std::min(part.size(), limit - bytes);
-            batch[n++] = {const_cast<char*>(part.data()), take};
+        iovec cut[kMaxVectors];
+        int m = 0;
+        for (std::size_t bytes = 0; m < n && m < kMaxVectors && bytes < limit; ++m) {
+            const std::size_t take = std::min(v[m].iov_len, limit - bytes);
+            cut[m] = {v[m].iov_base, take};
             bytes += take;
         }
-        if (n == 0)
-            return true;  // only empty stretches were left
-        const ssize_t written = ::pwritev(fd, batch, n, static_cast<off_t>(done));
+        const ssize_t written = ::pwritev(fd, cut, m, static_cast<off_t>(done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -215,17 +213,70 @@ bool writeSource(int fd, const Source& source, bool seams)
         }
         done += static_cast<std::size_t>(written);
         for (std::size_t left = static_cast<std::size_t>(written); left > 0;) {
-            const std::size_t rest = source.stretch(at).size() - within;
-            if (left < rest) {
-                within += left;
+            if (left < v->iov_len) {
+                v->iov_base = static_cast<char*>(v->iov_base) + left;
+                v->iov_len -= left;
                 left = 0;
             } else {
-                left -= rest;
-                ++at;
-                within = 0;
+                left -= v->iov_len;
+                ++v;
+                --n;
             }
         }
     }
+    return true;
+}
+
+// Writes the whole source from the start of the file; false with errno set when the file system
+// refuses. `seams`: the test seams may cut it short.
+//
+// A page is a million short stretches (its lines and the CR LF between them). Handed to the
+// kernel one vector each, every one costs the kernel a step of its own, more than copying them
+// does: they are gathered into one buffer instead, written each time it is full, so that the
+// kernel sees few large writes and the save takes one buffer beyond the page. A stretch at least
+// as long as the buffer is written from where it is, with what was gathered before it.
+bool writeSource(int fd, const Source& source, bool seams)
+{
+    const std::size_t total = source.size();
+    const std::size_t count = source.stretches();
+    std::size_t done = 0;
+    std::unique_ptr<char[]> owned;
+    char small[kSmallGather];
+    char* gather = small;
+    std::size_t room = sizeof small;
+    if (total > room && count > 1) {
+        const std::size_t want = std::min(total, kGather);
+        owned.reset(new (std::nothrow) char[want]);
+        if (owned) {
+            gather = owned.get();
+            room = want;
+        }
+    }
+    std::size_t used = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        std::string_view part = source.stretch(s);
+        if (part.size() >= room) {
+            iovec v[2] = {{gather, used}, {const_cast<char*>(part.data()), part.size()}};
+            if (!writeVectors(fd, v, 2, done, total, seams))
+                return false;
+            used = 0;
+            continue;
+        }
+        while (!part.empty()) {
+            const std::size_t take = std::min(part.size(), room - used);
+            std::memcpy(gather + used, part.data(), take);
+            used += take;
+            part.remove_prefix(take);
+            if (used == room) {
+                iovec v{gather, used};
+                if (!writeVectors(fd, &v, 1, done, total, seams))
+                    return false;
+                used = 0;
+            }
+        }
+    }
+    iovec v{gather, used};
+    return writeVectors(fd, &v, 1, done, total, seams);
 }
 
 std::string folderOf(const std::string& path)

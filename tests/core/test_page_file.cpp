@@ -791,3 +791,30 @@ TEST_F(PageFileTest, APageIsWrittenFromItsPieces)
     }
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
 }
+
+TEST_F(PageFileTest, ALargePageOfShortAndLongLinesIsWrittenWhole)
+{
+    // Megabytes of short lines around lines longer than any buffer the writer gathers in: every
+    // byte reaches the file in order, and a failure at any point, across the first megabyte too,
+    // leaves the old file.
+    PageLines page;
+    for (int i = 0; i < 200000; ++i) {
+        page.appendLine(i % 9 == 4 ? std::string() : "<P>" + std::to_string(i) + "</P>");
+        if (i == 70000 || i == 70001 || i == 150000)
+            page.appendLine(std::string((std::size_t(3) << 20) / 2 + static_cast<std::size_t>(i % 7), 'x'));
+    }
+    const std::string text = page.text();
+    ASSERT_GT(text.size(), std::size_t(5) << 20);
+    ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
+    EXPECT_TRUE(get(path("page.htm")) == text);
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    for (std::size_t after : {MiB - 1, MiB, MiB + 1, text.size() / 3, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(after);
+        put(path("old.htm"), "old");
+        setWriteFailureAfterForTesting(after);
+        EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(get(path("old.htm")), "old");
+    }
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
+}
