@@ -57,6 +57,8 @@ for s in $SHAPES; do "make_page_$s" "$TMP/$s.htm"; done
 [[ -e $TMP/current.htm ]] || make_page_current "$TMP/current.htm"
 LARGE=$TMP/current.htm
 LARGE_BYTES=$(stat -c %s "$LARGE")
+UTF8=$TMP/utf8.htm  # the UTF-8 page, when its shape is measured
+UTF8_BYTES=$([[ -e $UTF8 ]] && stat -c %s "$UTF8")
 head -c 5000 "$LARGE" >"$TMP/small.htm"
 printf '<HTML>\r\n<P>A small page</P>\r\n</HTML>\r\n' >"$TMP/warm.htm"
 
@@ -131,18 +133,24 @@ idle_watch() {
 
 ours_map= ; ours_kb= ; minimal_map= ; minimal_kb= ; fp_map= ; fp_kb= ; bf_map= ; bf_kb=
 fp_idle= ; fp_busy= ; fp_rss= ; ours_busy= ; ours_rss= ; idle=
+ours8_busy= ; ours8_rss= ; fp8_busy= ; fp8_rss=
 if have_x; then
   echo "start-up under Xvfb (window mapped), $RUNS runs each" >&2
   watch_start ours "$RUNS" "$BUILD/bin/zentiro"
   watch_start minimal "$RUNS" "$B/qt_minimal"
   echo "the 50 MB page from the start until settled, ours and FeatherPad, $RUNS runs each" >&2
   settle ours "$RUNS" "$B/gui_driver" open-child "$LARGE"
+  if [[ -e $UTF8 ]]; then
+    echo "the UTF-8 page from the start until settled, ours and FeatherPad, $RUNS runs each" >&2
+    settle ours8 "$RUNS" "$B/gui_driver" open-child "$UTF8"
+  fi
   echo "idling, every window shown once, focus in the code view" >&2
   idle=$(idle_watch 10)
   if command -v featherpad >/dev/null; then
     watch_start fp "$RUNS" featherpad --standalone
     fp_idle=$("${X[@]}" "$B/map_watch" --settle 2000 --idle 10 -- featherpad --standalone "$TMP/small.htm" 2>/dev/null | field idle_cpu_percent)
     settle fp "$RUNS" featherpad --standalone "$LARGE"
+    [[ -e $UTF8 ]] && settle fp8 "$RUNS" featherpad --standalone "$UTF8"
   else
     note "FeatherPad not installed: its figures are n/a"
   fi
@@ -159,6 +167,9 @@ echo "our window: start-up probe, per-operation costs" >&2
 probe=$(env QT_QPA_PLATFORM=offscreen "$B/gui_driver" startup "$RUNS" "$B/qt_minimal" 2>/dev/null)
 ops1k=$("${GUI[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
 ops1m=$("${GUI[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
+# A UTF-8 page of Cyrillic text, Cyrillic letters typed into it.
+ops1k8=$("${GUI[@]}" "$B/gui_driver" ops 1000 200 utf-8 2>/dev/null)
+ops1m8=$("${GUI[@]}" "$B/gui_driver" ops 1000000 200 utf-8 2>/dev/null)
 
 # --- page shapes ------------------------------------------------------------------------------
 for s in $SHAPES; do
@@ -176,7 +187,7 @@ for s in $SHAPES; do
   done
   for k in open_first_screen_ms paint_ms keystroke_ms keystroke_max_ms keystroke_end_ms ctrl_end_ms save_ms \
            save_extra_peak_ratio save_stall_ms save_busy_shown peak_ratio peak_beyond_base_ratio copy_ms copy_extra_peak_ratio copy_stall_ms \
-           copy_busy_shown focus_blinking; do
+           copy_busy_shown focus_blinking typed_cyrillic; do
     printf -v "${k}_$s" '%s' "$(fieldmed "$k" "${outs[@]}")"
   done
   if ((IS_ROOT)); then
@@ -257,10 +268,20 @@ row "50 MB page from spawn until settled, colours read (ms, from outside, median
   "FeatherPad $(or_na "$fp_busy")" "$r" "< 1, <= 2000 ms" "$(both "$(verdict "$r" "<" 1)" "$(verdict "$ours_busy" "<=" 2000)")"
 rss=$(calc "${ours_rss:-} * 1024 / $LARGE_BYTES" "${ours_rss:-}"); fp_rss_ratio=$(calc "${fp_rss:-} * 1024 / $LARGE_BYTES" "${fp_rss:-}")
 goal "Resident memory / file size once settled, 50 MB page" "$rss" "FeatherPad" "$fp_rss_ratio" "<" 1
+if [[ -e $UTF8 ]]; then
+  r=$(ratio "$ours8_busy" "$fp8_busy")
+  row "$label_utf8 from spawn until settled, colours read (ms, from outside, median of $RUNS)" "$(or_na "$ours8_busy")" \
+    "FeatherPad $(or_na "$fp8_busy"); Windows-1251 page $(or_na "$ours_busy")" "$r" "< 1, <= 2000 ms" \
+    "$(both "$(verdict "$r" "<" 1)" "$(verdict "$ours8_busy" "<=" 2000)")"
+  rss8=$(calc "${ours8_rss:-} * 1024 / $UTF8_BYTES" "${ours8_rss:-}"); fp8_rss_ratio=$(calc "${fp8_rss:-} * 1024 / $UTF8_BYTES" "${fp8_rss:-}")
+  goal "Resident memory / file size once settled, UTF-8 page" "$rss8" "FeatherPad" "$fp8_rss_ratio" "<" 1
+fi
 a1=$(field append_us <<<"$ops1k"); a2=$(field append_us <<<"$ops1m")
 goal "Append, model + view, 1M vs 1K lines (us)" "$a2" "1K lines" "$a1" "<=" 2
 t1=$(field typed_us <<<"$ops1k"); t2=$(field typed_us <<<"$ops1m")
 goal "Typed character mid-page, 1M vs 1K lines (us)" "$t2" "1K lines" "$t1" "<=" 2
+t18=$(field typed_us <<<"$ops1k8"); t28=$(field typed_us <<<"$ops1m8")
+goal "Typed Cyrillic letter mid-page, UTF-8, 1M vs 1K lines (us)" "$t28" "1K lines" "$t18" "<=" 2
 goal "Append, model only, 1M vs 1K lines (us)" "$(core "BM_Append/1000000")" "1K lines" "$(core "BM_Append/1000")" "<=" 2
 
 # Per shape; the costs per line against the page of 100-byte lines.
@@ -270,8 +291,9 @@ for s in $SHAPES; do
   goal "$L: open until the first screen (ms)" "$(get "open_first_screen_ms_$s")" "cat" "$(get "cat_$s")" "<=" 4
   goal "$L: open until the first screen, cold cache (ms)" "$(get "cold_$s")" "cat, cold" "$(get "catcold_$s")" "<=" 4
   if [[ $s != "$REF" ]]; then
-    goal "$L: keystroke at a line's start, painted (ms)" "$(get "keystroke_ms_$s")" "100-byte lines" "$(get "keystroke_ms_$REF")" "<=" 2
-    goal "$L: keystroke at a line's end, painted (ms)" "$(get "keystroke_end_ms_$s")" "100-byte lines" "$(get "keystroke_end_ms_$REF")" "<=" 2
+    K=; [[ $(yes_no "$(get "typed_cyrillic_$s")") == yes ]] && K=", a Cyrillic letter"
+    goal "$L: keystroke$K at a line's start, painted (ms)" "$(get "keystroke_ms_$s")" "100-byte lines" "$(get "keystroke_ms_$REF")" "<=" 2
+    goal "$L: keystroke$K at a line's end, painted (ms)" "$(get "keystroke_end_ms_$s")" "100-byte lines" "$(get "keystroke_end_ms_$REF")" "<=" 2
     goal "$L: paint of the screen (ms)" "$(get "paint_ms_$s")" "100-byte lines" "$(get "paint_ms_$REF")" "<=" 2
     goal "$L: Ctrl+End, painted (ms)" "$(get "ctrl_end_ms_$s")" "100-byte lines" "$(get "ctrl_end_ms_$REF")" "<=" 2
   fi

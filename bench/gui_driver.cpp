@@ -18,9 +18,12 @@
 //                                     a paint, a keystroke at a line's start and end, Ctrl+End,
 //                                     "Сохранить" to SAVED, a copy of the whole page; the longest
 //                                     stretch the window could not paint during the save and the
-//                                     copy; peak memory against the file size
-//   gui_driver ops LINES              one append (model and view) and one typed character in the
-//                                     middle of a page of LINES lines, averaged
+//                                     copy; peak memory against the file size. In a UTF-8 page
+//                                     the letters typed are Cyrillic (two bytes each)
+//   gui_driver ops LINES [REPEATS [utf-8]]
+//                                     one append (model and view) and one typed character in the
+//                                     middle of a page of LINES lines, averaged; with utf-8 a
+//                                     UTF-8 page of Cyrillic text and Cyrillic letters typed
 //   gui_driver preview WARM FILE      the page FILE in the browser tab ("Прогнать страничку"), timed
 //                                     until loaded and laid out, after a first preview of WARM
 
@@ -49,6 +52,7 @@
 #include "PreviewProbe.h"
 #include "StartupProbe.h"
 #include "app/Startup.h"
+#include "core/page/PageCodec.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "editor/PreviewPane.h"
@@ -106,6 +110,31 @@ std::string makePage(std::size_t lines)
         page += "\r\n";
     }
     return page;
+}
+
+// Lines of Cyrillic text in UTF-8, 40 to 64 bytes each, declared so in the first.
+std::string makeUtf8Page(std::size_t lines)
+{
+    std::string page = "<meta charset=\"utf-8\">\r\n";
+    page.reserve(lines * 60);
+    const char* const samples[] = {
+        "<H1 Align=Left>\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBD\xD0\xB0\xD1\x8F \xD1\x81\xD1\x82\xD1\x80\xD0\xB0"
+        "\xD0\xBD\xD0\xB8\xD1\x86\xD0\xB0</H1>",  // Главная страница
+        "<A Href=\"index.htm\"> \xD0\x9D\xD0\xB0 \xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBD\xD1\x83\xD1\x8E </A><Br>",
+        "<p>\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xD0\xB5\xD1\x89\xD1\x91 \xD0\xB1\xD1\x83\xD0\xBB\xD0\xBE"
+        "\xD0\xBA</p>",  // Съешь ещё булок
+    };
+    for (std::size_t i = 1; i < lines; ++i) {
+        page += samples[i % 3];
+        page += "\r\n";
+    }
+    return page;
+}
+
+// The i-th letter typed: Latin, or Cyrillic (а ... я).
+QChar typedLetter(int i, bool cyrillic)
+{
+    return cyrillic ? QChar(char16_t(u'\u0430' + i % 32)) : QLatin1Char(char('a' + i % 26));
 }
 
 std::unique_ptr<Program> showWindows()
@@ -429,14 +458,17 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     auto [paintMs, paintMax] = timed(1000, [&](int) { view->viewport()->repaint(); });
     out("paint_ms", paintMs);
 
-    // Keystrokes at the start and at the end of the middle line, each one painted.
+    // Keystrokes at the start and at the end of the middle line, each one painted; in a UTF-8
+    // page Cyrillic letters, each two bytes there.
     const std::size_t middle = form1->pageLines().count() / 2;
+    const bool cyrillic = form1->pageLines().codec().kind() == PageCodec::Kind::Utf8;
+    out("typed_cyrillic", cyrillic ? 1 : 0);
     auto keystrokes = [&](std::size_t column) {
         view->setPosition(middle, column);
         QCoreApplication::processEvents();
         return timed(1000, [&](int i) {
             const long long before = view->paintCount();
-            typeChar(view, QLatin1Char('a' + i % 26));
+            typeChar(view, typedLetter(i, cyrillic));
             waitPainted(view, before, 5000);
         });
     };
@@ -559,13 +591,15 @@ int preview(const QString& warm, const QString& file)
     return 0;
 }
 
-int ops(std::size_t lines, int repeats)
+int ops(std::size_t lines, int repeats, bool utf8)
 {
     std::unique_ptr<Program> program = showWindows();
     EditorWindow* form1 = &program->editor();
     form1->newPage();
     PageLines& page = form1->pageLines();
-    page.setText(makePage(lines));
+    if (utf8)
+        page.setCodec(utf8Codec());
+    page.setText(utf8 ? makeUtf8Page(lines) : makePage(lines));
     form1->setMixedMode();
     CodeView* view = form1->codeView();
     QCoreApplication::processEvents();
@@ -582,17 +616,18 @@ int ops(std::size_t lines, int repeats)
     const double append = msSince(t0) * 1000.0 / repeats;
 
     // Typing in the middle of the page.
-    view->setPosition(page.count() / 2, page.line(page.count() / 2).size());
+    const std::size_t before = page.line(page.count() / 2).size();
+    view->setPosition(page.count() / 2, before);
     view->centerCursor();
     QCoreApplication::processEvents();
     t0 = monotonicNs();
     for (int i = 0; i < repeats; ++i) {
-        typeChar(view, QLatin1Char('a' + i % 26));
+        typeChar(view, typedLetter(i, utf8));
         QCoreApplication::processEvents();
     }
     const double typed = msSince(t0) * 1000.0 / repeats;
-    const std::string& middle = page.line(page.count() / 2);
-    const bool arrived = middle.size() == 48 + static_cast<std::size_t>(repeats);
+    const std::string middle = page.line(page.count() / 2);
+    const bool arrived = middle.size() == before + (utf8 ? 2 : 1) * static_cast<std::size_t>(repeats);
 
     out("ops_lines", static_cast<double>(lines));
     out("append_us", append);
@@ -621,11 +656,12 @@ int main(int argc, char* argv[])
         return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc > 4 && std::strcmp(argv[4], "cold") == 0,
                      argc > 4 && std::strcmp(argv[4], "open") == 0);
     if (mode == "ops" && argc > 2)
-        return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200);
+        return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200,
+                   argc > 4 && std::strcmp(argv[4], "utf-8") == 0);
     if (mode == "preview" && argc > 3)
         return preview(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     std::fprintf(stderr, "usage: gui_driver startup RUNS MINIMAL | open-child FILE | idle-child [FILE] | "
-                         "shape FILE SAVED [cold] | ops LINES [REPEATS] | preview WARM FILE\n");
+                         "shape FILE SAVED [cold|open] | ops LINES [REPEATS [utf-8]] | preview WARM FILE\n");
     return 2;
 }
 

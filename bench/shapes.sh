@@ -1,8 +1,7 @@
 # The page shapes ./bench.sh measures, sourced by it. Each shape NAME has a maker
 # `make_page_NAME FILE` and a label `label_NAME`; bench.sh measures every shape named in SHAPES.
 #
-# A new shape (say a 1,000,000-line UTF-8 page, once pages in other charsets are read): define
-# make_page_utf8 and label_utf8 here, and bench.sh adds it to SHAPES by itself.
+# A new shape: define make_page_NAME and label_NAME here, and bench.sh adds it to SHAPES by itself.
 
 # The page the benchmarks always had: 1,000,000 lines of 48 bytes and CR LF (50 MB), unclosed
 # tags of three kinds, "<HTML>" first and the closing line last.
@@ -56,6 +55,21 @@ make_page_dense() {
 label_closing="1M closing lines (9 MB)"
 make_page_closing() {
   awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "</HTML>\r\n" }' >"$1"
+}
+
+# 1,000,000 lines of Cyrillic text in UTF-8 (about 65 MB), declared so in its first line
+# (`<meta charset="utf-8">`): most characters two bytes, the code view decoding every line it shows.
+# In this page the keystrokes of the shape rows are Cyrillic letters.
+label_utf8="65 MB UTF-8 page, 1M lines of Cyrillic text"
+make_page_utf8() {
+  awk 'BEGIN {
+    s[0] = "<H1 Align=Left>Главная страница сайта</H1>"
+    s[1] = "<A Href=\"index.htm\"> На главную страницу </A><Br>"
+    s[2] = "<p>Съешь же ещё этих мягких булок</p>"
+    printf "%s\r\n", "<meta charset=\"utf-8\">"
+    for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
+    printf "%s\r\n", "</HTML>"
+  }' >"$1"
 }
 
 # The pages for the preview: 5 MB of well-formed paragraphs, and 5 MB of unclosed nested tags

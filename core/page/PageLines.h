@@ -128,7 +128,7 @@ private:
     std::string_view keep(std::string_view text);  // a copy of the text in the page's storage
     void dropStorage();
     void packIfMostlyDead();
-    void splitInto(std::string_view bytes);
+    std::size_t splitInto(std::string_view bytes);  // gives the bytes before the first zero byte
 
     std::vector<std::string_view, PageAllocator<std::string_view>> pieces_;
     PageBuffer base_;                             // the text of the last load, or the packed text

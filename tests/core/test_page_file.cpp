@@ -217,6 +217,40 @@ TEST_F(PageFileTest, ReadsTheWholeFileAsItIs)
     EXPECT_EQ(readPageFile(path("empty.htm")).bytes, "");
 }
 
+TEST_F(PageFileTest, ALargeFileIsReadWholeAndCutAtItsFirstZeroByte)
+{
+    // Megabytes whose bytes tell their place, so that a stretch read into the wrong place, or
+    // twice, shows; the page's part ends at the first zero byte, wherever in the file it is.
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    std::string big(12 * MiB + 5, 'a');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('!' + (i / 4093 + i) % 90);
+    put(path("big.htm"), big);
+    const ReadResult all = readPageFile(path("big.htm"));
+    ASSERT_EQ(all.error, FileError::None);
+    EXPECT_TRUE(all.bytes == big);
+    const BufferResult page = readPageBuffer(path("big.htm"));
+    ASSERT_EQ(page.error, FileError::None);
+    EXPECT_TRUE(page.whole);
+    EXPECT_TRUE(std::string_view(page.bytes.data(), page.bytes.size()) == big);
+
+    for (const std::vector<std::size_t>& zeros : std::vector<std::vector<std::size_t>>{
+             {0}, {1}, {2 * MiB - 1}, {2 * MiB}, {5 * MiB + 7}, {big.size() - 1}, {9 * MiB, 3 * MiB + 1}, {MiB, 11 * MiB}}) {
+        SCOPED_TRACE(zeros.front());
+        std::string cut = big;
+        for (std::size_t at : zeros)
+            cut[at] = '\0';
+        put(path("zero.htm"), cut);
+        const std::size_t first = *std::min_element(zeros.begin(), zeros.end());
+        const BufferResult r = readPageBuffer(path("zero.htm"));
+        ASSERT_EQ(r.error, FileError::None);
+        EXPECT_FALSE(r.whole);
+        ASSERT_EQ(r.bytes.size(), first);
+        EXPECT_TRUE(std::string_view(r.bytes.data(), r.bytes.size()) == std::string_view(cut).substr(0, first));
+        EXPECT_TRUE(readPageFile(path("zero.htm")).bytes == cut);  // every byte, when asked for all
+    }
+}
+
 TEST_F(PageFileTest, EveryByteComesBackUnchanged)
 {
     // All bytes but the zero byte and the breaks, in lines of 16 joined by CR LF.
@@ -788,6 +822,33 @@ TEST_F(PageFileTest, APageIsWrittenFromItsPieces)
                 EXPECT_EQ(get(path("old.htm")), "old");
             }
         }
+    }
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
+}
+
+TEST_F(PageFileTest, ALargePageOfShortAndLongLinesIsWrittenWhole)
+{
+    // Megabytes of short lines around lines longer than any buffer the writer gathers in: every
+    // byte reaches the file in order, and a failure at any point, across the first megabyte too,
+    // leaves the old file.
+    PageLines page;
+    for (int i = 0; i < 200000; ++i) {
+        page.appendLine(i % 9 == 4 ? std::string() : "<P>" + std::to_string(i) + "</P>");
+        if (i == 70000 || i == 70001 || i == 150000)
+            page.appendLine(std::string((std::size_t(3) << 20) / 2 + static_cast<std::size_t>(i % 7), 'x'));
+    }
+    const std::string text = page.text();
+    ASSERT_GT(text.size(), std::size_t(5) << 20);
+    ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
+    EXPECT_TRUE(get(path("page.htm")) == text);
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    for (std::size_t after : {MiB - 1, MiB, MiB + 1, text.size() / 3, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(after);
+        put(path("old.htm"), "old");
+        setWriteFailureAfterForTesting(after);
+        EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(get(path("old.htm")), "old");
     }
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
 }

@@ -5,11 +5,13 @@
 
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/page/PageLines.h"
+#include "tests/reference/PageReference.h"
 
 using namespace std::literals;
 using zentiro::PageLines;
@@ -312,6 +314,67 @@ TEST(PageLines, SetTextReadsTheFileForm)
         EXPECT_EQ(p.text(), c.text);
         EXPECT_EQ(linesOf(p), c.lines);
         EXPECT_EQ(p.openEnd(), c.open);
+    }
+}
+
+TEST(PageLines, EveryBreakIsFoundWhereverItFalls)
+{
+    // Each kind of break and a zero byte at every place of texts longer than the stretches the
+    // search looks at together, and texts full of breaks: read as a file, appended as lines, and
+    // split, each as the plain reference reads them.
+    std::vector<std::string> texts;
+    for (std::string_view mark : {"\r\n"sv, "\r"sv, "\n"sv, "\n\r"sv, "\0"sv, "\r\0"sv, "\r\r\n"sv}) {
+        for (std::size_t at = 0; at <= 200; ++at) {
+            std::string t(at, 'x');
+            t += mark;
+            t += std::string(at % 3 == 0 ? 0 : 70, 'y');
+            texts.push_back(t);
+            texts.push_back(std::string(t.rbegin(), t.rend()));
+        }
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        static constexpr std::string_view kBytes = "ab\r\n\r\n\r\n\t\xFF\0";
+        std::string t(random() % 400, ' ');
+        for (char& c : t)
+            c = random() % 8 ? 'a' : kBytes[random() % kBytes.size()];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(shown(t));
+        const std::string loaded = zentiro::reference::loadedText(t);
+        PageLines p;
+        p.setText(t);
+        ASSERT_EQ(p.text(), loaded);
+        ASSERT_EQ(PageLines::splitPieces(t), zentiro::reference::pieces(loaded));
+        const std::string noZero = t.substr(0, t.find('\0'));
+        PageLines appended;
+        appended.appendLine(noZero);
+        ASSERT_EQ(appended.text(), zentiro::reference::breaksAsLoaded(noZero) + "\r\n");
+    }
+}
+
+TEST(PageLines, EmptyLinesEqualToTakesExactlyTheEqualLines)
+{
+    // Texts of every length up to ten bytes; lines that differ from them in one byte anywhere,
+    // or are one byte longer or shorter, stay.
+    for (std::size_t n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::string text = std::string("</HTML>ab<").substr(0, n);
+        std::string page = text + "\r\n";
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string other = text;
+            other[i] ^= 0x20;
+            page += other + "\r\n" + text + "\r\n";
+        }
+        page += text + "x\r\n" + (n > 1 ? text.substr(1) : "y") + "\r\n" + text;
+        PageLines p;
+        p.setText(page);
+        EXPECT_EQ(p.emptyLinesEqualTo(text), n + 2);
+        // The emptied last line at the open end stops being a line.
+        ASSERT_EQ(p.count(), 2 * n + 3);
+        for (std::size_t i = 0; i < p.count(); ++i)
+            EXPECT_EQ(p.readLine(i).empty(), i % 2 == 0 && i <= 2 * n) << i;
     }
 }
 
