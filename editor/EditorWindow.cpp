@@ -346,6 +346,7 @@ QString EditorWindow::writePage(const QString& path)
 {
     // A large page takes a while to write and flush; the window keeps painting meanwhile.
     const std::string fileName = toFileName(path);
+    page_.closeGap();
     const FileError error = whilePainting([&] { return writePageFile(fileName, page_); });
     return failureText(error, path);
 }

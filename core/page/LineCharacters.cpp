@@ -93,7 +93,7 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
             return end - from;
         std::size_t col = 0;
         for (std::size_t b = from; b < end; ++b)
-            col = line[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+            col = line[b] == '\t' ? nextTabStop(col) : col + 1;
         return col;
     }
     const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
@@ -106,7 +106,7 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
     for (std::size_t pos = from; pos < end;) {
         const unsigned char b = static_cast<unsigned char>(line[pos]);
         if (b < 0x80) {  // ASCII is one byte and one character in every charset a page may have
-            col = b == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+            col = b == '\t' ? nextTabStop(col) : col + 1;
             ++pos;
             continue;
         }

@@ -13,6 +13,12 @@ namespace zentiro {
 
 inline constexpr std::size_t kTabStop = 8;
 
+// The column a tab that starts in column `column` reaches.
+inline constexpr std::size_t nextTabStop(std::size_t column)
+{
+    return (column / kTabStop + 1) * kTabStop;
+}
+
 // The columns a character takes: two for the wide and full-width characters of East Asian
 // scripts (and the emoji shown as wide), one for every other.
 std::size_t characterColumns(char32_t code);
@@ -21,7 +27,7 @@ std::size_t characterColumns(char32_t code);
 inline std::size_t columnAfter(std::size_t column, const PageCharacter& ch)
 {
     if (ch.code == '\t')
-        return (column / kTabStop + 1) * kTabStop;
+        return nextTabStop(column);
     return column + (ch.code < 0x1100 || ch.code == kNoCharacter ? 1 : characterColumns(ch.code));
 }
 

@@ -235,17 +235,21 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
 
 // ---- writing -----------------------------------------------------------------------------------
 
-// The bytes to write, as stretches: one stretch, or a page's pieces with CR LF between them.
+// The bytes to write, as stretches: one stretch, or a page's pieces (each in the two parts it
+// may be kept in) with CR LF between them.
 class Source {
 public:
     explicit Source(std::string_view bytes) : bytes_(bytes) {}
     explicit Source(const PageLines& page) : page_(&page) {}
-    std::size_t stretches() const { return page_ ? 2 * page_->pieceCount() - 1 : 1; }
+    std::size_t stretches() const { return page_ ? 3 * page_->pieceCount() - 1 : 1; }
     std::string_view stretch(std::size_t i) const
     {
         if (!page_)
             return bytes_;
-        return i % 2 ? std::string_view("\r\n", 2) : page_->piece(i / 2);
+        if (i % 3 == 2)
+            return std::string_view("\r\n", 2);
+        const PageLines::Parts parts = page_->pieceParts(i / 3);
+        return i % 3 ? parts.back : parts.front;
     }
     std::size_t size() const { return page_ ? page_->textSize() : bytes_.size(); }
 

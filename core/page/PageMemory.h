@@ -51,6 +51,10 @@ public:
     std::size_t size() const { return size_; }
     std::size_t capacity() const { return capacity_; }
     void setSize(std::size_t size) { size_ = size < capacity_ ? size : capacity_; }
+    // The bytes [offset, offset + length) are dead for good: the whole pages among them go back
+    // to the system, for a buffer large enough to have pages of its own (they read as zeros
+    // afterwards). Gives the bytes that went back.
+    std::size_t release(std::size_t offset, std::size_t length);
 
 private:
     void swap(PageBuffer& other) noexcept
