@@ -325,8 +325,8 @@ void CodeView::moveTo(Position p, bool keepAnchor, bool keepColumn)
     viewport()->update();
     gutter_->update();
     if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText
-                                               | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                               Qt::ImAnchorPosition);
 }
 
 void CodeView::setPosition(std::size_t line, std::size_t column, bool keepAnchor)

@@ -35,9 +35,9 @@ constexpr std::size_t kReadChunk = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kReadStretch = std::size_t(2) << 20;  // the least a reading thread is given
 constexpr std::size_t kReadThreads = 4;                     // more gained no more
-constexpr int kMaxVectors = 2;                         // per pwritev
-constexpr std::size_t kGather = std::size_t(1) << 20;  // the buffer a page's stretches are gathered in
-constexpr std::size_t kSmallGather = 4096;             // the one on the stack, for a small page
+constexpr int kMaxVectors = 2;                              // per pwritev
+constexpr std::size_t kGather = std::size_t(1) << 20;       // the buffer a page's stretches are gathered in
+constexpr std::size_t kSmallGather = 4096;                  // the one on the stack, for a small page
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
 
@@ -224,8 +224,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
             if (have)
                 std::memcpy(exact.data(), buffer.data(), have);
             buffer = std::move(exact);
-        } catch (const std::bad_alloc&) {
-        }
+        } catch (const std::bad_alloc&) {}
     }
     buffer.setSize(have);
     result.bytes = std::move(buffer);
@@ -437,8 +436,7 @@ void removeStaleTemporaries(int folder)
 
 void syncQuietly(int fd)
 {
-    while (::fsync(fd) != 0 && errno == EINTR) {
-    }
+    while (::fsync(fd) != 0 && errno == EINTR) {}
 }
 
 // Writes the file in place: the room for the new bytes is reserved before a byte changes, and

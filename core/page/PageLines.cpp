@@ -393,8 +393,7 @@ void PageLines::setText(PageBuffer&& bytes)
     notify(0, old, pieces_.size());
 }
 
-void PageLines::replacePieces(std::size_t first, std::size_t removed,
-                              std::vector<std::string> replacement)
+void PageLines::replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement)
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
@@ -614,17 +613,16 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     if (to < from)
         std::swap(from, to);
     const std::size_t k = text.size();
-    const PagePlace end = k == 1 ? PagePlace{from.line, from.column + text[0].size()}
-                                 : PagePlace{from.line + k - 1, text.back().size()};
+    const PagePlace end =
+        k == 1 ? PagePlace{from.line, from.column + text[0].size()} : PagePlace{from.line + k - 1, text.back().size()};
     if (from == to && k == 1 && text[0].empty())
         return from;
 
     // A CR or LF, typed or brought together, is for the page's own rule of line breaks.
-    bool plain = std::none_of(text.begin(), text.end(), [](const std::string& line) {
-        return line.find_first_of("\r\n") != std::string::npos;
-    });
-    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size()
-        && byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
+    bool plain = std::none_of(text.begin(), text.end(),
+                              [](const std::string& line) { return line.find_first_of("\r\n") != std::string::npos; });
+    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size() &&
+        byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
         plain = false;
     if (!plain) {
         // The text's own breaks, as loading reads them, tell where it ends.

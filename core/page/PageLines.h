@@ -52,7 +52,7 @@ public:
 
     // Count, Read line, the open end.
     std::size_t count() const;
-    std::string readLine(std::size_t index) const;        // empty text for index >= count
+    std::string readLine(std::size_t index) const;  // empty text for index >= count
     std::string line(std::size_t index) const { return readLine(index); }
     bool openEnd() const;
 
@@ -86,7 +86,8 @@ public:
     std::size_t pieceSize(std::size_t i) const { return pieces_[i].size(); }
     // A piece in one run of bytes; it stays valid until the page lines next change. For the line
     // being typed in this closes its gap, moving the bytes after it: the code view reads that
-    // line by its parts or in stretches instead. (A worker that reads the page while the window paints closes the gap first.)
+    // line by its parts or in stretches instead. (A worker that reads the page while the window paints closes the gap
+    // first.)
     std::string_view piece(std::size_t i) const;
     // The piece as the bytes before its gap and those after it (the second part is empty but for
     // the line being typed in); reading them moves nothing.
@@ -170,19 +171,19 @@ private:
     std::size_t splitInto(std::string_view bytes);  // gives the bytes before the first zero byte
 
     std::vector<std::string_view, PageAllocator<std::string_view>> pieces_;
-    PageBuffer base_;                             // the text of the last load, or the packed text
+    PageBuffer base_;                              // the text of the last load, or the packed text
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;
     std::size_t blockLeft_ = 0;
-    std::size_t storedBytes_ = 0;                 // bytes held in base_, the blocks and retired lines
-                                                  // (not the hot line: its room is there to be typed in)
-    std::size_t liveBytes_ = 0;                   // bytes of all pieces together
+    std::size_t storedBytes_ = 0;  // bytes held in base_, the blocks and retired lines
+                                   // (not the hot line: its room is there to be typed in)
+    std::size_t liveBytes_ = 0;    // bytes of all pieces together
     // The long line being typed in: its bytes before the gap at the buffer's start, those after
     // it at the buffer's end. The gap at the line's end is closed: the line is one run then.
     mutable PageBuffer hotLine_;
     std::size_t hotSize_ = 0;
     mutable std::size_t hotGap_ = 0;
-    std::vector<PageBuffer> retiredLines_;        // earlier such buffers, no longer changed in place
+    std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
     std::vector<Listener*> listeners_;
     const PageCodec* codec_;
 

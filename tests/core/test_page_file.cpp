@@ -72,8 +72,7 @@ int inChild(const std::function<int()>& body, int seconds = 10)
         int status = 100;
         try {
             status = body();
-        } catch (...) {
-        }
+        } catch (...) {}
         ::_exit(status);
     }
     for (int waited = 0; waited < seconds * 100; ++waited) {
@@ -234,8 +233,14 @@ TEST_F(PageFileTest, ALargeFileIsReadWholeAndCutAtItsFirstZeroByte)
     EXPECT_TRUE(page.whole);
     EXPECT_TRUE(std::string_view(page.bytes.data(), page.bytes.size()) == big);
 
-    for (const std::vector<std::size_t>& zeros : std::vector<std::vector<std::size_t>>{
-             {0}, {1}, {2 * MiB - 1}, {2 * MiB}, {5 * MiB + 7}, {big.size() - 1}, {9 * MiB, 3 * MiB + 1}, {MiB, 11 * MiB}}) {
+    for (const std::vector<std::size_t>& zeros : std::vector<std::vector<std::size_t>>{{0},
+                                                                                       {1},
+                                                                                       {2 * MiB - 1},
+                                                                                       {2 * MiB},
+                                                                                       {5 * MiB + 7},
+                                                                                       {big.size() - 1},
+                                                                                       {9 * MiB, 3 * MiB + 1},
+                                                                                       {MiB, 11 * MiB}}) {
         SCOPED_TRACE(zeros.front());
         std::string cut = big;
         for (std::size_t at : zeros)
@@ -401,11 +406,11 @@ TEST_F(PageFileTest, WhatCannotBeCreated)
     put(path("folder/inside.htm"), "inside");
     put(path("plain.htm"), "plain");
     const std::string cases[] = {
-        path("folder"),              // a folder
+        path("folder"),  // a folder
         path("folder/"),
-        path("missing/page.htm"),    // a missing folder
-        path("plain.htm/page.htm"),  // a file used as a folder
-        path(std::string(300, 'n')), // a name too long for the file system
+        path("missing/page.htm"),     // a missing folder
+        path("plain.htm/page.htm"),   // a file used as a folder
+        path(std::string(300, 'n')),  // a name too long for the file system
         "",
         path("plain.htm") + std::string("\0x", 2),  // a zero character in the name
         path("other.htm") + std::string("\0", 1),
@@ -498,7 +503,8 @@ TEST_F(PageFileTest, OnlyARegularFileIsOpened)
 {
     ASSERT_EQ(::mkfifo(path("pipe.htm").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir_ / "zero.htm");
-    const std::string cases[] = {path("pipe.htm"), "/dev/zero", "/dev/urandom", "/dev/null", path("zero.htm"), dir_.string()};
+    const std::string cases[] = {path("pipe.htm"), "/dev/zero",      "/dev/urandom",
+                                 "/dev/null",      path("zero.htm"), dir_.string()};
     for (const std::string& p : cases) {
         SCOPED_TRACE(p);
         // In a child process with a bound, so that a hang or a read without end fails the row.
@@ -598,21 +604,23 @@ TEST_F(PageFileTest, AFileTooLargeForTheProcessLimitFailsTheOpenOnly)
         SCOPED_TRACE(name);
         const std::string file = path(name);
         // Under an address-space limit of 1 GiB beyond what the process has, as `ulimit -v` sets.
-        const int status = inChild([&] {
-            std::ifstream statm("/proc/self/statm");
-            std::size_t pages = 0;
-            statm >> pages;
-            const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
-            const rlimit as{limit, limit};
-            if (::setrlimit(RLIMIT_AS, &as) != 0)
-                return 3;
-            BufferResult r = readPageBuffer(file);
-            if (r.error != FileError::None)
-                return 1;
-            PageLines page;
-            page.setText(std::move(r.bytes));
-            return 2;
-        }, 60);
+        const int status = inChild(
+            [&] {
+                std::ifstream statm("/proc/self/statm");
+                std::size_t pages = 0;
+                statm >> pages;
+                const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+                const rlimit as{limit, limit};
+                if (::setrlimit(RLIMIT_AS, &as) != 0)
+                    return 3;
+                BufferResult r = readPageBuffer(file);
+                if (r.error != FileError::None)
+                    return 1;
+                PageLines page;
+                page.setText(std::move(r.bytes));
+                return 2;
+            },
+            60);
         EXPECT_TRUE(exitedWith(status, 1)) << "status " << status;
     }
 }
@@ -759,7 +767,7 @@ TEST_F(PageFileTest, OnlyStaleTemporaryFilesOfOursAreRemoved)
 {
     fs::create_directory(dir_ / "site");
     const std::string alive = ".zentiro-" + std::to_string(::getpid()) + "-abcdef";  // a save still running
-    const std::string gone = ".zentiro-999999999-abcdef";                          // no such process
+    const std::string gone = ".zentiro-999999999-abcdef";                            // no such process
     const std::string older = ".zentiro-AbCdEf";                                     // an earlier version's
     const std::string fresh = ".zentiro-GhIjKl";
     const std::string theirs = ".zentiro-notes.txt";

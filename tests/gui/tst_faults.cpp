@@ -60,7 +60,8 @@ class TestFaults : public QObject, private faults::EditorFixture {
         if (withBoundaries) {
             QTest::newRow("write fails after 1 byte") << faults::seam([](std::size_t) { return 1; });
             QTest::newRow("write fails one byte short") << faults::seam([](std::size_t size) { return size - 1; });
-            QTest::newRow("write would fail just past the end") << faults::seam([](std::size_t size) { return size; }, true);
+            QTest::newRow("write would fail just past the end")
+                << faults::seam([](std::size_t size) { return size; }, true);
         }
     }
 
@@ -94,16 +95,17 @@ class TestFaults : public QObject, private faults::EditorFixture {
     // The page-file commands that write a file, with the name each writes: the start page by its
     // name relative to the current folder, the others by a path in the test's folder; `prepare`
     // makes the page the command writes.
-    void unwritableRows(const char* savedName, std::function<void(const QString&)> prepareSave,
-                        const char* previewName, std::function<void(const QString&)> preparePreview)
+    void unwritableRows(const char* savedName, std::function<void(const QString&)> prepareSave, const char* previewName,
+                        std::function<void(const QString&)> preparePreview)
     {
         QTest::addColumn<Unwritable>("command");
         QTest::newRow("save") << Unwritable{"N2", [this, savedName] { return path(QString::fromUtf8(savedName)); },
                                             std::move(prepareSave), false};
         QTest::newRow("finish") << Unwritable{"N8", [] { return QStringLiteral("Странички/Begin.Htm"); },
                                               [this](const QString&) { trigger("N5"); }, true};
-        QTest::newRow("run page") << Unwritable{
-            "N35", [this, previewName] { return path(QString::fromUtf8(previewName)); }, std::move(preparePreview), true};
+        QTest::newRow("run page") << Unwritable{"N35",
+                                                [this, previewName] { return path(QString::fromUtf8(previewName)); },
+                                                std::move(preparePreview), true};
     }
 
     // A new page saved under a name the user chooses.
@@ -151,7 +153,7 @@ private Q_SLOTS:
         trigger("N2");
 
         QVERIFY(seams_->dialogs.answers.empty());
-        QCOMPARE(form_->pageLines().count(), 2u);  // the purge stays done
+        QCOMPARE(form_->pageLines().count(), 2u);        // the purge stays done
         QCOMPARE(faults::namesIn(folder), namesBefore);  // no temporary file left behind
         if (disk.written) {
             QVERIFY(boxes().isEmpty());
@@ -269,8 +271,9 @@ private Q_SLOTS:
             {"mode 0444", false,
              [](const QString& file, faults::SmallFileSystem*, Immutable&, QString& skip) {
                  if (::geteuid() == 0) {
-                     skip = QStringLiteral("root writes through permission bits: the immutable and read-only file "
-                                           "system rows make the file read-only for root as well");
+                     skip = QStringLiteral(
+                         "root writes through permission bits: the immutable and read-only file "
+                         "system rows make the file read-only for root as well");
                      return false;
                  }
                  return QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -336,8 +339,9 @@ private Q_SLOTS:
     void folderInPlaceOfTheFile_data()
     {
         // The preview file was a file when it was opened, and is a folder now.
-        unwritableRows("page.htm", [this](const QString& target) { newPageSavedAs(target); }, "page.htm",
-                       [this](const QString& target) { openedPreview(target, [target] { QFile::remove(target); }); });
+        unwritableRows(
+            "page.htm", [this](const QString& target) { newPageSavedAs(target); }, "page.htm",
+            [this](const QString& target) { openedPreview(target, [target] { QFile::remove(target); }); });
     }
     void folderInPlaceOfTheFile()
     {
@@ -364,11 +368,12 @@ private Q_SLOTS:
     void missingFolder_data()
     {
         // The preview file's folder went away after the open.
-        unwritableRows("nowhere/page.htm", [this](const QString& target) { newPageSavedAs(target); },
-                       "gone/page.htm", [this](const QString& target) {
-                           QVERIFY(QDir().mkdir(path(QStringLiteral("gone"))));
-                           openedPreview(target, [this] { QDir(path(QStringLiteral("gone"))).removeRecursively(); });
-                       });
+        unwritableRows(
+            "nowhere/page.htm", [this](const QString& target) { newPageSavedAs(target); }, "gone/page.htm",
+            [this](const QString& target) {
+                QVERIFY(QDir().mkdir(path(QStringLiteral("gone"))));
+                openedPreview(target, [this] { QDir(path(QStringLiteral("gone"))).removeRecursively(); });
+            });
     }
     void missingFolder()
     {
@@ -406,28 +411,28 @@ private Q_SLOTS:
                 QVERIFY(oneBox(cannotCreate.arg(file)));
                 QVERIFY(!QFileInfo::exists(folder));
             }};
-        QTest::newRow("file replaced by a folder") << Change{
-            false,
-            [](const QString&, const QString& file, Immutable&) {
-                QFile::remove(file);
-                QDir().mkdir(file);
-                faults::writeFile(file + QStringLiteral("/inner.txt"), "inside");
-            },
-            [this, cannotCreate](const QString&, const QString& file) {
-                QVERIFY(oneBox(cannotCreate.arg(file)));
-                QCOMPARE(faults::namesIn(file), QStringList{QStringLiteral("inner.txt")});
-            }};
-        QTest::newRow("file made immutable") << Change{
-            true,
-            [](const QString&, const QString& file, Immutable& immutable) {
-                faults::setImmutable(file, true);
-                immutable.path = file;
-            },
-            [this, cannotCreate](const QString& folder, const QString& file) {
-                QVERIFY(oneBox(cannotCreate.arg(file)));
-                QCOMPARE(faults::readFile(file), kOldPage);
-                QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
-            }};
+        QTest::newRow("file replaced by a folder")
+            << Change{false,
+                      [](const QString&, const QString& file, Immutable&) {
+                          QFile::remove(file);
+                          QDir().mkdir(file);
+                          faults::writeFile(file + QStringLiteral("/inner.txt"), "inside");
+                      },
+                      [this, cannotCreate](const QString&, const QString& file) {
+                          QVERIFY(oneBox(cannotCreate.arg(file)));
+                          QCOMPARE(faults::namesIn(file), QStringList{QStringLiteral("inner.txt")});
+                      }};
+        QTest::newRow("file made immutable")
+            << Change{true,
+                      [](const QString&, const QString& file, Immutable& immutable) {
+                          faults::setImmutable(file, true);
+                          immutable.path = file;
+                      },
+                      [this, cannotCreate](const QString& folder, const QString& file) {
+                          QVERIFY(oneBox(cannotCreate.arg(file)));
+                          QCOMPARE(faults::readFile(file), kOldPage);
+                          QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
+                      }};
     }
     void saveWhenTheFileChangesWhileChoosing()
     {
@@ -464,8 +469,7 @@ private Q_SLOTS:
         QTest::newRow("a folder by the name")
             << Missing{false, [](const QString& file) { return QDir().mkdir(file); }, nothing};
         QTest::newRow("file without read permission") << Missing{
-            true,
-            [writeOld](const QString& file) { return writeOld(file) && QFile::setPermissions(file, {}); },
+            true, [writeOld](const QString& file) { return writeOld(file) && QFile::setPermissions(file, {}); },
             nothing};
     }
     void openOfAFileThatIsNotThere()

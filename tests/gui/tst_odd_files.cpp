@@ -44,8 +44,7 @@ struct PipeReleaser {
                   ::close(fd);
               }
           })
-    {
-    }
+    {}
     ~PipeReleaser()
     {
         done = true;
@@ -284,8 +283,9 @@ private Q_SLOTS:
 
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes()[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
-        const auto why = zentiro::previewRefusalText(run ? zentiro::PreviewWay::RunPage : zentiro::PreviewWay::BrowserTab,
-                                                     zentiro::PreviewRefusal::FileCutShort);
+        const auto why =
+            zentiro::previewRefusalText(run ? zentiro::PreviewWay::RunPage : zentiro::PreviewWay::BrowserTab,
+                                        zentiro::PreviewRefusal::FileCutShort);
         QCOMPARE(boxes()[0].text, QString::fromStdU16String(why));
         QCOMPARE(faults::readFile(name), file);  // not a byte of it written
         QCOMPARE(pageText(), before);            // no closing line appended
@@ -337,21 +337,30 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("page");   // the page text after the open
         QTest::addColumn<QByteArray>("saved");  // what save then writes (after its purge)
         using namespace Qt::Literals::StringLiterals;
-        QTest::newRow("zero bytes and lone CRs")
-            << "A\rB\r\rC\r\nD\nE\0F\r\0G\r\n"_ba << "A\r\nB\r\n\r\nC\r\nD\r\nE"_ba << "A\r\nB\r\nC\r\nD\r\nE"_ba;
-        QTest::newRow("starts with a zero byte") << "\0<HTML>\r\n"_ba << ""_ba << ""_ba;
-        QTest::newRow("only zero bytes") << QByteArray(65536, '\0') << ""_ba << ""_ba;
+        QTest::newRow("zero bytes and lone CRs") << "A\rB\r\rC\r\nD\nE\0F\r\0G\r\n"_ba
+                                                 << "A\r\nB\r\n\r\nC\r\nD\r\nE"_ba
+                                                 << "A\r\nB\r\nC\r\nD\r\nE"_ba;
+        QTest::newRow("starts with a zero byte") << "\0<HTML>\r\n"_ba
+                                                 << ""_ba
+                                                 << ""_ba;
+        QTest::newRow("only zero bytes") << QByteArray(65536, '\0') << ""_ba
+                                         << ""_ba;
         QTest::newRow("only lone CRs") << QByteArray(1000, '\r') << "\r\n"_ba.repeated(1000) << ""_ba;
-        QTest::newRow("lone CR before CR LF") << "a\r\r\nb"_ba << "a\r\n\r\nb"_ba << "a\r\nb"_ba;
-        QTest::newRow("LF then CR is two breaks") << "a\n\rb\r\n"_ba << "a\r\n\r\nb\r\n"_ba << "a\r\nb\r\n"_ba;
+        QTest::newRow("lone CR before CR LF") << "a\r\r\nb"_ba
+                                              << "a\r\n\r\nb"_ba
+                                              << "a\r\nb"_ba;
+        QTest::newRow("LF then CR is two breaks") << "a\n\rb\r\n"_ba
+                                                  << "a\r\n\r\nb\r\n"_ba
+                                                  << "a\r\nb\r\n"_ba;
         QByteArray every;
         for (int b = 1; b < 256; ++b)
             every += char(b);
         QByteArray everyPage = every;
         everyPage.replace("\n", "\r\n").replace("\r\x0e", "\r\n\x0e");
         QTest::newRow("every byte but zero, lone LF and lone CR inside") << every + '\0' << everyPage << everyPage;
-        QTest::newRow("closing line between lone CRs")
-            << "<HTML>\r</HTML>\r\0</HTML>"_ba << "<HTML>\r\n\r\n"_ba << "<HTML>\r\n"_ba;
+        QTest::newRow("closing line between lone CRs") << "<HTML>\r</HTML>\r\0</HTML>"_ba
+                                                       << "<HTML>\r\n\r\n"_ba
+                                                       << "<HTML>\r\n"_ba;
         QByteArray mixed;
         for (int i = 0; i < 4096; ++i)
             mixed += (i % 7 == 0) ? '\r' : (i % 5 == 0) ? '\xC0' : char('a' + i % 26);
