@@ -36,9 +36,11 @@
 #include "core/page/PageCodec.h"
 #include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
+#include "StartupProbe.h"
 #include "editor/CodeView.h"
 
 using namespace zentiro;
+using zentiro::bench::statusKb;
 
 namespace {
 
@@ -92,21 +94,6 @@ std::string makePage(const std::string& shape)
             page += "</HTML>\r\n";
     }
     return page;
-}
-
-long statusKb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long kb = -1;
-    const std::size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0 && line[n] == ':')
-            kb = std::atol(line + n + 1);
-    std::fclose(f);
-    return kb;
 }
 
 double cpuSeconds()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/page/PageLines.h"
+#include "core/page/PieceKeyed.h"
 
 namespace zentiro {
 
@@ -173,16 +174,7 @@ void HighlightStates::invalidate(std::size_t first)
 
 void HighlightStates::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    if (!longLines_.empty()) {
-        std::map<std::size_t, Stops> kept;
-        for (auto& [line, stops] : longLines_) {
-            if (line < first)
-                kept.emplace(line, std::move(stops));
-            else if (line >= first + removed)
-                kept.emplace(line - removed + inserted, std::move(stops));
-        }
-        longLines_.swap(kept);
-    }
+    followPieces(longLines_, first, removed, inserted);
     if (pending_ && *pending_ >= first + removed)
         pending_ = *pending_ - removed + inserted;
     invalidate(first);

@@ -6,6 +6,7 @@
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
+#include "core/page/PieceKeyed.h"
 
 namespace zentiro {
 
@@ -84,23 +85,25 @@ void PageColumns::build(std::size_t line, Index& index)
     index.startColumn.assign(1, 0);
 }
 
+std::size_t PageColumns::localStart(std::size_t line, std::size_t byte) const
+{
+    // In a single-byte charset every byte is a character; in UTF-8 where one starts shows in the
+    // few bytes around it.
+    if (page_.codec().kind() == PageCodec::Kind::SingleByte)
+        return byte;
+    const Stretch s = stretch(line, byte >= 3 ? byte - 3 : 0, std::min(page_.pieceSize(line), byte + 4));
+    return s.start + page_.codec().characterStart(s.bytes, byte - s.start);
+}
+
 std::size_t PageColumns::blockEnd(std::size_t line, std::size_t start, std::size_t size) const
 {
     const std::size_t e = start + kBlock;
     if (e >= size)
         return size;
     const PageCodec& codec = page_.codec();
-    switch (codec.kind()) {
-    case PageCodec::Kind::SingleByte:
-        return e;
-    case PageCodec::Kind::Utf8: {
-        // Where a character starts shows in the few bytes around it.
-        const Stretch s = stretch(line, e - 3, std::min(size, e + 4));
-        const std::size_t q = s.start + codec.characterStart(s.bytes, e - s.start);
-        return q == e ? e : q + codec.characterAt(s.bytes, q - s.start).length;
-    }
-    case PageCodec::Kind::MultiByte:
-        break;
+    if (codec.kind() != PageCodec::Kind::MultiByte) {
+        const std::size_t q = localStart(line, e);
+        return q == e ? e : nextStart(line, q);
     }
     // Read from the block's start, the only place known to start a character.
     const Stretch s = stretch(line, start, std::min(size, e + 8));
@@ -132,40 +135,27 @@ void PageColumns::count(Index& index, std::size_t upTo) const
     }
 }
 
+std::size_t PageColumns::lastBlockUpTo(Index& index, std::vector<std::size_t> Index::*starts, std::size_t value) const
+{
+    // Counted as far as needed: the last block that starts at or before the byte or column.
+    std::vector<std::size_t>& s = index.*starts;
+    while (s.size() <= index.blocks.size() && s.back() <= value)
+        count(index, s.size() + 63);
+    const auto j = static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), value) - s.begin());
+    return std::min(j > 0 ? j - 1 : 0, index.blocks.empty() ? 0 : index.blocks.size() - 1);
+}
+
 std::size_t PageColumns::blockHolding(Index& index, std::size_t byte) const
 {
-    // The last block starting at or before `byte`; counted as far as needed.
-    while (index.startByte.size() <= index.blocks.size() && index.startByte.back() <= byte)
-        count(index, index.startByte.size() + 63);
-    const auto it = std::upper_bound(index.startByte.begin(), index.startByte.end(), byte);
-    const auto j = static_cast<std::size_t>(it - index.startByte.begin());
-    return std::min(j > 0 ? j - 1 : 0, index.blocks.empty() ? 0 : index.blocks.size() - 1);
+    return lastBlockUpTo(index, &Index::startByte, byte);
 }
 
-std::size_t PageColumns::blockAtColumn(Index& index, std::size_t column) const
-{
-    while (index.startColumn.size() <= index.blocks.size() && index.startColumn.back() <= column)
-        count(index, index.startColumn.size() + 63);
-    const auto it = std::upper_bound(index.startColumn.begin(), index.startColumn.end(), column);
-    const auto j = static_cast<std::size_t>(it - index.startColumn.begin());
-    return std::min(j > 0 ? j - 1 : 0, index.blocks.empty() ? 0 : index.blocks.size() - 1);
-}
-
-PageColumns::Place PageColumns::blockBefore(std::size_t line, std::size_t column)
+PageColumns::Place PageColumns::blockStart(std::size_t line, std::vector<std::size_t> Index::*starts, std::size_t value)
 {
     Index* index = indexOf(line);
     if (!index || index->blocks.empty())
         return {floor(line), 0};
-    const std::size_t j = blockAtColumn(*index, column);
-    return {index->startByte[j], index->startColumn[j]};
-}
-
-PageColumns::Place PageColumns::startOfBlockHolding(std::size_t line, std::size_t byte)
-{
-    Index* index = indexOf(line);
-    if (!index || index->blocks.empty())
-        return {floor(line), 0};
-    const std::size_t j = blockHolding(*index, byte);
+    const std::size_t j = lastBlockUpTo(*index, starts, value);
     return {index->startByte[j], index->startColumn[j]};
 }
 
@@ -206,21 +196,12 @@ std::size_t PageColumns::characterStart(std::size_t line, std::size_t byte)
     byte = std::clamp(byte, floor(line), size);
     if (byte >= size)
         return size;
-    const PageCodec& codec = page_.codec();
-    switch (codec.kind()) {
-    case PageCodec::Kind::SingleByte:
-        return byte;
-    case PageCodec::Kind::Utf8: {
-        const Stretch s = stretch(line, byte >= 3 ? byte - 3 : 0, std::min(size, byte + 4));
-        return s.start + codec.characterStart(s.bytes, byte - s.start);
-    }
-    case PageCodec::Kind::MultiByte:
-        break;
-    }
+    if (page_.codec().kind() != PageCodec::Kind::MultiByte)
+        return localStart(line, byte);
     const auto holds = [byte](std::size_t pos, std::size_t length, std::size_t, std::size_t) {
         return pos + length > byte;
     };
-    return walk(line, startOfBlockHolding(line, byte), holds).byte;
+    return walk(line, blockStart(line, &Index::startByte, byte), holds).byte;
 }
 
 std::size_t PageColumns::previousStart(std::size_t line, std::size_t byte)
@@ -267,7 +248,7 @@ std::size_t PageColumns::width(std::size_t line)
 
 PageColumns::Place PageColumns::characterAtColumn(std::size_t line, std::size_t column)
 {
-    return walk(line, blockBefore(line, column),
+    return walk(line, blockStart(line, &Index::startColumn, column),
                 [column](std::size_t, std::size_t, std::size_t, std::size_t next) { return next > column; });
 }
 
@@ -276,7 +257,7 @@ std::size_t PageColumns::startAtPoint(std::size_t line, double x, double columnW
     // Every character before a column left of the point has its middle left of it too.
     const double columns = columnWidth > 0 ? x / columnWidth : 0;
     const std::size_t before = columns >= 2 ? static_cast<std::size_t>(columns) - 1 : 0;
-    return walk(line, blockBefore(line, before),
+    return walk(line, blockStart(line, &Index::startColumn, before),
                 [x, columnWidth](std::size_t, std::size_t, std::size_t col, std::size_t next) {
                     return x < (static_cast<double>(col) + static_cast<double>(next)) / 2 * columnWidth;
                 })
@@ -287,16 +268,7 @@ std::size_t PageColumns::startAtPoint(std::size_t line, double x, double columnW
 
 void PageColumns::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    if (indexes_.empty())
-        return;
-    std::map<std::size_t, Index> kept;
-    for (auto& [line, index] : indexes_) {
-        if (line < first)
-            kept.emplace(line, std::move(index));
-        else if (line >= first + removed)
-            kept.emplace(line - removed + inserted, std::move(index));
-    }
-    indexes_.swap(kept);
+    followPieces(indexes_, first, removed, inserted);
 }
 
 void PageColumns::pieceEdited(std::size_t line, std::size_t at, std::size_t removed, std::size_t inserted)

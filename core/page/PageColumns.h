@@ -92,15 +92,14 @@ private:
     Index* indexOf(std::size_t line);
     void build(std::size_t line, Index& index);
     void count(Index& index, std::size_t upTo) const;
+    std::size_t lastBlockUpTo(Index& index, std::vector<std::size_t> Index::*starts, std::size_t value) const;
     std::size_t blockHolding(Index& index, std::size_t byte) const;
-    std::size_t blockAtColumn(Index& index, std::size_t column) const;
-    // Blocks from `from` (a character start) on, as far as `until` or the first character start
-    // after it that is an old block's start (`stopAt`, counted after the edit), appended to `out`.
+    // Blocks from `from` to `until` (both character starts), appended to `out`.
     std::size_t makeBlocks(std::size_t line, std::size_t from, std::size_t until, std::vector<Block>& out) const;
+    std::size_t localStart(std::size_t line, std::size_t byte) const;
     std::size_t blockEnd(std::size_t line, std::size_t start, std::size_t size) const;
     Stretch stretch(std::size_t line, std::size_t from, std::size_t to) const;
-    Place blockBefore(std::size_t line, std::size_t column);
-    Place startOfBlockHolding(std::size_t line, std::size_t byte);
+    Place blockStart(std::size_t line, std::vector<std::size_t> Index::*starts, std::size_t value);
     template <typename Stop>
     Place walk(std::size_t line, Place from, Stop&& stop);
 

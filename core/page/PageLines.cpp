@@ -624,27 +624,8 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size() &&
         byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
         plain = false;
-    if (!plain) {
-        // The text's own breaks, as loading reads them, tell where it ends.
-        std::vector<std::string> split;
-        for (std::size_t i = 0; i < k; ++i) {
-            std::vector<std::string> parts;
-            forEachPiece(text[i], [&](const char* start, std::size_t n) { parts.emplace_back(start, n); });
-            if (parts.empty())
-                parts.emplace_back();
-            if (i > 0 || split.empty())
-                split.emplace_back();
-            split.back().append(parts.front());
-            split.insert(split.end(), std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
-        }
-        const PagePlace splitEnd = split.size() == 1 ? PagePlace{from.line, from.column + split[0].size()}
-                                                     : PagePlace{from.line + split.size() - 1, split.back().size()};
-        std::vector<std::string> whole(text);
-        whole.front().insert(0, this->whole(from.line).substr(0, from.column));
-        whole.back().append(this->whole(to.line).substr(to.column));
-        replacePieces(from.line, to.line - from.line + 1, std::move(whole));
-        return clampedPlace(splitEnd);
-    }
+    if (!plain)
+        return replaceAcrossBreaks(from, to, text);
 
     const bool recording = history_.recording();
     std::size_t removed = 0;
@@ -663,6 +644,29 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     else
         notify(from.line, removed, k);
     return end;
+}
+
+PagePlace PageLines::replaceAcrossBreaks(PagePlace from, PagePlace to, const std::vector<std::string>& text)
+{
+    // The text's own breaks, as loading reads them, tell where it ends.
+    std::vector<std::string> split;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::vector<std::string> parts;
+        forEachPiece(text[i], [&](const char* start, std::size_t n) { parts.emplace_back(start, n); });
+        if (parts.empty())
+            parts.emplace_back();
+        if (i > 0 || split.empty())
+            split.emplace_back();
+        split.back().append(parts.front());
+        split.insert(split.end(), std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    }
+    const PagePlace splitEnd = split.size() == 1 ? PagePlace{from.line, from.column + split[0].size()}
+                                                 : PagePlace{from.line + split.size() - 1, split.back().size()};
+    std::vector<std::string> joined(text);
+    joined.front().insert(0, whole(from.line).substr(0, from.column));
+    joined.back().append(whole(to.line).substr(to.column));
+    replacePieces(from.line, to.line - from.line + 1, std::move(joined));
+    return clampedPlace(splitEnd);
 }
 
 void emptyClosingLines(PageLines& lines)

@@ -148,6 +148,7 @@ private:
     // the replaced text when asked and the number of pieces it took.
     std::vector<std::string> replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
                                           bool keepOld, std::size_t& removed);
+    PagePlace replaceAcrossBreaks(PagePlace from, PagePlace to, const std::vector<std::string>& text);
     void editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
     void putBackEmptyRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs);
     std::vector<std::pair<std::size_t, std::size_t>> takeOutEmptyLines();

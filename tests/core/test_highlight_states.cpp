@@ -11,25 +11,12 @@
 #include "core/page/HighlightStates.h"
 #include "core/page/HtmlTokens.h"
 #include "core/page/PageLines.h"
+#include "tests/core/ForwardChanges.h"
 
 using namespace zentiro;
 using Budget = HighlightStates::Budget;
 
 namespace {
-
-// Tells the states of every change, as the code view does.
-struct Forward : PageLines::Listener {
-    explicit Forward(HighlightStates& s) : states(s) {}
-    void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
-    {
-        states.piecesReplaced(first, removed, inserted);
-    }
-    void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override
-    {
-        states.pieceEdited(piece, at, removed, inserted);
-    }
-    HighlightStates& states;
-};
 
 // One letter per byte, as the colours of the whole line read from its start: t tag, a attribute
 // name, v value, c comment, r reference, . plain.
@@ -142,7 +129,7 @@ TEST(HighlightStates, AnEditKeepsWhatItCannotChange)
         text += markup(30, i + 7) + "\r\n";
     page.setText(text);
     HighlightStates states(page);
-    Forward forward(states);
+    ForwardChanges<HighlightStates> forward(states);
     page.addListener(&forward);
     const std::size_t longLine = 1000, last = page.pieceCount() - 1;
     Budget budget = Budget::unlimited();
@@ -174,7 +161,7 @@ TEST(HighlightStates, RandomEditsInALongLine)
     PageLines page;
     page.setText(markup(100, 1) + "\r\n" + markup(90000, 5) + "\r\n" + markup(300, 6) + "\r\n<B>\r\n");
     HighlightStates states(page);
-    Forward forward(states);
+    ForwardChanges<HighlightStates> forward(states);
     page.addListener(&forward);
     std::mt19937 rng(11);
     const std::string typed[] = {"x", "<", ">", "\"", "'", "=", "<!--", "-->", "&amp;", "-", " ", "<B", "&", ";", "->"};

@@ -13,6 +13,7 @@
 #include "core/page/PageCodec.h"
 #include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
+#include "tests/core/ForwardChanges.h"
 
 using namespace zentiro;
 
@@ -108,20 +109,6 @@ struct Reference {
     std::size_t width = 0;
 };
 
-// Tells the columns of every change, as the code view does.
-struct Forward : PageLines::Listener {
-    explicit Forward(PageColumns& c) : columns(c) {}
-    void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
-    {
-        columns.piecesReplaced(first, removed, inserted);
-    }
-    void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override
-    {
-        columns.pieceEdited(piece, at, removed, inserted);
-    }
-    PageColumns& columns;
-};
-
 void expectAgrees(PageColumns& columns, std::size_t index, const Reference& ref, std::size_t every)
 {
     const std::size_t n = ref.text.size();
@@ -181,7 +168,7 @@ TEST_P(PageColumnsTest, EditsInsideALongLineKeepItsIndexRight)
     std::string text = line(codec, 60000, 9);
     page.setText("<HTML>\r\n" + text + "\r\n");
     PageColumns columns(page);
-    Forward forward(columns);
+    ForwardChanges<PageColumns> forward(columns);
     page.addListener(&forward);
     ASSERT_EQ(columns.width(1), columnsTo(codec, text, text.size()));
     ASSERT_TRUE(columns.indexed(1));

@@ -12,27 +12,11 @@
 #include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
 #include "core/page/WidestLine.h"
+#include "tests/core/ForwardChanges.h"
 
 using namespace zentiro;
 
 namespace {
-
-// Tells the columns, then the widest line, of every change, as the code view does.
-struct Forward : PageLines::Listener {
-    Forward(PageColumns& c, WidestLine& w) : columns(c), widest(w) {}
-    void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
-    {
-        columns.piecesReplaced(first, removed, inserted);
-        widest.piecesReplaced(first, removed, inserted);
-    }
-    void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override
-    {
-        columns.pieceEdited(piece, at, removed, inserted);
-        widest.piecesReplaced(piece, 1, 1);
-    }
-    PageColumns& columns;
-    WidestLine& widest;
-};
 
 std::size_t measured(const PageLines& page)
 {
@@ -47,7 +31,7 @@ TEST(WidestLine, FollowsEveryChange)
     PageLines page;
     PageColumns columns(page);
     WidestLine widest(page, columns);
-    Forward forward(columns, widest);
+    ForwardChanges<PageColumns, WidestLine> forward(columns, widest);
     page.addListener(&forward);
     EXPECT_EQ(widest.columns(), 0u);
     page.setText("<HTML>\r\n<Br>\r\n");

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "CodeViewFixture.h"
 #include "GuiTestUtil.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
@@ -39,41 +40,13 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 
 }  // namespace
 
-class TestCodeView : public QObject {
+class TestCodeView : public gui::CodeViewFixture {
     Q_OBJECT
-    std::unique_ptr<PageLines> page_;
-    std::unique_ptr<CodeView> view_;
-
-    QColor colour(HtmlToken kind) const { return CodeView::colour(kind, view_->darkBackground()); }
-    void paint() { view_->viewport()->repaint(); }
     Position at(std::size_t line, std::size_t column) const { return {line, column}; }
-    // Where the cursor stands on screen, in the viewport.
-    QPoint cursorPoint() const
-    {
-        const QRect r = view_->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-view_->viewport()->pos());
-        return {r.left() + 1, r.center().y()};
-    }
-    void editable()
-    {
-        view_->setReadOnly(false);
-        view_->setFocus();
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        page_ = std::make_unique<PageLines>();
-        view_ = std::make_unique<CodeView>(*page_);
-        view_->resize(500, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    }
-
-    void cleanup()
-    {
-        view_.reset();
-        page_.reset();
-    }
+    void init() { QVERIFY(showView()); }
+    void cleanup() { dropView(); }
 
     void typingEnterAndBackspaceEditThePage()
     {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CodeViewFixture.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
 #include "widgets/PageCodecs.h"
@@ -46,42 +47,18 @@ std::string utf8(const char16_t* text)
 
 }  // namespace
 
-class TestCodeViewCharsets : public QObject {
+class TestCodeViewCharsets : public gui::CodeViewFixture {
     Q_OBJECT
-    std::unique_ptr<PageLines> page_;
-    std::unique_ptr<CodeView> view_;
-
     Position at(std::size_t line, std::size_t column) const { return {line, column}; }
     void open(const PageCodec& codec, const std::string& bytes)
     {
         page_->setCodec(codec);
         page_->setText(bytes);
     }
-    void editable()
-    {
-        view_->setReadOnly(false);
-        view_->setFocus();
-    }
-    QRect cursorRect() const
-    {
-        return view_->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-view_->viewport()->pos());
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        page_ = std::make_unique<PageLines>();
-        view_ = std::make_unique<CodeView>(*page_);
-        view_->resize(500, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    }
-
-    void cleanup()
-    {
-        view_.reset();
-        page_.reset();
-    }
+    void init() { QVERIFY(showView()); }
+    void cleanup() { dropView(); }
 
     void typingGoesIntoAUtf8PageAsUtf8()
     {
