@@ -128,20 +128,6 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
     return col;
 }
 
-std::size_t startAtPoint(const PageCodec& codec, std::string_view line, double x, double columnWidth, std::size_t from)
-{
-    std::size_t col = 0;
-    for (std::size_t pos = from; pos < line.size();) {
-        const PageCharacter ch = codec.characterAt(line, pos);
-        const std::size_t next = columnAfter(col, ch);
-        if (x < (static_cast<double>(col) + static_cast<double>(next)) / 2 * columnWidth)
-            return pos;
-        col = next;
-        pos += ch.length;
-    }
-    return line.size();
-}
-
 std::size_t utf16Length(const PageCodec& codec, std::string_view line, std::size_t from, std::size_t to)
 {
     to = std::min(to, line.size());

@@ -38,12 +38,6 @@ inline std::size_t lineColumns(const PageCodec& codec, std::string_view line)
     return columnsTo(codec, line, line.size());
 }
 
-// The character start that a point `x` right of byte `from` is nearest to, a column being
-// `columnWidth` wide: the start of the first character whose middle lies right of it, else the
-// line's end.
-std::size_t startAtPoint(const PageCodec& codec, std::string_view line, double x, double columnWidth,
-                         std::size_t from = 0);
-
 // The start of the character after the one at `pos` (pos < line.size()).
 inline std::size_t nextStart(const PageCodec& codec, std::string_view line, std::size_t pos)
 {

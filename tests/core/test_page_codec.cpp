@@ -10,6 +10,7 @@
 #include "core/page/Cp1251.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
+#include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;
@@ -146,14 +147,20 @@ TEST(LineCharacters, ColumnsCountCharactersTabsAndWideCharacters)
     EXPECT_EQ(lineColumns(u, line), 12u);
     EXPECT_EQ(columnsTo(u, line, 6, 3), 2u);
     // The nearest start to a point: left of a character's middle is its start.
-    EXPECT_EQ(startAtPoint(u, line, 0.4, 1), 0u);
-    EXPECT_EQ(startAtPoint(u, line, 0.6, 1), 2u);
-    EXPECT_EQ(startAtPoint(u, line, 8.9, 1), 3u);
-    EXPECT_EQ(startAtPoint(u, line, 9.1, 1), 6u);
-    EXPECT_EQ(startAtPoint(u, line, 99, 1), line.size());
+    PageLines page;
+    page.setCodec(u);
+    page.setText(line);
+    PageColumns columns(page);
+    EXPECT_EQ(columns.startAtPoint(0, 0.4, 1), 0u);
+    EXPECT_EQ(columns.startAtPoint(0, 0.6, 1), 2u);
+    EXPECT_EQ(columns.startAtPoint(0, 8.9, 1), 3u);
+    EXPECT_EQ(columns.startAtPoint(0, 9.1, 1), 6u);
+    EXPECT_EQ(columns.startAtPoint(0, 99, 1), line.size());
     // In Windows-1251 a byte is a column, as always.
     EXPECT_EQ(lineColumns(cp1251Codec(), "\xC4\xE0\t!"), 9u);
-    EXPECT_EQ(startAtPoint(cp1251Codec(), "\xC4\xE0", 1.6, 1), 2u);
+    page.setCodec(cp1251Codec());
+    page.setText("\xC4\xE0");
+    EXPECT_EQ(columns.startAtPoint(0, 1.6, 1), 2u);
     EXPECT_EQ(characterColumns(U'Ж'), 1u);
     EXPECT_EQ(characterColumns(U'가'), 2u);
     EXPECT_EQ(characterColumns(U'😀'), 2u);

@@ -102,6 +102,14 @@ struct Reference {
                                       : PageColumns::Place{it->byte, it->column};
     }
 
+    std::size_t nearest(double x, double columnWidth) const
+    {
+        for (const Character& c : characters)
+            if (x < (static_cast<double>(c.column) + static_cast<double>(c.next)) / 2 * columnWidth)
+                return c.byte;
+        return text.size();
+    }
+
     const PageCodec& codec;
     std::string text;
     std::size_t floor;
@@ -132,11 +140,11 @@ void expectAgrees(PageColumns& columns, std::size_t index, const Reference& ref,
     for (std::size_t c = 0; c <= width + 2; c += (c < 20 || c + 20 > width) ? 1 : every) {
         SCOPED_TRACE("column " + std::to_string(c));
         ASSERT_EQ(columns.characterAtColumn(index, c), ref.atColumn(c));
-        // The hit test against the plain one, which reads the line from its start each time.
+        // The hit test: the first character whose middle lies right of the point.
         if (points++ % 16 != 0)
             continue;
         for (const double x : {c * 7.0 - 0.5, c * 7.0 + 3.4, c * 7.0 + 3.6})
-            ASSERT_EQ(columns.startAtPoint(index, x, 7.0), startAtPoint(ref.codec, ref.text, x, 7.0, ref.floor));
+            ASSERT_EQ(columns.startAtPoint(index, x, 7.0), ref.nearest(x, 7.0));
     }
 }
 
