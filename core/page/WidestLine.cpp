@@ -80,6 +80,13 @@ void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::siz
         measureAll();  // a new page
         return;
     }
+    // The new widths counted before the old ones go, so that a line that only changed its width
+    // leaves no search for the next widest behind.
+    std::vector<std::uint32_t> fresh(inserted);
+    for (std::size_t k = 0; k < inserted; ++k) {
+        fresh[k] = measure(first + k);
+        add(fresh[k]);
+    }
     for (std::size_t i = first; i < first + removed; ++i)
         remove(widths_[i]);
     const auto at = widths_.begin() + static_cast<std::ptrdiff_t>(first);
@@ -87,10 +94,7 @@ void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::siz
         widths_.insert(at + static_cast<std::ptrdiff_t>(removed), inserted - removed, 0);
     else
         widths_.erase(at + static_cast<std::ptrdiff_t>(inserted), at + static_cast<std::ptrdiff_t>(removed));
-    for (std::size_t i = first; i < first + inserted; ++i) {
-        widths_[i] = measure(i);
-        add(widths_[i]);
-    }
+    std::copy(fresh.begin(), fresh.end(), widths_.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 }  // namespace zentiro
