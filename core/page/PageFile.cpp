@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <system_error>
@@ -118,10 +119,29 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
 // clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
 // one core; on several cores at once it takes a fraction of that. Gives what was read from the
 // start on without a gap, as one stretch.
+// Whether most of the file's first `size` bytes are in the page cache. Read from the disk, a file
+// comes fastest in one stream that the kernel reads ahead of; from the cache, on several cores.
+bool mostlyCached(int fd, std::size_t size)
+{
+    // A mapping only asked which of its pages are there, never read.
+    void* const map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    std::size_t there = 0;
+    if (::mincore(map, size, resident.data()) == 0) {
+        for (unsigned char r : resident)
+            there += r & 1;
+    }
+    ::munmap(map, size);
+    return there >= resident.size() / 10 * 9;
+}
+
 Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
 {
     const std::size_t parts = std::min<std::size_t>(kReadThreads, size / kReadStretch);
-    if (parts < 2)
+    if (parts < 2 || !mostlyCached(fd, size))
         return readStretch(fd, buffer, 0, size, stopAtZero);
     // Stretches of whole huge pages, so that no two threads fault in the same one.
     const std::size_t each = (size / parts + kHugePage - 1) / kHugePage * kHugePage;

@@ -33,40 +33,56 @@ TEST_F(PageFileTest, ReadsTheWholeFileAsItIs)
 TEST_F(PageFileTest, ALargeFileIsReadWholeAndCutAtItsFirstZeroByte)
 {
     // Megabytes whose bytes tell their place, so that a stretch read into the wrong place, or
-    // twice, shows; the page's part ends at the first zero byte, wherever in the file it is.
+    // twice, shows; the page's part ends at the first zero byte, wherever in the file it is. Each
+    // read from the page cache and, where the file's cached pages can be dropped, from the disk.
     constexpr std::size_t MiB = std::size_t(1) << 20;
     std::string big(12 * MiB + 5, 'a');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>('!' + (i / 4093 + i) % 90);
-    put(path("big.htm"), big);
-    const ReadResult all = readPageFile(path("big.htm"));
-    ASSERT_EQ(all.error, FileError::None);
-    EXPECT_TRUE(all.bytes == big);
-    const BufferResult page = readPageBuffer(path("big.htm"));
-    ASSERT_EQ(page.error, FileError::None);
-    EXPECT_TRUE(page.whole);
-    EXPECT_TRUE(std::string_view(page.bytes.data(), page.bytes.size()) == big);
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cached" : "not cached");
+        // Written, then (when not cached) flushed and its pages dropped from the cache.
+        auto place = [cached](const std::string& file, std::string_view bytes) {
+            put(file, bytes);
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            if (!cached) {
+                ::fdatasync(fd);
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            }
+            ::close(fd);
+        };
+        place(path("big.htm"), big);
+        const BufferResult page = readPageBuffer(path("big.htm"));
+        ASSERT_EQ(page.error, FileError::None);
+        EXPECT_TRUE(page.whole);
+        EXPECT_TRUE(std::string_view(page.bytes.data(), page.bytes.size()) == big);
+        place(path("big.htm"), big);
+        const ReadResult all = readPageFile(path("big.htm"));
+        ASSERT_EQ(all.error, FileError::None);
+        EXPECT_TRUE(all.bytes == big);
 
-    for (const std::vector<std::size_t>& zeros : std::vector<std::vector<std::size_t>>{{0},
-                                                                                       {1},
-                                                                                       {2 * MiB - 1},
-                                                                                       {2 * MiB},
-                                                                                       {5 * MiB + 7},
-                                                                                       {big.size() - 1},
-                                                                                       {9 * MiB, 3 * MiB + 1},
-                                                                                       {MiB, 11 * MiB}}) {
-        SCOPED_TRACE(zeros.front());
-        std::string cut = big;
-        for (std::size_t at : zeros)
-            cut[at] = '\0';
-        put(path("zero.htm"), cut);
-        const std::size_t first = *std::min_element(zeros.begin(), zeros.end());
-        const BufferResult r = readPageBuffer(path("zero.htm"));
-        ASSERT_EQ(r.error, FileError::None);
-        EXPECT_FALSE(r.whole);
-        ASSERT_EQ(r.bytes.size(), first);
-        EXPECT_TRUE(std::string_view(r.bytes.data(), r.bytes.size()) == std::string_view(cut).substr(0, first));
-        EXPECT_TRUE(readPageFile(path("zero.htm")).bytes == cut);  // every byte, when asked for all
+        for (const std::vector<std::size_t>& zeros : std::vector<std::vector<std::size_t>>{{0},
+                                                                                           {1},
+                                                                                           {2 * MiB - 1},
+                                                                                           {2 * MiB},
+                                                                                           {5 * MiB + 7},
+                                                                                           {big.size() - 1},
+                                                                                           {9 * MiB, 3 * MiB + 1},
+                                                                                           {MiB, 11 * MiB}}) {
+            SCOPED_TRACE(zeros.front());
+            std::string cut = big;
+            for (std::size_t at : zeros)
+                cut[at] = '\0';
+            place(path("zero.htm"), cut);
+            const std::size_t first = *std::min_element(zeros.begin(), zeros.end());
+            const BufferResult r = readPageBuffer(path("zero.htm"));
+            ASSERT_EQ(r.error, FileError::None);
+            EXPECT_FALSE(r.whole);
+            ASSERT_EQ(r.bytes.size(), first);
+            EXPECT_TRUE(std::string_view(r.bytes.data(), r.bytes.size()) == std::string_view(cut).substr(0, first));
+            EXPECT_TRUE(readPageFile(path("zero.htm")).bytes == cut);  // every byte, when asked for all
+        }
     }
 }
 
