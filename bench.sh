@@ -1,28 +1,46 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode, makes the page files they need, installs the editors we
-# compare with when they are missing (as root, with apt-get), runs everything and prints one table.
+# Builds the benchmarks in release mode, makes the page files they need, installs what the
+# measurements need when it is missing (as root: the package lists are in tools/setup.sh), runs
+# everything and prints one table. Every goal is a ratio of two figures taken in this one run.
 #
-#   ./bench.sh              all figures (about three minutes)
-#   RUNS=11 ./bench.sh      more start-ups per program (default 7)
-#   BENCH_BUILD=dir         the build folder (default build-benchmarks)
+#   ./bench.sh                   all figures (about eight minutes)
+#   RUNS=11 ./bench.sh           more runs of what is watched from outside (default 7, at least 5)
+#   SHAPE_RUNS=5 ./bench.sh      more runs per page shape (default 3; medians)
+#   SHAPES="current longline"    only these page shapes (bench/shapes.sh has them all)
+#   PREVIEW=0 ./bench.sh         without the preview rows (the unclosed-tags page takes minutes)
+#   BENCH_BUILD=dir              the build folder (default build-benchmarks)
+#   BENCH_TYPE=RelWithDebInfo    the build type (default Release), e.g. for a profiler
 set -u
 cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=${BENCH_BUILD:-$ROOT/build-benchmarks}
 RUNS=${RUNS:-7}
+((RUNS < 5)) && RUNS=5
+SHAPE_RUNS=${SHAPE_RUNS:-3}
+PREVIEW=${PREVIEW:-1}
 NOTES=()
 note() { NOTES+=("$*"); }
+IS_ROOT=0
+[[ $(id -u) == 0 ]] && IS_ROOT=1
 
 # --- what the measurements need ---------------------------------------------------------------
 ZENTIRO_TOP=$ROOT
 . "$ROOT/tools/setup.sh"
-# The editors we compare with are optional: without them their figures are n/a.
-zentiro_install_missing $zentiro_bench_packages >&2 \
-  || note "not all of $zentiro_bench_packages could be installed; the figures that need them are n/a"
+zentiro_install_missing $zentiro_bench_packages >&2 || note "some packages are missing (see above): their figures are n/a"
 
-echo "building in $BUILD (Release)" >&2
-zentiro_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZENTIRO_BENCH=ON -DZENTIRO_TESTS=OFF \
-  -- zentiro core_bench gui_driver qt_minimal map_watch >/dev/null || exit 1
+. "$ROOT/bench/shapes.sh"
+DEFAULT_SHAPES="current lines100 longline dense closing"
+if [[ -z ${SHAPES:-} ]]; then
+  SHAPES=$DEFAULT_SHAPES
+  # Shapes added to bench/shapes.sh later are measured too.
+  for f in $(declare -F | awk '{ print $3 }' | sed -n 's/^make_page_//p'); do
+    [[ " $SHAPES " == *" $f "* ]] || SHAPES+=" $f"
+  done
+fi
+
+echo "building in $BUILD (${BENCH_TYPE:-Release})" >&2
+zentiro_build "$BUILD" -DCMAKE_BUILD_TYPE="${BENCH_TYPE:-Release}" -DZENTIRO_BENCH=ON -DZENTIRO_TESTS=OFF \
+  -- zentiro core_bench gui_driver qt_minimal map_watch preview_yardstick >/dev/null || exit 1
 B=$BUILD/bench
 
 TMP=$(mktemp -d /tmp/zentiro-bench.XXXXXX)
@@ -33,32 +51,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# --- page files: 1,000,000 lines of 50 bytes (48 and CR LF) = 50 MB, and a small page ---------
+# --- page files -------------------------------------------------------------------------------
 echo "making the page files in $TMP" >&2
-awk 'BEGIN {
-  s[0] = "<Font Size=\"3\"> <Font Color=\"Red\"> <H1 Align=Lef"
-  s[1] = "<A Href=\"index.htm\"> Main page of the site </A><"
-  s[2] = "<HR Color=\"Black\" Size=0 Width=0 </HR> <Br><Br> "
-  printf "%-48s\r\n", "<HTML>"
-  for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
-  printf "%-48s\r\n", "</HTML>"
-}' >"$TMP/large.htm"
-head -c 5000 "$TMP/large.htm" >"$TMP/small.htm"
-LARGE=$TMP/large.htm
+for s in $SHAPES; do "make_page_$s" "$TMP/$s.htm"; done
+[[ -e $TMP/current.htm ]] || make_page_current "$TMP/current.htm"
+LARGE=$TMP/current.htm
 LARGE_BYTES=$(stat -c %s "$LARGE")
-# The same number of lines of Cyrillic text in UTF-8, declared so (about 65 MB).
-awk 'BEGIN {
-  s[0] = "<H1 Align=Left>Главная страница сайта</H1>"
-  s[1] = "<A Href=\"index.htm\"> На главную страницу </A><Br>"
-  s[2] = "<p>Съешь же ещё этих мягких булок</p>"
-  printf "%s\r\n", "<meta charset=\"utf-8\">"
-  for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
-  printf "%s\r\n", "</HTML>"
-}' >"$TMP/utf8.htm"
-LARGE_UTF8=$TMP/utf8.htm
+UTF8=$TMP/utf8.htm  # the UTF-8 page, when its shape is measured
+UTF8_BYTES=$([[ -e $UTF8 ]] && stat -c %s "$UTF8")
+head -c 5000 "$LARGE" >"$TMP/small.htm"
+printf '<HTML>\r\n<P>A small page</P>\r\n</HTML>\r\n' >"$TMP/warm.htm"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "" }'; }
 field() { awk -v k="$1" '$1 == k { print $2; exit }'; }
+# fieldmed NAME FILES...: the median of a field over several runs' outputs
+fieldmed() { local k=$1; shift; for f in "$@"; do field "$k" <"$f"; done | median; }
+# ms COMMAND...: the time of one command by the shell's own clock (its start counted)
+ms() { local t0=$EPOCHREALTIME; "$@" >/dev/null 2>&1; local t1=$EPOCHREALTIME; echo "($t1 - $t0) * 1000" | bc; }
+drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
 # --- the core ---------------------------------------------------------------------------------
 echo "core benchmarks" >&2
@@ -67,8 +77,7 @@ core() {  # name -> time in microseconds
   awk -F, -v n="\"$1\"" '$1 == n { t = $3; u = $5; f = (u == "ns") ? 0.001 : (u == "ms") ? 1000 : (u == "s") ? 1e6 : 1; print t * f }' "$TMP/core.csv"
 }
 cat "$LARGE" >/dev/null  # in the page cache for wc as for us
-# Timed with the shell's own clock, so that only wc itself (with its start) is counted.
-wc_ms=$(for i in 1 2 3 4 5 6 7; do t0=$EPOCHREALTIME; wc -l "$LARGE" >/dev/null; t1=$EPOCHREALTIME; echo "($t1 - $t0) * 1000" | bc; done | median | awk '{ printf "%.3f", $1 }')
+wc_ms=$(for i in 1 2 3 4 5 6 7; do ms wc -l "$LARGE"; done | median | awk '{ printf "%.3f", $1 }')
 
 # --- an X server for the programs watched from outside ---------------------------------------
 DISPLAY_NO=$((90 + RANDOM % 100))
@@ -80,6 +89,7 @@ fi
 X=(env DISPLAY=":$DISPLAY_NO" QT_QPA_PLATFORM=xcb HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" NO_AT_BRIDGE=1)
 mkdir -p "$TMP/home/.config"
 have_x() { [[ -n $XVFB_PID && -x $B/map_watch ]]; }
+if have_x; then GUI=("${X[@]}"); else GUI=(env QT_QPA_PLATFORM=offscreen); fi
 
 # watch NAME RUNS PROGRAM ARGS...: medians of map_ms and peak_rss_kb into $NAME_map / $NAME_kb
 watch_start() {
@@ -95,18 +105,52 @@ watch_start() {
   printf -v "${name}_kb" '%s' "$(printf '%s\n' "${kbs[@]}" | median)"
 }
 
+# settle NAME RUNS PROGRAM ARGS...: from the spawn until the CPU time stood still for 0.5 s,
+# watched from outside; medians of the time and of the resident memory then into $NAME_busy / $NAME_rss
+settle() {
+  local name=$1 runs=$2; shift 2
+  local busy=() rss=() out
+  for i in $(seq "$runs"); do
+    out=$("${X[@]}" "$B/map_watch" --busy --settle 0 -- "$@" 2>/dev/null) || continue
+    busy+=("$(field busy_until_ms <<<"$out")")
+    rss+=("$(field rss_kb <<<"$out")")
+  done
+  printf -v "${name}_busy" '%s' "$(printf '%s\n' "${busy[@]}" | median)"
+  printf -v "${name}_rss" '%s' "$(printf '%s\n' "${rss[@]}" | median)"
+}
+
+# idle_watch SECONDS [FILE]: ours with every window shown once, FILE open (else a new page), the
+# focus in the code view and the cursor blinking, idling, watched from outside; prints
+# "idle_cpu_percent P" and "blinking 0|1"
+idle_watch() {
+  local seconds=$1 ready=$TMP/ready.$RANDOM
+  shift
+  ZENTIRO_BENCH_READY=$ready "${X[@]}" "$B/map_watch" --wait-file "$ready" --settle 1000 --idle "$seconds" \
+    -- "$B/gui_driver" idle-child "$@" 2>/dev/null | grep idle_cpu_percent
+  [[ -e $ready ]] && cat "$ready" || echo "blinking 0"
+  rm -f "$ready"
+}
+
 ours_map= ; ours_kb= ; minimal_map= ; minimal_kb= ; fp_map= ; fp_kb= ; bf_map= ; bf_kb=
-fp_idle= ; fp_busy= ; fp_rss=
+fp_idle= ; fp_busy= ; fp_rss= ; ours_busy= ; ours_rss= ; idle=
+ours8_busy= ; ours8_rss= ; fp8_busy= ; fp8_rss=
 if have_x; then
   echo "start-up under Xvfb (window mapped), $RUNS runs each" >&2
   watch_start ours "$RUNS" "$BUILD/bin/zentiro"
   watch_start minimal "$RUNS" "$B/qt_minimal"
+  echo "the 50 MB page from the start until settled, ours and FeatherPad, $RUNS runs each" >&2
+  settle ours "$RUNS" "$B/gui_driver" open-child "$LARGE"
+  if [[ -e $UTF8 ]]; then
+    echo "the UTF-8 page from the start until settled, ours and FeatherPad, $RUNS runs each" >&2
+    settle ours8 "$RUNS" "$B/gui_driver" open-child "$UTF8"
+  fi
+  echo "idling, every window shown once, focus in the code view" >&2
+  idle=$(idle_watch 10)
   if command -v featherpad >/dev/null; then
     watch_start fp "$RUNS" featherpad --standalone
-    echo "FeatherPad idling and opening the large page" >&2
     fp_idle=$("${X[@]}" "$B/map_watch" --settle 2000 --idle 10 -- featherpad --standalone "$TMP/small.htm" 2>/dev/null | field idle_cpu_percent)
-    out=$("${X[@]}" "$B/map_watch" --busy --settle 0 -- featherpad --standalone "$LARGE" 2>/dev/null)
-    fp_busy=$(field busy_until_ms <<<"$out"); fp_rss=$(field rss_kb <<<"$out")
+    settle fp "$RUNS" featherpad --standalone "$LARGE"
+    [[ -e $UTF8 ]] && settle fp8 "$RUNS" featherpad --standalone "$UTF8"
   else
     note "FeatherPad not installed: its figures are n/a"
   fi
@@ -116,28 +160,72 @@ if have_x; then
     note "Bluefish not installed: its figures are n/a"
   fi
 else
-  note "no Xvfb or map_watch (libxcb1-dev): start-up under X and the other editors are n/a"
+  note "no Xvfb or map_watch (libxcb1-dev): what is watched from outside is n/a"
 fi
 
-echo "our window: start-up probe, idle, large page, per-operation costs" >&2
-OFF=(env QT_QPA_PLATFORM=offscreen)
-probe=$("${OFF[@]}" "$B/gui_driver" startup "$RUNS" "$B/qt_minimal" 2>/dev/null)
-if have_x; then
-  idle=$("${X[@]}" "$B/gui_driver" idle 10 2>/dev/null)
-  large=$("${X[@]}" "$B/gui_driver" large "$LARGE" 2>/dev/null)
-  ops1k=$("${X[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
-  ops1m=$("${X[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
-  large8=$("${X[@]}" "$B/gui_driver" large "$LARGE_UTF8" 2>/dev/null)
-  ops1k8=$("${X[@]}" "$B/gui_driver" ops 1000 200 utf-8 2>/dev/null)
-  ops1m8=$("${X[@]}" "$B/gui_driver" ops 1000000 200 utf-8 2>/dev/null)
+echo "our window: start-up probe, per-operation costs" >&2
+probe=$(env QT_QPA_PLATFORM=offscreen "$B/gui_driver" startup "$RUNS" "$B/qt_minimal" 2>/dev/null)
+ops1k=$("${GUI[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
+ops1m=$("${GUI[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
+# A UTF-8 page of Cyrillic text, Cyrillic letters typed into it.
+ops1k8=$("${GUI[@]}" "$B/gui_driver" ops 1000 200 utf-8 2>/dev/null)
+ops1m8=$("${GUI[@]}" "$B/gui_driver" ops 1000000 200 utf-8 2>/dev/null)
+
+# --- page shapes ------------------------------------------------------------------------------
+for s in $SHAPES; do
+  file=$TMP/$s.htm
+  echo "page shape: $s ($SHAPE_RUNS runs)" >&2
+  cat "$file" >/dev/null
+  printf -v "cat_$s" '%s' "$(for i in 1 2 3 4 5 6 7; do ms cat "$file"; done | median)"
+  printf -v "dd_$s" '%s' "$(for i in 1 2 3; do rm -f "$TMP/dd.out"; ms dd if="$file" of="$TMP/dd.out" bs=1M conv=fsync; done | median)"
+  rm -f "$TMP/dd.out"
+  outs=()
+  for i in $(seq "$SHAPE_RUNS"); do
+    "${GUI[@]}" "$B/gui_driver" shape "$file" "$TMP/saved.htm" >"$TMP/shape.$s.$i" 2>/dev/null
+    outs+=("$TMP/shape.$s.$i")
+    rm -f "$TMP/saved.htm"
+  done
+  for k in open_first_screen_ms paint_ms keystroke_ms keystroke_max_ms keystroke_end_ms ctrl_end_ms save_ms \
+           save_extra_peak_ratio save_stall_ms save_busy_shown peak_ratio peak_beyond_base_ratio copy_ms copy_extra_peak_ratio copy_stall_ms \
+           copy_busy_shown focus_blinking typed_cyrillic; do
+    printf -v "${k}_$s" '%s' "$(fieldmed "$k" "${outs[@]}")"
+  done
+  if ((IS_ROOT)); then
+    cold=() catcold=()
+    for i in 1 2 3; do
+      # The driver drops the page cache itself once its windows are up, just before the open.
+      cold+=("$("${GUI[@]}" "$B/gui_driver" shape "$file" "$TMP/saved.htm" cold 2>/dev/null | field open_first_screen_ms)")
+      drop_caches
+      cat /dev/null  # cat itself in memory, the file not
+      catcold+=("$(ms cat "$file")")
+    done
+    printf -v "cold_$s" '%s' "$(printf '%s\n' "${cold[@]}" | median)"
+    printf -v "catcold_$s" '%s' "$(printf '%s\n' "${catcold[@]}" | median)"
+  fi
+  if have_x; then
+    out=$(idle_watch 5 "$file")
+    printf -v "idle_$s" '%s' "$(field idle_cpu_percent <<<"$out")"
+    printf -v "idleblink_$s" '%s' "$(field blinking <<<"$out")"
+  fi
+done
+((IS_ROOT)) || note "not root: the page cache cannot be dropped, the cold-cache rows are n/a"
+
+# --- the preview ------------------------------------------------------------------------------
+pv_wellformed= ; pv_wellformed_y= ; pv_unclosed= ; pv_unclosed_y= ; pv_mem=()
+if ((PREVIEW)); then
+  for p in wellformed unclosed; do
+    echo "preview of the 5 MB $p page, ours and the engine from its file: address" >&2
+    "make_preview_$p" "$TMP/preview-$p.htm"
+    cp "$TMP/preview-$p.htm" "$TMP/ours-$p.htm"  # the preview writes the page back into its file
+    cp "$TMP/warm.htm" "$TMP/ours-warm.htm"
+    o=$("${GUI[@]}" "$B/gui_driver" preview "$TMP/ours-warm.htm" "$TMP/ours-$p.htm" 2>/dev/null)
+    y=$("${GUI[@]}" "$B/preview_yardstick" "$TMP/warm.htm" "$TMP/preview-$p.htm" 2>/dev/null)
+    printf -v "pv_$p" '%s' "$(field preview_ms <<<"$o")"
+    printf -v "pv_${p}_y" '%s' "$(field yardstick_preview_ms <<<"$y")"
+    pv_mem+=("$p: engine processes' peak $(field preview_renderer_hwm_kb <<<"$o") kB ours, $(field yardstick_renderer_hwm_kb <<<"$y") kB direct; engine CPU $(field preview_engine_cpu_ms <<<"$o") ms ours, $(field yardstick_engine_cpu_ms <<<"$y") ms direct")
+  done
 else
-  idle=$("${OFF[@]}" "$B/gui_driver" idle 10 2>/dev/null)
-  large=$("${OFF[@]}" "$B/gui_driver" large "$LARGE" 2>/dev/null)
-  ops1k=$("${OFF[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
-  ops1m=$("${OFF[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
-  large8=$("${OFF[@]}" "$B/gui_driver" large "$LARGE_UTF8" 2>/dev/null)
-  ops1k8=$("${OFF[@]}" "$B/gui_driver" ops 1000 200 utf-8 2>/dev/null)
-  ops1m8=$("${OFF[@]}" "$B/gui_driver" ops 1000000 200 utf-8 2>/dev/null)
+  note "PREVIEW=0: the preview rows are n/a"
 fi
 
 # --- the table --------------------------------------------------------------------------------
@@ -147,43 +235,80 @@ verdict() {  # value op limit
   [[ -z $1 || $1 == n/a ]] && { echo "n/a"; return; }
   awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<=") ? v <= l : (op == "<") ? v < l : v == l; print ok ? "PASS" : "FAIL" }'
 }
+both() { [[ $1 == n/a || $2 == n/a ]] && echo n/a || { [[ $1 == PASS && $2 == PASS ]] && echo PASS || echo FAIL; }; }
 or_na() { [[ -n ${1:-} ]] && echo "$1" || echo "n/a"; }
+get() { local v="$1"; echo "${!v:-}"; }
+yes_no() { case ${1:-} in 1|1.000) echo yes ;; 0|0.000) echo no ;; *) echo n/a ;; esac; }
 rows=()
 row() { rows+=("$1|$2|$3|$4|$5|$6"); }
+# goal FIGURE OURS COMPARISON-NAME COMPARISON OP LIMIT: a row whose goal is the ratio ours / comparison
+goal() {
+  local r; r=$(ratio "$2" "$4")
+  row "$1" "$(or_na "$2")" "$3 $(or_na "$4")" "$r" "$5 $6" "$(verdict "$r" "$5" "$6")"
+}
+# limit FIGURE OURS COMPARISON OP LIMIT: a row whose goal is a limit on our own figure
+limit() { row "$1" "$(or_na "$2")" "$3" "-" "$4 $5" "$(verdict "$2" "$4" "$5")"; }
 
-r=$(ratio "$ours_map" "$minimal_map"); row "Start-up to window mapped, Xvfb (ms)" "$(or_na "$ours_map")" "minimal Qt $(or_na "$minimal_map")" "$r" "<= 1.3" "$(verdict "$r" "<=" 1.3)"
+goal "Start-up to window mapped, Xvfb (ms)" "$ours_map" "minimal Qt" "$minimal_map" "<=" 1.3
 p_ours=$(field startup_ms <<<"$probe"); p_min=$(field startup_minimal_ms <<<"$probe")
-r=$(ratio "$p_ours" "$p_min"); row "Start-up to first frame, offscreen (ms)" "$(or_na "$p_ours")" "minimal Qt $(or_na "$p_min")" "$r" "<= 1.3" "$(verdict "$r" "<=" 1.3)"
-r=$(ratio "$ours_map" "$fp_map"); row "Start-up vs FeatherPad (ms)" "$(or_na "$ours_map")" "FeatherPad $(or_na "$fp_map")" "$r" "< 1" "$(verdict "$r" "<" 1)"
-r=$(ratio "$ours_map" "$bf_map"); row "Start-up vs Bluefish (ms)" "$(or_na "$ours_map")" "Bluefish $(or_na "$bf_map")" "$r" "< 1" "$(verdict "$r" "<" 1)"
+goal "Start-up to first frame, offscreen (ms)" "$p_ours" "minimal Qt" "$p_min" "<=" 1.3
+goal "Start-up vs FeatherPad (ms)" "$ours_map" "FeatherPad" "$fp_map" "<" 1
+goal "Start-up vs Bluefish (ms)" "$ours_map" "Bluefish" "$bf_map" "<" 1
 web=$(field startup_webengine_loaded <<<"$probe"); web=${web%%.*}
 row "Web engine loaded at start-up" "$([[ $web == 0 ]] && echo no || echo yes)" "-" "-" "no" "$([[ $web == 0 ]] && echo PASS || echo FAIL)"
 ours_mb=$(calc "${ours_kb:-} / 1024" "${ours_kb:-}"); fp_mb=$(calc "${fp_kb:-} / 1024" "${fp_kb:-}")
-r=$(ratio "$ours_kb" "$fp_kb"); row "Peak memory at start-up (MB)" "$(or_na "$ours_mb")" "FeatherPad $(or_na "$fp_mb")" "$r" "<= 1" "$(verdict "$r" "<=" 1)"
+goal "Peak memory at start-up (MB)" "$ours_mb" "FeatherPad" "$fp_mb" "<=" 1
 i_ours=$(field idle_cpu_percent <<<"$idle")
-row "Idle 10 s, page open, 12 windows (% of a core)" "$(or_na "$i_ours")" "FeatherPad $(or_na "$fp_idle")" "$(ratio "$i_ours" "$fp_idle")" "< 1 %" "$(verdict "$i_ours" "<" 1)"
+row "Idle 10 s, every window shown once, focus in the code view, cursor blinking: $(yes_no "$(field blinking <<<"$idle")") (% of a core, from outside)" \
+  "$(or_na "$i_ours")" "FeatherPad $(or_na "$fp_idle")" "$(ratio "$i_ours" "$fp_idle")" "< 0.1 %" "$(verdict "$i_ours" "<" 0.1)"
 open_us=$(core "BM_OpenFile/1000000"); open_ms=$(calc "$open_us / 1000" "$open_us")
-r=$(ratio "$open_ms" "$wc_ms"); row "Open 50 MB into the model + closing scan (ms)" "$(or_na "$open_ms")" "wc -l $(or_na "$wc_ms")" "$r" "<= 3" "$(verdict "$r" "<=" 3)"
-ready=$(field large_ready_ms <<<"$large")
-row "50 MB page shown, ready for typing (ms)" "$(or_na "$ready")" "FeatherPad $(or_na "$fp_busy") (CPU settled)" "$(ratio "$ready" "$fp_busy")" "<= 2000 ms" "$(verdict "$ready" "<=" 2000)"
-rss=$(field large_rss_ratio <<<"$large"); hwm=$(field large_hwm_ratio <<<"$large")
-fp_rss_ratio=$(calc "${fp_rss:-} * 1024 / $LARGE_BYTES" "${fp_rss:-}")
-row "Resident memory / file size, 50 MB page (VmRSS)" "$(or_na "$rss")" "FeatherPad $(or_na "$fp_rss_ratio")" "$(ratio "$rss" "$fp_rss_ratio")" "< 5" "$(verdict "$rss" "<" 5)"
-row "Peak memory / file size, 50 MB page (VmHWM)" "$(or_na "$hwm")" "-" "-" "< 5" "$(verdict "$hwm" "<" 5)"
+goal "Open 50 MB into the model + closing scan (ms)" "$open_ms" "wc -l" "$wc_ms" "<=" 3
+r=$(ratio "$ours_busy" "$fp_busy")
+row "50 MB page from spawn until settled, colours read (ms, from outside, median of $RUNS)" "$(or_na "$ours_busy")" \
+  "FeatherPad $(or_na "$fp_busy")" "$r" "< 1, <= 2000 ms" "$(both "$(verdict "$r" "<" 1)" "$(verdict "$ours_busy" "<=" 2000)")"
+rss=$(calc "${ours_rss:-} * 1024 / $LARGE_BYTES" "${ours_rss:-}"); fp_rss_ratio=$(calc "${fp_rss:-} * 1024 / $LARGE_BYTES" "${fp_rss:-}")
+goal "Resident memory / file size once settled, 50 MB page" "$rss" "FeatherPad" "$fp_rss_ratio" "<" 1
+if [[ -e $UTF8 ]]; then
+  r=$(ratio "$ours8_busy" "$fp8_busy")
+  row "$label_utf8 from spawn until settled, colours read (ms, from outside, median of $RUNS)" "$(or_na "$ours8_busy")" \
+    "FeatherPad $(or_na "$fp8_busy"); Windows-1251 page $(or_na "$ours_busy")" "$r" "< 1, <= 2000 ms" \
+    "$(both "$(verdict "$r" "<" 1)" "$(verdict "$ours8_busy" "<=" 2000)")"
+  rss8=$(calc "${ours8_rss:-} * 1024 / $UTF8_BYTES" "${ours8_rss:-}"); fp8_rss_ratio=$(calc "${fp8_rss:-} * 1024 / $UTF8_BYTES" "${fp8_rss:-}")
+  goal "Resident memory / file size once settled, UTF-8 page" "$rss8" "FeatherPad" "$fp8_rss_ratio" "<" 1
+fi
 a1=$(field append_us <<<"$ops1k"); a2=$(field append_us <<<"$ops1m")
-r=$(ratio "$a2" "$a1"); row "Append, model + view, 1M vs 1K lines (us)" "$(or_na "$a2")" "1K lines $(or_na "$a1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
+goal "Append, model + view, 1M vs 1K lines (us)" "$a2" "1K lines" "$a1" "<=" 2
 t1=$(field typed_us <<<"$ops1k"); t2=$(field typed_us <<<"$ops1m")
-r=$(ratio "$t2" "$t1"); row "Typed character mid-page, 1M vs 1K lines (us)" "$(or_na "$t2")" "1K lines $(or_na "$t1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
-ready8=$(field large_ready_ms <<<"$large8")
-row "65 MB UTF-8 page shown, ready for typing (ms)" "$(or_na "$ready8")" "Windows-1251 page $(or_na "$ready")" "$(ratio "$ready8" "$ready")" "<= 2000 ms" "$(verdict "$ready8" "<=" 2000)"
-rss8=$(field large_rss_ratio <<<"$large8")
-row "Resident memory / file size, UTF-8 page (VmRSS)" "$(or_na "$rss8")" "-" "-" "< 5" "$(verdict "$rss8" "<" 5)"
+goal "Typed character mid-page, 1M vs 1K lines (us)" "$t2" "1K lines" "$t1" "<=" 2
 t18=$(field typed_us <<<"$ops1k8"); t28=$(field typed_us <<<"$ops1m8")
-r=$(ratio "$t28" "$t18"); row "Typed Cyrillic letter mid-page, UTF-8, 1M vs 1K lines (us)" "$(or_na "$t28")" "1K lines $(or_na "$t18")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
-m1=$(core "BM_Append/1000"); m2=$(core "BM_Append/1000000")
-r=$(ratio "$m2" "$m1"); row "Append, model only, 1M vs 1K lines (us)" "$(or_na "$m2")" "1K lines $(or_na "$m1")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
-u2=$(core "BM_UndoAppend/1000000/iterations:300/manual_time")
-r=$(ratio "$u2" "$m2"); row "Undo of an append, model only, 1M lines (us)" "$(or_na "$u2")" "the append $(or_na "$m2")" "$r" "<= 2" "$(verdict "$r" "<=" 2)"
+goal "Typed Cyrillic letter mid-page, UTF-8, 1M vs 1K lines (us)" "$t28" "1K lines" "$t18" "<=" 2
+goal "Append, model only, 1M vs 1K lines (us)" "$(core "BM_Append/1000000")" "1K lines" "$(core "BM_Append/1000")" "<=" 2
+
+# Per shape; the costs per line against the page of 100-byte lines.
+REF=lines100
+for s in $SHAPES; do
+  L=$(get "label_$s"); [[ -n $L ]] || L=$s
+  goal "$L: open until the first screen (ms)" "$(get "open_first_screen_ms_$s")" "cat" "$(get "cat_$s")" "<=" 4
+  goal "$L: open until the first screen, cold cache (ms)" "$(get "cold_$s")" "cat, cold" "$(get "catcold_$s")" "<=" 4
+  if [[ $s != "$REF" ]]; then
+    K=; [[ $(yes_no "$(get "typed_cyrillic_$s")") == yes ]] && K=", a Cyrillic letter"
+    goal "$L: keystroke$K at a line's start, painted (ms)" "$(get "keystroke_ms_$s")" "100-byte lines" "$(get "keystroke_ms_$REF")" "<=" 2
+    goal "$L: keystroke$K at a line's end, painted (ms)" "$(get "keystroke_end_ms_$s")" "100-byte lines" "$(get "keystroke_end_ms_$REF")" "<=" 2
+    goal "$L: paint of the screen (ms)" "$(get "paint_ms_$s")" "100-byte lines" "$(get "paint_ms_$REF")" "<=" 2
+    goal "$L: Ctrl+End, painted (ms)" "$(get "ctrl_end_ms_$s")" "100-byte lines" "$(get "ctrl_end_ms_$REF")" "<=" 2
+  fi
+  limit "$L: idle 5 s, focus in the code view, cursor blinking: $(yes_no "$(get "idleblink_$s")") (% of a core, from outside)" "$(get "idle_$s")" "-" "<" 0.1
+  limit "$L: peak memory beyond the program's own / file (VmHWM after typing, Ctrl+End, save)" \
+    "$(get "peak_beyond_base_ratio_$s")" "with the program's own $(or_na "$(get "peak_ratio_$s")")" "<" 3
+  goal "$L: save (ms)" "$(get "save_ms_$s")" "dd conv=fsync" "$(get "dd_$s")" "<=" 1.2
+  limit "$L: save, peak memory beyond what was resident / file" "$(get "save_extra_peak_ratio_$s")" "-" "<=" 0.2
+  limit "$L: save, longest pause in painting (ms)" "$(get "save_stall_ms_$s")" "busy cursor $(yes_no "$(get "save_busy_shown_$s")")" "<" 500
+  limit "$L: copy of the whole page, peak memory beyond what was resident / file" "$(get "copy_extra_peak_ratio_$s")" "its UTF-16 text is 2" "<=" 2.2
+  limit "$L: copy of the whole page, longest pause in painting (ms)" "$(get "copy_stall_ms_$s")" "copy $(or_na "$(get "copy_ms_$s")") ms, busy cursor $(yes_no "$(get "copy_busy_shown_$s")")" "<" 500
+done
+
+goal "Preview of a 5 MB well-formed page, loaded and laid out (ms)" "$pv_wellformed" "same engine, file:" "$pv_wellformed_y" "<=" 1.3
+goal "Preview of 5 MB of unclosed nested tags, loaded and laid out (ms)" "$pv_unclosed" "same engine, file:" "$pv_unclosed_y" "<=" 1.3
 
 printf '\n| Figure | Ours | Comparison | Ratio | Goal | Pass |\n|---|---|---|---|---|---|\n'
 for r in "${rows[@]}"; do IFS='|' read -r a b c d e f <<<"$r"; printf '| %s | %s | %s | %s | %s | %s |\n' "$a" "$b" "$c" "$d" "$e" "$f"; done
@@ -193,18 +318,11 @@ for n in Split ReadFile SetText OpenFile ClosingScan Purge Text Save; do
   printf '%s %s / %s; ' "$n" "$(or_na "$(core "BM_$n/1000")")" "$(or_na "$(core "BM_$n/1000000")")"
 done
 printf '(1K / 1M lines)\n'
-printf 'Undo / redo of an append (us): %s / %s at 1K lines, %s / %s at 1M lines\n' \
-  "$(or_na "$(core "BM_UndoAppend/1000/iterations:300/manual_time")")" "$(or_na "$(core "BM_RedoAppend/1000/iterations:300/manual_time")")" \
-  "$(or_na "$u2")" "$(or_na "$(core "BM_RedoAppend/1000000/iterations:300/manual_time")")"
-printf 'Typed character, model only, in one line of 100 bytes / 50 MB (us): in its middle %s / %s, at its end %s / %s\n' \
-  "$(or_na "$(core "BM_TypeInLine/100/0")")" "$(or_na "$(core "BM_TypeInLine/50000000/0")")" \
-  "$(or_na "$(core "BM_TypeInLine/100/1")")" "$(or_na "$(core "BM_TypeInLine/50000000/1")")"
-printf 'Large page: open command %s ms, first screen %s ms, settled colours %s ms, VmRSS %s kB (%s kB before)\n' \
-  "$(field large_open_command_ms <<<"$large")" "$(field large_first_screen_ms <<<"$large")" \
-  "$(field large_settled_ms <<<"$large")" "$(field large_rss_kb <<<"$large")" "$(field large_base_rss_kb <<<"$large")"
-printf 'Large UTF-8 page: open command %s ms, first screen %s ms, settled colours %s ms, VmRSS %s kB (%s kB before)\n' \
-  "$(field large_open_command_ms <<<"$large8")" "$(field large_first_screen_ms <<<"$large8")" \
-  "$(field large_settled_ms <<<"$large8")" "$(field large_rss_kb <<<"$large8")" "$(field large_base_rss_kb <<<"$large8")"
+for s in $SHAPES; do
+  printf '%s: longest keystroke %s ms; copy %s ms; focus and blinking in the shape run: %s\n' "$s" \
+    "$(or_na "$(get "keystroke_max_ms_$s")")" "$(or_na "$(get "copy_ms_$s")")" "$(yes_no "$(get "focus_blinking_$s")")"
+done
 printf 'Start-up peak memory (MB): ours %s, minimal Qt %s, FeatherPad %s, Bluefish %s\n' "$(or_na "$ours_mb")" \
   "$(or_na "$(calc "${minimal_kb:-} / 1024" "${minimal_kb:-}")")" "$(or_na "$fp_mb")" "$(or_na "$(calc "${bf_kb:-} / 1024" "${bf_kb:-}")")"
+for m in "${pv_mem[@]}"; do echo "Preview, $m"; done
 for n in "${NOTES[@]}"; do echo "note: $n"; done

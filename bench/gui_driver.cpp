@@ -1,41 +1,62 @@
 // Drives the real editor window (with its dialogs, made as the program makes them) and
 // prints figures as "name value" lines for bench.sh. Runs on any Qt platform: offscreen, or xcb
-// under xvfb-run.
+// under Xvfb.
 //
 //   gui_driver startup RUNS MINIMAL   start-up to the window shown, ours and the minimal Qt program
 //                                     (path MINIMAL) started alternately RUNS times each; medians
-//   gui_driver idle SECONDS           CPU time over SECONDS of idling with a page open (getrusage)
-//   gui_driver large FILE             "Открыть" of FILE until the page is shown and takes typing;
-//                                     resident memory against the file size
-//   gui_driver ops LINES [REPEATS] [utf-8]
+//   gui_driver startup-child          one start-up, reported to the parent (used by "startup")
+//   gui_driver open-child FILE        starts as the program does and opens FILE ("Открыть", the
+//                                     file dialog answered at once) once its window is up; for
+//                                     map_watch --busy, which watches it from outside until settled
+//   gui_driver idle-child [FILE]      starts as the program does, shows every window once, opens
+//                                     FILE (else a new page of 50 lines), puts the focus in the code
+//                                     view and lets the cursor blink; then writes the file named by
+//                                     ZENTIRO_BENCH_READY (for map_watch --wait-file) and idles
+//   gui_driver shape FILE SAVED [cold|open]  one page shape, in-process: "Открыть" until the first
+//                                     screen (the page cache dropped first with "cold", as root;
+//                                     "cold" and "open" end there),
+//                                     a paint, a keystroke at a line's start and end, Ctrl+End,
+//                                     "Сохранить" to SAVED, a copy of the whole page; the longest
+//                                     stretch the window could not paint during the save and the
+//                                     copy; peak memory against the file size. In a UTF-8 page
+//                                     the letters typed are Cyrillic (two bytes each)
+//   gui_driver ops LINES [REPEATS [utf-8]]
 //                                     one append (model and view) and one typed character in the
 //                                     middle of a page of LINES lines, averaged; with utf-8 a
 //                                     UTF-8 page of Cyrillic text and Cyrillic letters typed
-//   gui_driver startup-child          one start-up, reported to the parent (used by "startup")
+//   gui_driver preview WARM FILE      the page FILE in the browser tab ("Прогнать страничку"), timed
+//                                     until loaded and laid out, after a first preview of WARM
 
 #include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <spawn.h>
 #include <string>
+#include <type_traits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "PreviewProbe.h"
 #include "StartupProbe.h"
-#include "editor/CodeView.h"
-#include "widgets/Seams.h"
 #include "app/Startup.h"
-#include "editor/EditorWindow.h"
 #include "core/page/PageCodec.h"
+#include "editor/CodeView.h"
+#include "editor/EditorWindow.h"
+#include "editor/PreviewPane.h"
+#include "widgets/Seams.h"
 
 extern char** environ;
 
@@ -62,14 +83,6 @@ void runLoopFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The open dialog answered at once with the given file.
@@ -99,7 +112,7 @@ std::string makePage(std::size_t lines)
     return page;
 }
 
-// Lines of Cyrillic text in UTF-8, each a little over 50 bytes.
+// Lines of Cyrillic text in UTF-8, 40 to 64 bytes each, declared so in the first.
 std::string makeUtf8Page(std::size_t lines)
 {
     std::string page = "<meta charset=\"utf-8\">\r\n";
@@ -116,6 +129,12 @@ std::string makeUtf8Page(std::size_t lines)
         page += "\r\n";
     }
     return page;
+}
+
+// The i-th letter typed: Latin, or Cyrillic (а ... я).
+QChar typedLetter(int i, bool cyrillic)
+{
+    return cyrillic ? QChar(char16_t(u'\u0430' + i % 32)) : QLatin1Char(char('a' + i % 26));
 }
 
 std::unique_ptr<Program> showWindows()
@@ -232,72 +251,344 @@ int startup(int runs, const std::string& minimal)
     return 0;
 }
 
-int idle(int seconds)
+// The program as app/main.cpp starts it, with the open dialog answered by `chosen`.
+struct AsProgram {
+    AsProgram(int& argc, char** argv) : app(argc, argv)
+    {
+        QApplication::setApplicationName(EditorWindow::applicationTitle());
+        setFileDialogs(&chosen);
+        program.createDialogsAfterFirstFrame();
+        program.editor().show();
+    }
+    ~AsProgram() { setFileDialogs(nullptr); }
+    QApplication app;
+    ChosenFile chosen;
+    Program program;
+};
+
+void sendKey(QWidget* view, int key, Qt::KeyboardModifiers modifiers)
 {
-    std::unique_ptr<Program> program = showWindows();
-    EditorWindow* form1 = &program->editor();
-    form1->newPage();
-    for (int i = 0; i < 50; ++i)
-        form1->pageLines().appendLine("<Br>");
-    runLoopFor(1000);  // start-up work and the first paints are done
-    const double before = cpuSeconds();
-    const long long t0 = monotonicNs();
-    runLoopFor(seconds * 1000);
-    const double wall = msSince(t0) / 1000.0;
-    const double used = cpuSeconds() - before;
-    out("idle_cpu_s", used);
-    out("idle_cpu_percent", 100.0 * used / wall);
-    return 0;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
 }
 
-int large(const QString& file)
+// Runs the event loop until the code view has painted again (at most `ms`).
+void waitPainted(CodeView* view, long long paintsBefore, int ms = 60000)
+{
+    const long long t0 = monotonicNs();
+    // The paint is due at once: handled without waiting, so that the time is not rounded up.
+    while (view->paintCount() == paintsBefore && msSince(t0) < ms)
+        QCoreApplication::processEvents();
+}
+
+// Runs the event loop, as it runs while the user waits, until `done` holds (at most `ms`).
+template <typename Done>
+void waitUntil(Done&& done, int ms)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Lets the colour reading run to its end (at most `ms`).
+void waitColoursRead(CodeView* view, int ms = 120000)
+{
+    waitUntil([view] { return !view->highlightReading(); }, ms);
+}
+
+// Puts the focus into the code view, in an active window, so that its cursor blinks.
+void focusCodeView(EditorWindow* form1)
+{
+    form1->activateWindow();
+    form1->raise();
+    waitUntil([form1] { return form1->isActiveWindow(); }, 2000);
+    form1->codeView()->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Resets the peak resident memory (VmHWM) to the memory resident now.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The longest stretch during which the event loop did not run (so the window could not paint),
+// and whether a busy cursor was up at some point, over a command run by `work`.
+struct StallWatch {
+    double longestMs = 0;
+    bool busyShown = false;
+    template <typename Work>
+    double run(Work&& work)
+    {
+        QTimer ticks;
+        ticks.setInterval(5);
+        long long last = monotonicNs();
+        auto note = [&] {
+            const long long now = monotonicNs();
+            longestMs = std::max(longestMs, static_cast<double>(now - last) / 1e6);
+            last = now;
+            if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+                busyShown = true;
+        };
+        QObject::connect(&ticks, &QTimer::timeout, note);
+        ticks.start();
+        const long long t0 = monotonicNs();
+        work();
+        const double ms = msSince(t0);
+        note();
+        return ms;
+    }
+};
+
+// The average and the longest time of `step`, repeated for about `budgetMs` (3 to 200 times).
+template <typename Step>
+std::pair<double, double> timed(int budgetMs, Step&& step)
+{
+    double total = 0, longest = 0;
+    int n = 0;
+    while (n < 3 || (n < 200 && total < budgetMs)) {
+        const long long t0 = monotonicNs();
+        double ms;
+        if constexpr (std::is_same_v<decltype(step(n)), double>) {
+            ms = step(n);  // the step times itself
+        } else {
+            step(n);
+            ms = msSince(t0);
+        }
+        total += ms;
+        longest = std::max(longest, ms);
+        ++n;
+    }
+    return {total / n, longest};
+}
+
+int openChild(int argc, char** argv)
+{
+    prepareApplication();
+    int n = 1;
+    AsProgram p(n, argv);
+    p.chosen.path = QString::fromLocal8Bit(argv[argc - 1]);
+    // "Открыть" once the window is up, as a user's first command.
+    QTimer::singleShot(0, &p.program.editor(), [&p] { p.program.editor().openPage(); });
+    return p.app.exec();
+}
+
+int idleChild(char** argv, const char* file)
+{
+    prepareApplication();
+    int n = 1;
+    AsProgram p(n, argv);
+    EditorWindow* form1 = &p.program.editor();
+    bench::waitShown(form1);
+    waitUntil([form1] { return form1->dialogs().table != nullptr; }, 10000);
+    // Every window once on screen, as a user who has opened each of them.
+    const EditorWindow::Dialogs& d = form1->dialogs();
+    for (QDialog* dialog : {d.textLine, d.backgroundColour, d.backgroundPicture, d.runningLine, d.lineRemoval,
+                            d.runningPicture, d.hypertext, d.hyperPicture, d.picture, d.table, d.horizontalLine}) {
+        if (!dialog)
+            continue;
+        dialog->show();
+        bench::waitShown(dialog);
+        dialog->hide();
+    }
+    if (file) {
+        p.chosen.path = QString::fromLocal8Bit(file);
+        form1->openPage();
+    } else {
+        form1->newPage();
+        for (int i = 0; i < 50; ++i)
+            form1->pageLines().appendLine("<Br>");
+    }
+    form1->setMixedMode();
+    focusCodeView(form1);
+    waitColoursRead(form1->codeView());
+    runLoopFor(300);
+    const bool blinking = form1->codeView()->cursorBlinking() && form1->codeView()->hasFocus();
+    if (const char* ready = std::getenv("ZENTIRO_BENCH_READY"))
+        std::ofstream(ready) << "blinking " << (blinking ? 1 : 0) << "\n";
+    return p.app.exec();
+}
+
+int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
 {
     struct stat st {};
     if (stat(file.toLocal8Bit().constData(), &st) != 0)
         return 1;
+    const double fileKb = static_cast<double>(st.st_size) / 1024.0;
     std::unique_ptr<Program> program = showWindows();
     EditorWindow* form1 = &program->editor();
+    CodeView* view = form1->codeView();
     runLoopFor(200);
-    const long baseKb = statusKb("VmRSS");
     ChosenFile chosen;
     chosen.path = file;
     setFileDialogs(&chosen);
-    CodeView* view = form1->codeView();
+    const long baseKb = statusKb("VmRSS");
 
-    const long long t0 = monotonicNs();
+    if (cold) {
+        ::sync();
+        std::ofstream("/proc/sys/vm/drop_caches") << "3";
+    }
+    // "Открыть" until the first screen is painted.
+    long long paints = view->paintCount();
+    long long t0 = monotonicNs();
     form1->openPage();
-    const double command = msSince(t0);
-    QCoreApplication::processEvents();  // the first screen is painted
-    const double shown = msSince(t0);
-    form1->setMixedMode();  // mixed mode: the code view takes typing
-    typeChar(view, QLatin1Char('x'));
-    QCoreApplication::processEvents();
-    const double ready = msSince(t0);
-    setFileDialogs(nullptr);
-    const bool typed = form1->pageLines().line(0).rfind("x", 0) == 0;
+    waitPainted(view, paints);
+    out("open_first_screen_ms", msSince(t0));
+    if (cold || openOnly) {
+        setFileDialogs(nullptr);
+        return 0;
+    }
+    form1->setMixedMode();
+    focusCodeView(form1);
+    waitColoursRead(view);
+    out("colours_read_ms", msSince(t0));
+    out("focus_blinking", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
 
-    out("large_file_mb", static_cast<double>(st.st_size) / 1e6);
-    out("large_lines", static_cast<double>(form1->pageLines().count()));
-    out("large_open_command_ms", command);
-    out("large_first_screen_ms", shown);
-    out("large_ready_ms", ready);
-    out("large_typed_ok", typed ? 1 : 0);
-    const double mb = static_cast<double>(st.st_size) / 1024.0;
-    out("large_rss_kb", statusKb("VmRSS"));
-    out("large_hwm_kb", statusKb("VmHWM"));
-    out("large_base_rss_kb", baseKb);
-    out("large_rss_ratio", static_cast<double>(statusKb("VmRSS")) / mb);
-    out("large_hwm_ratio", static_cast<double>(statusKb("VmHWM")) / mb);
+    // A paint of the whole screen.
+    auto [paintMs, paintMax] = timed(1000, [&](int) { view->viewport()->repaint(); });
+    out("paint_ms", paintMs);
 
-    // Jump to the end and wait until the colours are read there too (the user can type all along).
-    const long long t1 = monotonicNs();
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QCoreApplication::processEvents();
-    out("large_jump_end_ms", msSince(t1));
-    while (view->highlightReading())
+    // Keystrokes at the start and at the end of the middle line, each one painted; in a UTF-8
+    // page Cyrillic letters, each two bytes there.
+    const std::size_t middle = form1->pageLines().count() / 2;
+    const bool cyrillic = form1->pageLines().codec().kind() == PageCodec::Kind::Utf8;
+    out("typed_cyrillic", cyrillic ? 1 : 0);
+    auto keystrokes = [&](std::size_t column) {
+        view->setPosition(middle, column);
         QCoreApplication::processEvents();
-    out("large_settled_ms", msSince(t0));
-    out("large_settled_hwm_ratio", static_cast<double>(statusKb("VmHWM")) / mb);
+        return timed(1000, [&](int i) {
+            const long long before = view->paintCount();
+            typeChar(view, typedLetter(i, cyrillic));
+            waitPainted(view, before, 5000);
+        });
+    };
+    auto [keyMs, keyMax] = keystrokes(0);
+    out("keystroke_ms", keyMs);
+    out("keystroke_max_ms", keyMax);
+    auto [keyEndMs, keyEndMax] = keystrokes(form1->pageLines().line(middle).size());
+    out("keystroke_end_ms", keyEndMs);
+    out("keystroke_end_max_ms", keyEndMax);
+
+    // Ctrl+End from the top, until painted there.
+    auto [endMs, endMax] = timed(1000, [&](int) {
+        sendKey(view, Qt::Key_Home, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const long long before = view->paintCount();
+        const long long t = monotonicNs();
+        sendKey(view, Qt::Key_End, Qt::ControlModifier);
+        waitPainted(view, before, 5000);
+        return msSince(t);
+    });
+    out("ctrl_end_ms", endMs);
+    long peakKb = statusKb("VmHWM");
+
+    // A copy of the whole page; what the clipboard keeps of it is its own, and let go before the save.
+    view->selectAll();
+    QCoreApplication::processEvents();
+    resetPeakMemory();
+    long before = statusKb("VmRSS");
+    StallWatch copyStall;
+    const double copyMs = copyStall.run([&] { view->copy(); });
+    out("copy_ms", copyMs);
+    out("copy_extra_peak_ratio", static_cast<double>(statusKb("VmHWM") - before) / fileKb);
+    out("copy_stall_ms", copyStall.longestMs);
+    out("copy_busy_shown", copyStall.busyShown ? 1 : 0);
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+
+    // "Сохранить" (the save dialog answered at once), with the memory it takes beyond what is
+    // resident before it.
+    chosen.path = saved;
+    resetPeakMemory();
+    before = statusKb("VmRSS");
+    StallWatch saveStall;
+    const double saveMs = saveStall.run([&] { form1->savePage(); });
+    const long saveHwm = statusKb("VmHWM");
+    peakKb = std::max(peakKb, saveHwm);
+    out("save_ms", saveMs);
+    out("save_extra_peak_ratio", static_cast<double>(saveHwm - before) / fileKb);
+    out("save_stall_ms", saveStall.longestMs);
+    out("save_busy_shown", saveStall.busyShown ? 1 : 0);
+    out("save_ok", QFile(saved).size() > 0 ? 1 : 0);
+    out("peak_kb", static_cast<double>(peakKb));
+    out("base_kb", static_cast<double>(baseKb));
+    out("peak_ratio", static_cast<double>(peakKb) / fileKb);
+    // What the page takes: the peak beyond the program's own memory with no page open.
+    out("peak_beyond_base_ratio", static_cast<double>(peakKb - baseKb) / fileKb);
+
+    setFileDialogs(nullptr);
+    return 0;
+}
+
+// Waits for the browser widget's loadFinished(bool); the widget's class is the web engine's, which
+// this program does not link, so the signal is connected by its name.
+class LoadWaiter : public QObject {
+    Q_OBJECT
+public:
+    explicit LoadWaiter(QObject* view) { connect(view, SIGNAL(loadFinished(bool)), this, SLOT(finished(bool))); }
+    bool wait(int ms)
+    {
+        if (!done_) {
+            QTimer::singleShot(ms, &loop_, &QEventLoop::quit);
+            loop_.exec();
+        }
+        return done_ && ok_;
+    }
+public Q_SLOTS:
+    void finished(bool ok)
+    {
+        done_ = true;
+        ok_ = ok;
+        loop_.quit();
+    }
+
+private:
+    QEventLoop loop_;
+    bool done_ = false;
+    bool ok_ = false;
+};
+
+int preview(const QString& warm, const QString& file)
+{
+    std::unique_ptr<Program> program = showWindows();
+    EditorWindow* form1 = &program->editor();
+    ChosenFile chosen;
+    setFileDialogs(&chosen);
+    // The browser made and a small page shown: the engine's start is not counted.
+    chosen.path = warm;
+    form1->openPage();
+    form1->runPage();
+    if (!form1->browser())
+        return 1;
+    LoadWaiter first(form1->browser()->widget());
+    if (!first.wait(60000))
+        return 1;
+    chosen.path = file;
+    form1->openPage();
+    const double cpuBefore = bench::descendantsCpuMs();
+    const long long t0 = monotonicNs();
+    LoadWaiter loaded(form1->browser()->widget());
+    form1->runPage();
+    if (!loaded.wait(600000))
+        return 1;
+    bench::waitLaidOut([&](const QString& script, std::function<void(const QVariant&)> done) {
+        form1->browser()->runScript(script, std::move(done));
+    });
+    out("preview_ms", msSince(t0));
+    out("preview_engine_cpu_ms", bench::descendantsCpuMs() - cpuBefore);
+    out("preview_renderer_hwm_kb", static_cast<double>(bench::descendantsHwmKb()));
+    out("preview_hwm_kb", static_cast<double>(statusKb("VmHWM")));
+    setFileDialogs(nullptr);
     return 0;
 }
 
@@ -332,11 +623,11 @@ int ops(std::size_t lines, int repeats, bool utf8)
     QCoreApplication::processEvents();
     t0 = monotonicNs();
     for (int i = 0; i < repeats; ++i) {
-        typeChar(view, utf8 ? QChar(u'а' + i % 32) : QLatin1Char('a' + i % 26));
+        typeChar(view, typedLetter(i, utf8));
         QCoreApplication::processEvents();
     }
     const double typed = msSince(t0) * 1000.0 / repeats;
-    const std::string& middle = page.line(page.count() / 2);
+    const std::string middle = page.line(page.count() / 2);
     const bool arrived = middle.size() == before + (utf8 ? 2 : 1) * static_cast<std::size_t>(repeats);
 
     out("ops_lines", static_cast<double>(lines));
@@ -355,16 +646,25 @@ int main(int argc, char* argv[])
         return startupChild();
     if (mode == "startup" && argc > 3)
         return startup(std::atoi(argv[2]), argv[3]);
+    if (mode == "open-child" && argc > 2)
+        return openChild(argc, argv);
+    if (mode == "idle-child")
+        return idleChild(argv, argc > 2 ? argv[2] : nullptr);
 
     prepareApplication();
     QApplication app(argc, argv);
-    if (mode == "idle")
-        return idle(argc > 2 ? std::atoi(argv[2]) : 10);
-    if (mode == "large" && argc > 2)
-        return large(QString::fromLocal8Bit(argv[2]));
+    if (mode == "shape" && argc > 3)
+        return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                     argc > 4 && std::strcmp(argv[4], "cold") == 0, argc > 4 && std::strcmp(argv[4], "open") == 0);
     if (mode == "ops" && argc > 2)
         return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200,
                    argc > 4 && std::strcmp(argv[4], "utf-8") == 0);
-    std::fprintf(stderr, "usage: gui_driver startup RUNS MINIMAL | idle SECONDS | large FILE | ops LINES [REPEATS [utf-8]]\n");
+    if (mode == "preview" && argc > 3)
+        return preview(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    std::fprintf(stderr,
+                 "usage: gui_driver startup RUNS MINIMAL | open-child FILE | idle-child [FILE] | "
+                 "shape FILE SAVED [cold|open] | ops LINES [REPEATS [utf-8]] | preview WARM FILE\n");
     return 2;
 }
+
+#include "gui_driver.moc"

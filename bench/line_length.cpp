@@ -100,8 +100,8 @@ double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -168,7 +168,8 @@ int main(int argc, char** argv)
         const std::string bytes = makePage(shape);
         fileBytes = bytes.size();
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
             return 1;
     }
     QElapsedTimer t;
@@ -200,7 +201,8 @@ int main(int argc, char** argv)
     settle(view);
 
     const double paint = timed(n, [&](int) { view.viewport()->repaint(); });
-    const double typedMiddle = timed(n, [&](int i) { press(&view, Qt::Key_unknown, {}, QString(QChar('a' + i % 26))); });
+    const double typedMiddle =
+        timed(n, [&](int i) { press(&view, Qt::Key_unknown, {}, QString(QChar('a' + i % 26))); });
     const double typedBack = timed(n, [&](int) { press(&view, Qt::Key_Backspace, {}); });
     settle(view);
     view.setPosition(line, page.pieceSize(line));
@@ -246,19 +248,23 @@ int main(int argc, char** argv)
 
     const double file = static_cast<double>(fileBytes);
     auto ratio = [&](long kb) { return static_cast<double>(kb) * 1024 / file; };
-    std::printf("%-8s file %.1f MB  open+paint %.1f ms  RSS %.1f MB (%.2f x)  first ctrl+end %.1f us (settled %.1f us)\n",
-                shape.c_str(), file / 1e6, open, rssOpen / 1024.0, ratio(rssOpen), firstEnd, firstEndSettled);
-    std::printf("%-8s paint %.1f us  key mid %.1f us  backspace %.1f us  key end %.1f us  ctrl+end %.1f us "
-                "(settled %.1f us)  save %.1f us%s\n",
-                shape.c_str(), paint, typedMiddle, typedBack, typedEnd, median(ends), median(endsSettled), save,
-                saved == FileError::None ? "" : " (FAILED)");
+    std::printf(
+        "%-8s file %.1f MB  open+paint %.1f ms  RSS %.1f MB (%.2f x)  first ctrl+end %.1f us (settled %.1f us)\n",
+        shape.c_str(), file / 1e6, open, rssOpen / 1024.0, ratio(rssOpen), firstEnd, firstEndSettled);
+    std::printf(
+        "%-8s paint %.1f us  key mid %.1f us  backspace %.1f us  key end %.1f us  ctrl+end %.1f us "
+        "(settled %.1f us)  save %.1f us%s\n",
+        shape.c_str(), paint, typedMiddle, typedBack, typedEnd, median(ends), median(endsSettled), save,
+        saved == FileError::None ? "" : " (FAILED)");
     std::printf("%-8s idle %.4f %% of a core (%lld paints, blinking %s)\n", shape.c_str(), idle, blinkPaints,
                 view.cursorBlinking() ? "yes" : "no");
-    std::printf("%-8s RSS before the page %.1f MB; peak after the open %.1f MB, after typing %.1f MB, after ctrl+end %.1f MB\n",
-                shape.c_str(), rssBefore / 1024.0, peakOpen / 1024.0, peakTyped / 1024.0, peakEnd / 1024.0);
-    std::printf("%-8s RSS typed %.1f MB (%.2f x)  after ctrl+end %.1f MB (%.2f x)  after save %.1f MB (%.2f x)  "
-                "peak %.1f MB (%.2f x)\n",
-                shape.c_str(), rssTyped / 1024.0, ratio(rssTyped), rssEnd / 1024.0, ratio(rssEnd), rssSaved / 1024.0,
-                ratio(rssSaved), statusKb("VmHWM") / 1024.0, ratio(statusKb("VmHWM")));
+    std::printf(
+        "%-8s RSS before the page %.1f MB; peak after the open %.1f MB, after typing %.1f MB, after ctrl+end %.1f MB\n",
+        shape.c_str(), rssBefore / 1024.0, peakOpen / 1024.0, peakTyped / 1024.0, peakEnd / 1024.0);
+    std::printf(
+        "%-8s RSS typed %.1f MB (%.2f x)  after ctrl+end %.1f MB (%.2f x)  after save %.1f MB (%.2f x)  "
+        "peak %.1f MB (%.2f x)\n",
+        shape.c_str(), rssTyped / 1024.0, ratio(rssTyped), rssEnd / 1024.0, ratio(rssEnd), rssSaved / 1024.0,
+        ratio(rssSaved), statusKb("VmHWM") / 1024.0, ratio(statusKb("VmHWM")));
     return 0;
 }

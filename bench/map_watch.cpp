@@ -4,13 +4,16 @@
 // its peak resident memory (the rusage of the ended process, what /usr/bin/time -v shows).
 // With --busy it also tells when the program stopped working after the window came up (the CPU
 // time stood still for half a second), for a program that loads a file after showing its window.
+// With --wait-file PATH the pause before the idle stretch starts only once the program has made
+// PATH (ours does when it has shown its windows and put the focus where it is measured).
 //
-//   map_watch [--settle MS] [--idle S] [--busy] -- PROGRAM ARGS...
+//   map_watch [--settle MS] [--idle S] [--busy] [--wait-file PATH] -- PROGRAM ARGS...
 // Prints "name value" lines: map_ms, busy_until_ms, rss_kb, idle_cpu_percent, peak_rss_kb.
 
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +85,30 @@ long long cpuTicks(pid_t pid)
     return f.size() >= 13 ? std::atoll(f[11].c_str()) + std::atoll(f[12].c_str()) : -1;
 }
 
+// The time all threads of a process ran, in ns, from the scheduler's own accounts (finer than the
+// 10 ms clock ticks, which an idle figure of a tenth of a percent needs); -1 without them.
+long long cpuNs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    long long total = 0;
+    bool any = false;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+        long long ns = 0;
+        if (in >> ns) {
+            total += ns;
+            any = true;
+        }
+    }
+    closedir(dir);
+    return any ? total : -1;
+}
+
 long rssKb(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -95,8 +122,7 @@ long rssKb(pid_t pid)
 void sleepMs(int ms)
 {
     timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 }  // namespace
@@ -106,6 +132,7 @@ int main(int argc, char** argv)
     int settleMs = 1000;
     int idleS = 0;
     bool busy = false;
+    std::string waitFile;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
@@ -115,13 +142,16 @@ int main(int argc, char** argv)
             idleS = std::atoi(argv[++i]);
         else if (a == "--busy")
             busy = true;
+        else if (a == "--wait-file" && i + 1 < argc)
+            waitFile = argv[++i];
         else if (a == "--") {
             ++i;
             break;
         }
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: map_watch [--settle MS] [--idle S] [--busy] -- PROGRAM ARGS...\n");
+        std::fprintf(stderr,
+                     "usage: map_watch [--settle MS] [--idle S] [--busy] [--wait-file PATH] -- PROGRAM ARGS...\n");
         return 2;
     }
 
@@ -188,14 +218,26 @@ int main(int argc, char** argv)
         std::printf("busy_until_ms %.3f\n", static_cast<double>(lastChange - t0) / 1e6);
         std::printf("rss_kb %ld\n", rssKb(pid));
     }
+    if (!waitFile.empty()) {
+        while (access(waitFile.c_str(), F_OK) != 0 && static_cast<double>(nowNs() - t0) / 1e9 < 300 &&
+               waitpid(pid, nullptr, WNOHANG) != pid)
+            sleepMs(20);
+        std::printf("ready_ms %.3f\n", static_cast<double>(nowNs() - t0) / 1e6);
+    }
     sleepMs(settleMs);
     if (idleS > 0) {
         const long long before = cpuTicks(pid);
+        const long long beforeNs = cpuNs(pid);
         const long long w0 = nowNs();
         sleepMs(idleS * 1000);
         const long long used = cpuTicks(pid) - before;
+        const long long afterNs = cpuNs(pid);
         const double wall = static_cast<double>(nowNs() - w0) / 1e9;
-        std::printf("idle_cpu_percent %.3f\n", 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall);
+        if (beforeNs >= 0 && afterNs >= 0)
+            std::printf("idle_cpu_percent %.4f\n", 100.0 * static_cast<double>(afterNs - beforeNs) / 1e9 / wall);
+        else
+            std::printf("idle_cpu_percent %.3f\n",
+                        100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall);
     }
     kill(pid, SIGTERM);
     rusage u{};

@@ -325,8 +325,8 @@ void CodeView::moveTo(Position p, bool keepAnchor, bool keepColumn)
     viewport()->update();
     gutter_->update();
     if (hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText
-                                               | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
+                                               Qt::ImAnchorPosition);
 }
 
 void CodeView::setPosition(std::size_t line, std::size_t column, bool keepAnchor)
@@ -364,11 +364,32 @@ QString CodeView::decodedBytes(std::size_t line, std::size_t from, std::size_t t
 QString CodeView::selectedText() const
 {
     const auto [s, e] = selectionRange();
+    auto from = [&](std::size_t i) { return i == s.line ? s.column : 0; };
+    auto to = [&](std::size_t i) { return i == e.line ? e.column : lineEnd(i); };
+    // Reserved for its whole size at once: a large selection grown piece by piece would take
+    // twice its size and more on the way. In Windows-1251 it is decoded straight into its place.
+    std::size_t size = e.line - s.line;
+    for (std::size_t i = s.line; i <= e.line; ++i)
+        size += to(i) - from(i);
+    if (&page_.codec() == &cp1251Codec()) {
+        QString out(static_cast<qsizetype>(size), Qt::Uninitialized);
+        char16_t* at = reinterpret_cast<char16_t*>(out.data());
+        std::string scratch;
+        for (std::size_t i = s.line; i <= e.line; ++i) {
+            if (i != s.line)
+                *at++ = u'\n';
+            const std::string_view bytes = page_.pieceBytes(i, from(i), to(i), scratch);
+            decodeCp1251(bytes, at);
+            at += bytes.size();
+        }
+        return out;
+    }
     QString out;
+    out.reserve(static_cast<qsizetype>(size));
     for (std::size_t i = s.line; i <= e.line; ++i) {
         if (i != s.line)
             out += QLatin1Char('\n');
-        out += decodedBytes(i, i == s.line ? s.column : 0, i == e.line ? e.column : lineEnd(i));
+        out += decodedBytes(i, from(i), to(i));
     }
     return out;
 }

@@ -9,6 +9,9 @@
 
 #include "editor/CodeView.h"
 
+#include "core/page/PageCodec.h"
+#include "editor/BusyWork.h"
+
 namespace zentiro {
 
 namespace {
@@ -80,8 +83,16 @@ void CodeView::deleteSelection()
 
 void CodeView::copy() const
 {
-    if (hasSelection())
+    if (!hasSelection())
+        return;
+    // A large selection is decoded on a worker while the window keeps painting; the toolkit's
+    // decoders of multi-byte charsets keep a state, so those pages copy here.
+    if (page_.codec().kind() == PageCodec::Kind::MultiByte) {
         QGuiApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    page_.closeGap();
+    QGuiApplication::clipboard()->setText(whilePainting([this] { return selectedText(); }));
 }
 
 void CodeView::cut()
@@ -261,8 +272,8 @@ bool CodeView::editCommand(QKeyEvent* event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->matches(QKeySequence::Undo)) {
         undo();
-    } else if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)
-               || (ctrl && shift && event->key() == Qt::Key_Z)) {
+    } else if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y) ||
+               (ctrl && shift && event->key() == Qt::Key_Z)) {
         redo();
     } else if (event->matches(QKeySequence::Cut)) {
         cut();
@@ -354,12 +365,12 @@ bool CodeView::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
-            || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::Cut)
-            || key->matches(QKeySequence::Paste) || (ctrl && (key->key() == Qt::Key_Y || key->key() == Qt::Key_Z))
-            || key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left
-            || key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
-            || (plain && !key->text().isEmpty() && QChar::isPrint(key->text().toUcs4().value(0)))) {
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::Cut) ||
+            key->matches(QKeySequence::Paste) || (ctrl && (key->key() == Qt::Key_Y || key->key() == Qt::Key_Z)) ||
+            key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
+            key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+            (plain && !key->text().isEmpty() && QChar::isPrint(key->text().toUcs4().value(0)))) {
             event->accept();
             return true;
         }

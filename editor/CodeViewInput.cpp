@@ -34,7 +34,8 @@ CodeView::Surrounding CodeView::surrounding() const
     if (end - floor <= 2 * kSurroundingBytes)
         return {floor, end};
     const std::size_t at = cursor_.column;
-    const std::size_t from = at > floor + kSurroundingBytes ? columns_.characterStart(line, at - kSurroundingBytes) : floor;
+    const std::size_t from =
+        at > floor + kSurroundingBytes ? columns_.characterStart(line, at - kSurroundingBytes) : floor;
     const std::size_t to = at + kSurroundingBytes < end ? columns_.characterStart(line, at + kSurroundingBytes) : end;
     return {from, to};
 }

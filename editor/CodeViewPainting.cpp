@@ -44,8 +44,12 @@ char32_t shownCharacter(char32_t code)
 
 CodeView::Screen CodeView::screen() const
 {
-    return {firstVisibleLine(), static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2,
-            horizontalScrollBar()->value(), viewport()->width(), charWidth_, highlighting_};
+    return {firstVisibleLine(),
+            static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2,
+            horizontalScrollBar()->value(),
+            viewport()->width(),
+            charWidth_,
+            highlighting_};
 }
 
 void CodeView::layOut()
@@ -66,7 +70,8 @@ void CodeView::layOut()
     for (std::size_t line = top; line < end; ++line) {
         ShownLine shown;
         shown.line = line;
-        shown.first = firstCol == 0 ? PageColumns::Place{lineFloor(line), 0} : columns_.characterAtColumn(line, firstCol - 1);
+        shown.first =
+            firstCol == 0 ? PageColumns::Place{lineFloor(line), 0} : columns_.characterAtColumn(line, firstCol - 1);
         // The characters in sight end at the first one that starts right of the screen.
         const PageColumns::Place past = columns_.characterAtColumn(line, lastCol + 1);
         shown.end = past.column > lastCol ? past.byte : nextStart(line, past.byte);
@@ -168,9 +173,15 @@ void CodeView::paintEvent(QPaintEvent* event)
 class CodeView::LinePainter {
 public:
     LinePainter(CodeView& view, QPainter& painter, int y, bool dark)
-        : view_(view), painter_(painter), y_(y), dark_(dark), baseline_(y + view.ascent_),
-          text_(view.palette().color(QPalette::Text)), selText_(view.palette().color(QPalette::HighlightedText)),
-          selBack_(view.palette().color(QPalette::Highlight)), italic_(view.font())
+        : view_(view),
+          painter_(painter),
+          y_(y),
+          dark_(dark),
+          baseline_(y + view.ascent_),
+          text_(view.palette().color(QPalette::Text)),
+          selText_(view.palette().color(QPalette::HighlightedText)),
+          selBack_(view.palette().color(QPalette::Highlight)),
+          italic_(view.font())
     {
         italic_.setItalic(true);
     }
@@ -178,7 +189,8 @@ public:
     // The character at column `col` up to `next`; kind is 0 for plain text, else a token + 1.
     void add(std::size_t col, std::size_t next, const PageCharacter& ch, int kind, bool selected)
     {
-        const QRectF cell(view_.xOfColumn(col), y_, static_cast<qreal>(next - col) * view_.charWidth_, view_.lineHeight_);
+        const QRectF cell(view_.xOfColumn(col), y_, static_cast<qreal>(next - col) * view_.charWidth_,
+                          view_.lineHeight_);
         if (selected)
             painter_.fillRect(cell, selBack_);
         const int cls = kind * 2 + (selected ? 1 : 0);

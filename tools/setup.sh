@@ -9,9 +9,11 @@ libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
 # and xdotool to press keys in the real program under a virtual display.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool"
-# What the benchmarks need beyond that: the benchmark library, the X client library of the start-up
-# watcher, and the editors the figures compare with.
-zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish"
+# What ./bench.sh needs: Google Benchmark, an X server and XCB for watching programs from outside,
+# the editors it compares with, and bc for its arithmetic.
+zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish bc"
+# The profilers the causes in BENCHMARKS.md were found with (not needed to run the benchmarks).
+zentiro_profile_packages="linux-perf valgrind heaptrack"
 
 zentiro_install_missing() {
   local missing="" p

@@ -220,9 +220,8 @@ void HighlightStates::pieceEdited(std::size_t line, std::size_t at, std::size_t 
     const auto held = std::find_if(s.stops.begin() + 1, s.stops.end(),
                                    [at](const HtmlStop& stop) { return stop.at + kHtmlLookahead > at; });
     s.stops.erase(held, s.stops.end());
-    later.erase(later.begin(), std::find_if(later.begin(), later.end(), [&](const HtmlStop& stop) {
-                    return stop.at > s.stops.back().at;
-                }));
+    later.erase(later.begin(), std::find_if(later.begin(), later.end(),
+                                            [&](const HtmlStop& stop) { return stop.at > s.stops.back().at; }));
     s.laterEnd = s.end ? s.end : s.laterEnd;
     s.end.reset();
     s.later = std::move(later);

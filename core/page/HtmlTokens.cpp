@@ -50,8 +50,7 @@ class Reader {
 public:
     Reader(std::basic_string_view<C> s, std::size_t offset, std::vector<HtmlSpan>* out)
         : s_(s), n_(s.size()), offset_(offset), out_(out)
-    {
-    }
+    {}
 
     // Steps from byte i on (counted from the start of s_) until the first step that ends at or
     // after `limit`.
@@ -60,14 +59,30 @@ public:
         limit_ = limit;
         while (i < limit_) {
             switch (state) {
-            case HtmlState::Text: i = text(i, state); break;
-            case HtmlState::Comment: i = comment(i, state); break;
-            case HtmlState::TagName: i = tagName(i, state); break;
-            case HtmlState::Tag: i = tag(i, state); break;
-            case HtmlState::Value: i = value(i, state); break;
-            case HtmlState::UnquotedValue: i = unquoted(i, state); break;
-            case HtmlState::DoubleQuoted: i = quoted(i, '"', state); break;
-            case HtmlState::SingleQuoted: i = quoted(i, '\'', state); break;
+            case HtmlState::Text:
+                i = text(i, state);
+                break;
+            case HtmlState::Comment:
+                i = comment(i, state);
+                break;
+            case HtmlState::TagName:
+                i = tagName(i, state);
+                break;
+            case HtmlState::Tag:
+                i = tag(i, state);
+                break;
+            case HtmlState::Value:
+                i = value(i, state);
+                break;
+            case HtmlState::UnquotedValue:
+                i = unquoted(i, state);
+                break;
+            case HtmlState::DoubleQuoted:
+                i = quoted(i, '"', state);
+                break;
+            case HtmlState::SingleQuoted:
+                i = quoted(i, '\'', state);
+                break;
             }
         }
         if (lineEnds && i >= n_ && (state == HtmlState::TagName || state == HtmlState::UnquotedValue))
@@ -272,8 +287,8 @@ private:
             return i;
         }
         std::size_t j = i + 1;
-        while (j < limit_ && !isBlank(s_[j]) && s_[j] != '>' && s_[j] != '/' && s_[j] != '='
-               && !(s_[j] == '<' && opensTag(j)))
+        while (j < limit_ && !isBlank(s_[j]) && s_[j] != '>' && s_[j] != '/' && s_[j] != '=' &&
+               !(s_[j] == '<' && opensTag(j)))
             ++j;
         emit(i, j, HtmlToken::AttributeName);
         return j;

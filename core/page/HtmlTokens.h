@@ -34,7 +34,7 @@ enum class HtmlState : std::uint8_t {
 constexpr int kHtmlStateCount = 8;
 
 enum class HtmlToken : std::uint8_t {
-    Tag,                 // "<Name", "</Name", "<!DOCTYPE", "/", ">"
+    Tag,  // "<Name", "</Name", "<!DOCTYPE", "/", ">"
     AttributeName,
     AttributeValue,      // quoted with its quotes, or unquoted
     Comment,             // "<!--" to "-->" included

@@ -62,7 +62,10 @@ bool twoByteUtf8Columns(std::string_view s, std::size_t& columns)
     return !bad;
 }
 
-std::size_t units16(char32_t code) { return code != kNoCharacter && code >= 0x10000 ? 2 : 1; }
+std::size_t units16(char32_t code)
+{
+    return code != kNoCharacter && code >= 0x10000 ? 2 : 1;
+}
 
 }  // namespace
 
@@ -110,8 +113,8 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
             ++pos;
             continue;
         }
-        if (utf8 && b >= 0xC2 && b <= 0xDF && pos + 1 < line.size()
-            && (static_cast<unsigned char>(line[pos + 1]) & 0xC0) == 0x80) {
+        if (utf8 && b >= 0xC2 && b <= 0xDF && pos + 1 < line.size() &&
+            (static_cast<unsigned char>(line[pos + 1]) & 0xC0) == 0x80) {
             // Two bytes: a Cyrillic, Greek or Latin letter, never a wide one. Most pages that
             // are not ASCII are made of these, hence the short way.
             ++col;

@@ -38,7 +38,6 @@ inline std::size_t lineColumns(const PageCodec& codec, std::string_view line)
     return columnsTo(codec, line, line.size());
 }
 
-
 // The start of the character after the one at `pos` (pos < line.size()).
 inline std::size_t nextStart(const PageCodec& codec, std::string_view line, std::size_t pos)
 {

@@ -151,8 +151,7 @@ std::size_t PageColumns::blockHolding(Index& index, std::size_t byte) const
     return lastBlockUpTo(index, &Index::startByte, byte);
 }
 
-PageColumns::Place PageColumns::blockStart(std::size_t line, std::vector<std::size_t> Index::*starts,
-                                           std::size_t value)
+PageColumns::Place PageColumns::blockStart(std::size_t line, std::vector<std::size_t> Index::*starts, std::size_t value)
 {
     Index* index = indexOf(line);
     if (!index || index->blocks.empty())

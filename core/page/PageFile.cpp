@@ -13,11 +13,16 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace zentiro {
 
@@ -28,7 +33,12 @@ std::optional<std::size_t> g_crashAfter;
 bool g_namedTemporaries = false;
 
 constexpr std::size_t kReadChunk = std::size_t(4) << 20;
-constexpr int kBatch = 1024;  // stretches per pwritev (IOV_MAX on Linux)
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kReadStretch = std::size_t(2) << 20;  // the least a reading thread is given
+constexpr std::size_t kReadThreads = 4;                     // more gained no more
+constexpr int kMaxVectors = 2;                              // per pwritev
+constexpr std::size_t kGather = std::size_t(1) << 20;       // the buffer a page's stretches are gathered in
+constexpr std::size_t kSmallGather = 4096;                  // the one on the stack, for a small page
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
 
@@ -67,6 +77,102 @@ struct Descriptor {
     }
 };
 
+// What was read of one stretch of a file.
+struct Stretch {
+    std::size_t got = 0;  // bytes read from the stretch's start on (up to a zero byte, when asked)
+    bool zero = false;    // a zero byte ended it: `got` is where
+    bool failed = false;
+};
+
+// Reads bytes [from, to) of the file into the same place of `buffer`, as far as the file goes,
+// stopping at the first zero byte when asked to.
+Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool stopAtZero)
+{
+    Stretch s;
+    while (from + s.got < to) {
+        char* const at = buffer + from + s.got;
+        const ssize_t n = ::pread(fd, at, std::min(to - from - s.got, kReadChunk), static_cast<off_t>(from + s.got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            s.failed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (stopAtZero) {
+            // Nothing after a zero byte reaches the page: a file of zeros (a sparse one of
+            // gigabytes, say) ends here at once.
+            if (const void* zero = std::memchr(at, 0, static_cast<std::size_t>(n))) {
+                s.got += static_cast<std::size_t>(static_cast<const char*>(zero) - at);
+                s.zero = true;
+                break;
+            }
+        }
+        s.got += static_cast<std::size_t>(n);
+    }
+    return s;
+}
+
+// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
+// once. Most of the time of reading a large file into memory is the kernel's: faulting in and
+// clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
+// one core; on several cores at once it takes a fraction of that. Gives what was read from the
+// start on without a gap, as one stretch.
+// Whether most of the file's first `size` bytes are in the page cache. Read from the disk, a file
+// comes fastest in one stream that the kernel reads ahead of; from the cache, on several cores.
+bool mostlyCached(int fd, std::size_t size)
+{
+    // A mapping only asked which of its pages are there, never read.
+    void* const map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    std::size_t there = 0;
+    if (::mincore(map, size, resident.data()) == 0) {
+        for (unsigned char r : resident)
+            there += r & 1;
+    }
+    ::munmap(map, size);
+    return there >= resident.size() / 10 * 9;
+}
+
+Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
+{
+    const std::size_t parts = std::min<std::size_t>(kReadThreads, size / kReadStretch);
+    if (parts < 2 || !mostlyCached(fd, size))
+        return readStretch(fd, buffer, 0, size, stopAtZero);
+    // Stretches of whole huge pages, so that no two threads fault in the same one.
+    const std::size_t each = (size / parts + kHugePage - 1) / kHugePage * kHugePage;
+    std::vector<Stretch> got(parts);
+    std::vector<std::thread> threads;
+    threads.reserve(parts);
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t from = std::min(size, i * each), to = std::min(size, from + each);
+        auto work = [=, &got] { got[i] = readStretch(fd, buffer, from, to, stopAtZero); };
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            work();  // no thread to be had: read here
+        }
+    }
+    got[0] = readStretch(fd, buffer, 0, std::min(size, each), stopAtZero);
+    for (std::thread& t : threads)
+        t.join();
+    // A stretch that came short (the file shrank meanwhile, or a zero byte) ends what was read.
+    Stretch whole;
+    for (std::size_t i = 0; i < parts; ++i) {
+        const std::size_t from = std::min(size, i * each), length = std::min(size, from + each) - from;
+        whole.failed = got[i].failed;
+        whole.zero = got[i].zero;
+        whole.got = from + got[i].got;
+        if (got[i].failed || got[i].zero || got[i].got < length)
+            break;
+    }
+    return whole;
+}
+
 // Reads a regular file into page memory, stopping at its first zero byte when asked to.
 BufferResult readFile(const std::string& path, bool stopAtZero)
 {
@@ -92,32 +198,33 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         // Straight into page memory: a file of the size it says needs no second copy; one that
         // grows while being read is read on until its end.
         buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
-        for (;;) {
-            if (have == buffer.capacity()) {
-                const std::size_t more = buffer.capacity() * 2;
-                if (!fits(more, more / kLineIndexBytes, available))
+        const Stretch first = readStretches(file.fd, buffer.data(), said, stopAtZero);
+        if (first.failed)
+            return result;
+        have = first.got;
+        if (first.zero) {
+            result.whole = false;
+        } else {
+            for (;;) {
+                if (have == buffer.capacity()) {
+                    const std::size_t more = buffer.capacity() * 2;
+                    if (!fits(more, more / kLineIndexBytes, available))
+                        return result;
+                    PageBuffer bigger(more);
+                    std::memcpy(bigger.data(), buffer.data(), have);
+                    buffer = std::move(bigger);
+                }
+                const Stretch next = readStretch(file.fd, buffer.data(), have, buffer.capacity(), stopAtZero);
+                if (next.failed)
                     return result;
-                PageBuffer bigger(more);
-                std::memcpy(bigger.data(), buffer.data(), have);
-                buffer = std::move(bigger);
-            }
-            const ssize_t n = ::read(file.fd, buffer.data() + have, std::min(buffer.capacity() - have, kReadChunk));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return result;
-            if (n == 0)
-                break;
-            if (stopAtZero) {
-                // Nothing after a zero byte reaches the page: a file of zeros (a sparse one of
-                // gigabytes, say) ends here at once.
-                if (const void* zero = std::memchr(buffer.data() + have, 0, static_cast<std::size_t>(n))) {
-                    have = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer.data());
+                have += next.got;
+                if (next.zero) {
                     result.whole = false;
                     break;
                 }
+                if (have < buffer.capacity())
+                    break;  // the file's end
             }
-            have += static_cast<std::size_t>(n);
         }
     } catch (const std::bad_alloc&) {
         // The memory went elsewhere meanwhile: the open fails like any other.
@@ -137,8 +244,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
             if (have)
                 std::memcpy(exact.data(), buffer.data(), have);
             buffer = std::move(exact);
-        } catch (const std::bad_alloc&) {
-        }
+        } catch (const std::bad_alloc&) {}
     }
     buffer.setSize(have);
     result.bytes = std::move(buffer);
@@ -171,42 +277,37 @@ private:
     const PageLines* page_ = nullptr;
 };
 
-// Writes the whole source from the start of the file, up to kBatch stretches per call; false
+// Writes the vectors at the file's `done` bytes on, every byte of them, advancing `done`; false
 // with errno set when the file system refuses. `seams`: the test seams may cut it short.
-bool writeSource(int fd, const Source& source, bool seams)
+bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total, bool seams)
 {
-    const std::size_t count = source.stretches();
-    std::size_t at = 0;      // the stretch being written
-    std::size_t within = 0;  // bytes of it already written
-    std::size_t done = 0;
-    iovec batch[kBatch];
-    while (true) {
+    while (n > 0) {
+        if (v->iov_len == 0) {
+            ++v;
+            --n;
+            continue;
+        }
         std::size_t limit = SIZE_MAX;
         if (seams && g_crashAfter) {
-            if (done >= *g_crashAfter && done < source.size())
+            if (done >= *g_crashAfter && done < total)
                 ::raise(SIGKILL);
             limit = std::min(limit, *g_crashAfter - done);
         }
         if (seams && g_failAfter) {
-            if (done >= *g_failAfter && done < source.size()) {
+            if (done >= *g_failAfter && done < total) {
                 errno = ENOSPC;
                 return false;
             }
             limit = std::min(limit, *g_failAfter - std::min(done, *g_failAfter));
         }
-        int n = 0;
-        std::size_t bytes = 0;
-        for (std::size_t s = at, w = within; s < count && n < kBatch && bytes < limit; ++s, w = 0) {
-            const std::string_view part = source.stretch(s).substr(w);
-            if (part.empty())
-                continue;
-            const std::size_t take = std::min(part.size(), limit - bytes);
-            batch[n++] = {const_cast<char*>(part.data()), take};
+        iovec cut[kMaxVectors];
+        int m = 0;
+        for (std::size_t bytes = 0; m < n && m < kMaxVectors && bytes < limit; ++m) {
+            const std::size_t take = std::min(v[m].iov_len, limit - bytes);
+            cut[m] = {v[m].iov_base, take};
             bytes += take;
         }
-        if (n == 0)
-            return true;  // only empty stretches were left
-        const ssize_t written = ::pwritev(fd, batch, n, static_cast<off_t>(done));
+        const ssize_t written = ::pwritev(fd, cut, m, static_cast<off_t>(done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -219,17 +320,70 @@ bool writeSource(int fd, const Source& source, bool seams)
         }
         done += static_cast<std::size_t>(written);
         for (std::size_t left = static_cast<std::size_t>(written); left > 0;) {
-            const std::size_t rest = source.stretch(at).size() - within;
-            if (left < rest) {
-                within += left;
+            if (left < v->iov_len) {
+                v->iov_base = static_cast<char*>(v->iov_base) + left;
+                v->iov_len -= left;
                 left = 0;
             } else {
-                left -= rest;
-                ++at;
-                within = 0;
+                left -= v->iov_len;
+                ++v;
+                --n;
             }
         }
     }
+    return true;
+}
+
+// Writes the whole source from the start of the file; false with errno set when the file system
+// refuses. `seams`: the test seams may cut it short.
+//
+// A page is a million short stretches (its lines and the CR LF between them). Handed to the
+// kernel one vector each, every one costs the kernel a step of its own, more than copying them
+// does: they are gathered into one buffer instead, written each time it is full, so that the
+// kernel sees few large writes and the save takes one buffer beyond the page. A stretch at least
+// as long as the buffer is written from where it is, with what was gathered before it.
+bool writeSource(int fd, const Source& source, bool seams)
+{
+    const std::size_t total = source.size();
+    const std::size_t count = source.stretches();
+    std::size_t done = 0;
+    std::unique_ptr<char[]> owned;
+    char small[kSmallGather];
+    char* gather = small;
+    std::size_t room = sizeof small;
+    if (total > room && count > 1) {
+        const std::size_t want = std::min(total, kGather);
+        owned.reset(new (std::nothrow) char[want]);
+        if (owned) {
+            gather = owned.get();
+            room = want;
+        }
+    }
+    std::size_t used = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        std::string_view part = source.stretch(s);
+        if (part.size() >= room) {
+            iovec v[2] = {{gather, used}, {const_cast<char*>(part.data()), part.size()}};
+            if (!writeVectors(fd, v, 2, done, total, seams))
+                return false;
+            used = 0;
+            continue;
+        }
+        while (!part.empty()) {
+            const std::size_t take = std::min(part.size(), room - used);
+            std::memcpy(gather + used, part.data(), take);
+            used += take;
+            part.remove_prefix(take);
+            if (used == room) {
+                iovec v{gather, used};
+                if (!writeVectors(fd, &v, 1, done, total, seams))
+                    return false;
+                used = 0;
+            }
+        }
+    }
+    iovec v{gather, used};
+    return writeVectors(fd, &v, 1, done, total, seams);
 }
 
 std::string folderOf(const std::string& path)
@@ -302,8 +456,7 @@ void removeStaleTemporaries(int folder)
 
 void syncQuietly(int fd)
 {
-    while (::fsync(fd) != 0 && errno == EINTR) {
-    }
+    while (::fsync(fd) != 0 && errno == EINTR) {}
 }
 
 // Writes the file in place: the room for the new bytes is reserved before a byte changes, and

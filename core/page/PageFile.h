@@ -45,8 +45,8 @@ struct BufferResult {
 BufferResult readPageBuffer(const std::string& path);
 
 FileError writePageFile(const std::string& path, std::string_view bytes);
-// The page text of `page`, written from its pieces and the CR LF between them as they are, so
-// that the text is never built a second time in memory.
+// The page text of `page`, written from its pieces and the CR LF between them, gathered a
+// megabyte at a time: the text is never built a second time in memory.
 FileError writePageFile(const std::string& path, const PageLines& page);
 
 // The message of a failed file operation, with its path, before the full-stop rule.

@@ -3,7 +3,11 @@
 #include "core/page/PageCodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zentiro {
 
@@ -13,35 +17,69 @@ namespace {
 // or memcpy.
 constexpr std::string_view kNoText("", 0);
 
+#if defined(__SSE2__)
+// Bit i set where byte i of the 64 at `at` is a CR or an LF, or with `zeroToo` a zero byte.
+template <bool zeroToo>
+inline std::uint64_t stopsIn64(const char* at)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf));
+        if constexpr (zeroToo)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, _mm_setzero_si128()));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+    return mask;
+}
+#endif
+
 // Calls `piece(start, length)` for each stretch of `bytes` between breaks: CR LF, a lone CR and a
-// lone LF each end one. The scan runs on memchr, so a file without CRs costs one pass over it.
-template <typename Piece>
-void forEachPiece(std::string_view bytes, Piece&& piece)
+// lone LF each end one. With `zeroToo` a zero byte ends the text, as it ends a loaded page. Gives
+// back where the text ended (the zero byte, or the end of `bytes`).
+//
+// The bytes are looked at 64 at a time, the breaks among them found as the bits of one mask, so
+// that a page of short lines costs one pass over its bytes rather than a library call, or two,
+// per line.
+template <bool zeroToo = false, typename Piece>
+const char* forEachPiece(std::string_view bytes, Piece&& piece)
 {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
-    auto find = [end](const char* from, char c) {
-        const void* at = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
-        return at ? static_cast<const char*>(at) : end;
-    };
-    const char* start = begin;
-    const char* nextCr = find(begin, '\r');
-    const char* nextLf = find(begin, '\n');
-    while (true) {
-        const char* brk = std::min(nextCr, nextLf);
-        if (brk == end)
-            break;
+    const char* start = begin;  // where the piece being looked for starts
+    // A break at `brk`: the piece before it, and where the next starts. False at a zero byte.
+    auto take = [&](const char* brk) {
         piece(start, static_cast<std::size_t>(brk - start));
-        const char* after = brk + 1;
-        if (*brk == '\r' && after < end && *after == '\n')
-            ++after;
-        start = after;
-        if (nextCr < after)
-            nextCr = find(after, '\r');
-        if (nextLf < after)
-            nextLf = find(after, '\n');
+        if (zeroToo && *brk == 0)
+            return false;
+        start = brk + 1;
+        if (*brk == '\r' && start < end && *start == '\n')
+            ++start;
+        return true;
+    };
+    const char* at = begin;
+#if defined(__SSE2__)
+    for (; end - at >= 64; at += 64) {
+        for (std::uint64_t mask = stopsIn64<zeroToo>(at); mask; mask &= mask - 1) {
+            const char* const brk = at + __builtin_ctzll(mask);
+            if (brk >= start && !take(brk))  // (below `start`: the LF of a CR LF already taken)
+                return brk;
+        }
+    }
+#endif
+    for (at = std::max(at, start); at < end;) {
+        if (*at != '\r' && *at != '\n' && !(zeroToo && *at == 0)) {
+            ++at;
+            continue;
+        }
+        if (!take(at))
+            return at;
+        at = start;
     }
     piece(start, static_cast<std::size_t>(end - start));
+    return end;
 }
 
 std::string_view cutAtZero(std::string_view bytes)
@@ -132,6 +170,53 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
     pieces_[i] = kNoText;
     packIfMostlyDead();
     notify(i, 1, 1);
+}
+
+std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const std::size_t lines = count();
+    const std::size_t n = text.size();
+    // Compared by length first, then (for a text of 4 to 8 bytes, like the closing line) as two
+    // words read from its ends: a page of a million such lines is not a million library calls.
+    const bool words = n >= 4 && n <= 8;
+    std::uint32_t head = 0, tail = 0;
+    if (words) {
+        std::memcpy(&head, text.data(), 4);
+        std::memcpy(&tail, text.data() + n - 4, 4);
+    }
+    auto matches = [&](std::string_view p) {
+        if (p.size() != n)
+            return false;
+        if (!words)
+            return std::memcmp(p.data(), text.data(), n) == 0;
+        std::uint32_t a, b;
+        std::memcpy(&a, p.data(), 4);
+        std::memcpy(&b, p.data() + n - 4, 4);
+        return a == head && b == tail;
+    };
+    // The stretch from the first to the last such line is one change, recorded before it is made.
+    std::size_t first = 0;
+    while (first < lines && !matches(pieces_[first]))
+        ++first;
+    if (first == lines)
+        return 0;
+    std::size_t last = lines - 1;
+    while (!matches(pieces_[last]))
+        --last;
+    capture(first, last + 1 - first);
+    std::size_t emptied = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (!matches(pieces_[i]))
+            continue;
+        liveBytes_ -= pieces_[i].size();
+        pieces_[i] = kNoText;
+        ++emptied;
+    }
+    packIfMostlyDead();
+    notify(first, last + 1 - first, last + 1 - first);
+    return emptied;
 }
 
 void PageLines::deleteLine(std::size_t index)
@@ -271,17 +356,20 @@ std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
     return pieces;
 }
 
-void PageLines::splitInto(std::string_view bytes)
+std::size_t PageLines::splitInto(std::string_view bytes)
 {
     pieces_.clear();
     pieces_.shrink_to_fit();
-    // Room for lines of 40 bytes on average: one growth at most for ordinary pages.
-    pieces_.reserve(bytes.size() / 40 + 16);
+    // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
+    // lines, say) needs no growth, each of which would copy the whole list into fresh memory. The
+    // room is only address space until used: the list's memory is mapped, not allocated.
+    pieces_.reserve(bytes.size() / 8 + 16);
     liveBytes_ = 0;
-    forEachPiece(bytes, [&](const char* start, std::size_t n) {
+    const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
         pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
         liveBytes_ += n;
     });
+    return static_cast<std::size_t>(stop - bytes.data());
 }
 
 void PageLines::setText(std::string_view bytes)
@@ -299,14 +387,13 @@ void PageLines::setText(PageBuffer&& bytes)
     const std::size_t old = pieces_.size();
     dropStorage();
     base_ = std::move(bytes);
-    base_.setSize(cutAtZero(std::string_view(base_.data(), base_.size())).size());
+    // The split ends at a zero byte, where the page text ends.
+    base_.setSize(splitInto(std::string_view(base_.data(), base_.size())));
     storedBytes_ = base_.size();
-    splitInto(std::string_view(base_.data(), base_.size()));
     notify(0, old, pieces_.size());
 }
 
-void PageLines::replacePieces(std::size_t first, std::size_t removed,
-                              std::vector<std::string> replacement)
+void PageLines::replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement)
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
@@ -526,17 +613,16 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     if (to < from)
         std::swap(from, to);
     const std::size_t k = text.size();
-    const PagePlace end = k == 1 ? PagePlace{from.line, from.column + text[0].size()}
-                                 : PagePlace{from.line + k - 1, text.back().size()};
+    const PagePlace end =
+        k == 1 ? PagePlace{from.line, from.column + text[0].size()} : PagePlace{from.line + k - 1, text.back().size()};
     if (from == to && k == 1 && text[0].empty())
         return from;
 
     // A CR or LF, typed or brought together, is for the page's own rule of line breaks.
-    bool plain = std::none_of(text.begin(), text.end(), [](const std::string& line) {
-        return line.find_first_of("\r\n") != std::string::npos;
-    });
-    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size()
-        && byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
+    bool plain = std::none_of(text.begin(), text.end(),
+                              [](const std::string& line) { return line.find_first_of("\r\n") != std::string::npos; });
+    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size() &&
+        byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
         plain = false;
     if (!plain)
         return replaceAcrossBreaks(from, to, text);
@@ -585,9 +671,9 @@ PagePlace PageLines::replaceAcrossBreaks(PagePlace from, PagePlace to, const std
 
 void emptyClosingLines(PageLines& lines)
 {
-    for (std::size_t i = lines.count(); i-- > 0;)
-        if (lines.piece(i) == "</HTML>")
-            lines.emptyLine(static_cast<long long>(i));
+    // One change however many lines it empties: a page of a million closing lines would otherwise
+    // have every listener (the code view, the line counter) redo its work a million times.
+    lines.emptyLinesEqualTo("</HTML>");
 }
 
 }  // namespace zentiro

@@ -52,7 +52,7 @@ public:
 
     // Count, Read line, the open end.
     std::size_t count() const;
-    std::string readLine(std::size_t index) const;        // empty text for index >= count
+    std::string readLine(std::size_t index) const;  // empty text for index >= count
     std::string line(std::size_t index) const { return readLine(index); }
     bool openEnd() const;
 
@@ -66,6 +66,9 @@ public:
     void deleteLine(std::size_t index);
     void clear();
     void purgeEmptyLines();
+    // Empties every line that is exactly `text`, told to the listeners as one change (of the
+    // stretch from the first such line to the last); returns how many lines it emptied.
+    std::size_t emptyLinesEqualTo(std::string_view text);
 
     // The page text in its file form (lines joined by CR LF, a final CR LF unless the end is open)
     // and the file form read back (CR LF, lone CR and lone LF each one break; cut at a zero byte).
@@ -83,7 +86,8 @@ public:
     std::size_t pieceSize(std::size_t i) const { return pieces_[i].size(); }
     // A piece in one run of bytes; it stays valid until the page lines next change. For the line
     // being typed in this closes its gap, moving the bytes after it: the code view reads that
-    // line by its parts or in stretches instead. (The page lines are read on one thread only.)
+    // line by its parts or in stretches instead. (A worker that reads the page while the window paints closes the gap
+    // first.)
     std::string_view piece(std::size_t i) const;
     // The piece as the bytes before its gap and those after it (the second part is empty but for
     // the line being typed in); reading them moves nothing.
@@ -97,6 +101,9 @@ public:
     // where they lie on both sides of the gap, a copy in `scratch`.
     std::string_view pieceBytes(std::size_t i, std::size_t from, std::size_t to, std::string& scratch) const;
     std::vector<std::string> pieces() const;  // copies, for checks
+    // Closes the gap of the line being typed in. Until the page lines next change, reading them
+    // then moves nothing, so a worker thread may read them while this one only reads them too.
+    void closeGap() const { moveGap(hotSize_); }
 
     // The code view's edits: pieces [first, first + removed) become `replacement` (never leaving
     // the list without a piece; a replacement piece holding breaks becomes several pieces, split
@@ -156,29 +163,28 @@ private:
     void copyOut(std::size_t i, std::size_t from, std::size_t to, char* out);
     void releaseGap() const;
     void moveGap(std::size_t to) const;
-    void closeGap() const { moveGap(hotSize_); }
     bool gapOpen(std::string_view piece) const { return hotGap_ != hotSize_ && inHotLine(piece); }
     std::string_view whole(std::size_t i) const { return piece(i); }
     char byteAt(std::size_t i, std::size_t at) const;
     std::string_view keep(std::string_view text);  // a copy of the text in the page's storage
     void dropStorage();
     void packIfMostlyDead();
-    void splitInto(std::string_view bytes);
+    std::size_t splitInto(std::string_view bytes);  // gives the bytes before the first zero byte
 
     std::vector<std::string_view, PageAllocator<std::string_view>> pieces_;
-    PageBuffer base_;                             // the text of the last load, or the packed text
+    PageBuffer base_;                              // the text of the last load, or the packed text
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;
     std::size_t blockLeft_ = 0;
-    std::size_t storedBytes_ = 0;                 // bytes held in base_, the blocks and retired lines
-                                                  // (not the hot line: its room is there to be typed in)
-    std::size_t liveBytes_ = 0;                   // bytes of all pieces together
+    std::size_t storedBytes_ = 0;  // bytes held in base_, the blocks and retired lines
+                                   // (not the hot line: its room is there to be typed in)
+    std::size_t liveBytes_ = 0;    // bytes of all pieces together
     // The long line being typed in: its bytes before the gap at the buffer's start, those after
     // it at the buffer's end. The gap at the line's end is closed: the line is one run then.
     mutable PageBuffer hotLine_;
     std::size_t hotSize_ = 0;
     mutable std::size_t hotGap_ = 0;
-    std::vector<PageBuffer> retiredLines_;        // earlier such buffers, no longer changed in place
+    std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
     std::vector<Listener*> listeners_;
     const PageCodec* codec_;
 
@@ -187,8 +193,8 @@ private:
     std::vector<std::string> capturedPieces_;
 };
 
-// Empties, from the last line to the first, every line that is exactly the closing line "</HTML>";
-// an emptied last line at an open end stops being a line.
+// Empties every line that is exactly the closing line "</HTML>", as one change; an emptied last
+// line at an open end stops being a line.
 void emptyClosingLines(PageLines& lines);
 
 }  // namespace zentiro

@@ -19,11 +19,15 @@ struct PageAllocator {
     using value_type = T;
     PageAllocator() = default;
     template <typename U>
-    PageAllocator(const PageAllocator<U>&) {}
+    PageAllocator(const PageAllocator<U>&)
+    {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocatePageMemory(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { releasePageMemory(p, n * sizeof(T)); }
     template <typename U>
-    bool operator==(const PageAllocator<U>&) const { return true; }
+    bool operator==(const PageAllocator<U>&) const
+    {
+        return true;
+    }
 };
 
 // A byte buffer: room for `capacity` bytes, of which the first size() are the buffer's; not
@@ -32,9 +36,10 @@ class PageBuffer {
 public:
     PageBuffer() = default;
     explicit PageBuffer(std::size_t capacity)
-        : data_(capacity ? static_cast<char*>(allocatePageMemory(capacity)) : nullptr), capacity_(capacity), size_(capacity)
-    {
-    }
+        : data_(capacity ? static_cast<char*>(allocatePageMemory(capacity)) : nullptr),
+          capacity_(capacity),
+          size_(capacity)
+    {}
     PageBuffer(PageBuffer&& other) noexcept { swap(other); }
     PageBuffer& operator=(PageBuffer&& other) noexcept
     {

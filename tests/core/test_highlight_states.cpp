@@ -18,7 +18,6 @@ using Budget = HighlightStates::Budget;
 
 namespace {
 
-
 // One letter per byte, as the colours of the whole line read from its start: t tag, a attribute
 // name, v value, c comment, r reference, . plain.
 std::string mask(std::string_view line, HtmlState start)
@@ -46,8 +45,18 @@ std::string maskFrom(std::string_view line, HtmlStop stop)
 
 std::string markup(std::size_t bytes, std::uint32_t seed)
 {
-    const char* const pieces[] = {"<Font Color=\"Red\"> ", "text ", "<!-- note --> ", "&amp; ", "<A Href=x>",
-                                  "</A> ", "<B>", "word word ", "&amp", "<!-", "--", "&#12"};
+    const char* const pieces[] = {"<Font Color=\"Red\"> ",
+                                  "text ",
+                                  "<!-- note --> ",
+                                  "&amp; ",
+                                  "<A Href=x>",
+                                  "</A> ",
+                                  "<B>",
+                                  "word word ",
+                                  "&amp",
+                                  "<!-",
+                                  "--",
+                                  "&#12"};
     std::mt19937 rng(seed);
     std::string s;
     while (s.size() < bytes)
@@ -67,7 +76,8 @@ void expectAgrees(HighlightStates& states, const PageLines& page)
         ASSERT_EQ(states.lineStart(line, budget), state);
         if (text.size() >= HighlightStates::kLongLine) {
             const std::string whole = mask(text, state);
-            for (std::size_t byte : {std::size_t(0), std::size_t(5000), text.size() / 2, text.size() - 10, text.size()}) {
+            for (std::size_t byte :
+                 {std::size_t(0), std::size_t(5000), text.size() / 2, text.size() - 10, text.size()}) {
                 const std::optional<HtmlStop> stop = states.stopBefore(line, byte, budget);
                 ASSERT_TRUE(stop);
                 ASSERT_LE(stop->at, byte);

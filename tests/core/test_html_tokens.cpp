@@ -55,8 +55,7 @@ const Case kCases[] = {
     // What the dialogs themselves write.
     {u"<H1 Align=Left>    <A Href=\"index.htm\"> Главная     </A></H1>", S::Text,
      "ttt.aaaaa.vvvvt....tt.aaaa.vvvvvvvvvvvt.............ttttttttt", S::Text},
-    {u"<HR Color=\"Black\" Size=0 Width=0 </HR>", S::Text,
-     "ttt.aaaaa.vvvvvvv.aaaa.v.aaaaa.v.ttttt", S::Text},
+    {u"<HR Color=\"Black\" Size=0 Width=0 </HR>", S::Text, "ttt.aaaaa.vvvvvvv.aaaa.v.aaaaa.v.ttttt", S::Text},
     {u"<Tr><Th> <Font Color=\"Red\"> <Size=\"3\"> Привет </Font> </Tr></Th>", S::Text,
      "tttttttt.ttttt.aaaaa.vvvvvt.ttttt.vvvt........ttttttt.tttttttttt", S::Text},
     {u"<Marquee Direction=Right><Img Src=\"C:\\Pic\\a.gif\"></Marquee>", S::Text,
@@ -202,9 +201,21 @@ TEST(HtmlTokens, AVeryLongLineReadInPartsReadsAsAWholeLine)
     // Names, values, comments and references running over the places where the parts meet.
     const std::string samples[] = {
         "<Font Size=\"3\"> <Font Color=\"Red\"> &amp; &#26085; ",
-        "<A Href=a&lt;b>x</A> <", std::string(300, 'n'), "=", std::string(200, 'v'), "> ",
-        "<!-- ", std::string(500, '-'), " --> <Img Src='", std::string(400, 'q'), "'> ",
-        "<", std::string(700, 'T'), " x=\"&quot;", std::string(100, '&'), "\"> ",
+        "<A Href=a&lt;b>x</A> <",
+        std::string(300, 'n'),
+        "=",
+        std::string(200, 'v'),
+        "> ",
+        "<!-- ",
+        std::string(500, '-'),
+        " --> <Img Src='",
+        std::string(400, 'q'),
+        "'> ",
+        "<",
+        std::string(700, 'T'),
+        " x=\"&quot;",
+        std::string(100, '&'),
+        "\"> ",
     };
     std::string line;
     for (int i = 0; line.size() < 200000; ++i)
@@ -230,17 +241,17 @@ TEST(HtmlTokens, StopsInsideANameOrAValueOrAReference)
 {
     using S = HtmlState;
     const StopCase cases[] = {
-        {"<Font Color=Red>", 3, {3, S::TagName}},         // inside the tag's name
-        {"<Font Color=Red>", 8, {8, S::Tag}},             // inside an attribute's name
+        {"<Font Color=Red>", 3, {3, S::TagName}},          // inside the tag's name
+        {"<Font Color=Red>", 8, {8, S::Tag}},              // inside an attribute's name
         {"<Font Color=Red>", 12, {12, S::Value}},          // after "="
         {"<Font Color=Red>", 14, {14, S::UnquotedValue}},  // inside the value
         {"<A Href=\"x\"", 10, {10, S::DoubleQuoted}},
-        {"a &amp; b", 4, {7, S::Text}},                   // a reference is read whole
-        {"<!-- x --> y", 8, {10, S::Text}},               // and so is a comment's end
+        {"a &amp; b", 4, {7, S::Text}},      // a reference is read whole
+        {"<!-- x --> y", 8, {10, S::Text}},  // and so is a comment's end
         {"<!-- x --> y", 6, {6, S::Comment}},
-        {"</B>", 1, {2, S::TagName}},                     // "</" is read whole
-        {"<Font", 5, {5, S::Tag}},                        // the line's end ends the name
-        {"<A Href=x", 9, {9, S::Tag}},                    // and the value
+        {"</B>", 1, {2, S::TagName}},   // "</" is read whole
+        {"<Font", 5, {5, S::Tag}},      // the line's end ends the name
+        {"<A Href=x", 9, {9, S::Tag}},  // and the value
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.line);

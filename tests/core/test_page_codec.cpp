@@ -87,8 +87,9 @@ TEST(Utf8Codec, CharacterStartsAreFoundFromAnyByte)
 
 TEST(Utf8Codec, EncodesEverythingButTheZeroCharacterAndLoneSurrogates)
 {
-    EXPECT_EQ(utf8Codec().encode(u"Привет, 日本 😀"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-                                                   "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8Codec().encode(u"Привет, 日本 😀"),
+              "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+              "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
     EXPECT_EQ(utf8Codec().encode(u"...\\Странички\\Picture\\Мини фото 1.Jpg"),
               "...\\\xD0\xA1\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x87\xD0\xBA\xD0\xB8\\Picture\\"
               "\xD0\x9C\xD0\xB8\xD0\xBD\xD0\xB8 \xD1\x84\xD0\xBE\xD1\x82\xD0\xBE 1.Jpg");
@@ -136,7 +137,9 @@ TEST(SingleByteCodec, ReadsAndWritesByItsTable)
 TEST(LineCharacters, ColumnsCountCharactersTabsAndWideCharacters)
 {
     const PageCodec& u = utf8Codec();
-    const std::string line = "\xD0\x96\t\xE6\x97\xA5" "a\x80";  // Ж, tab, 日 (wide), a, invalid
+    const std::string line =
+        "\xD0\x96\t\xE6\x97\xA5"
+        "a\x80";  // Ж, tab, 日 (wide), a, invalid
     EXPECT_EQ(columnsTo(u, line, 0), 0u);
     EXPECT_EQ(columnsTo(u, line, 2), 1u);
     EXPECT_EQ(columnsTo(u, line, 3), 8u);
@@ -181,7 +184,7 @@ TEST(LineCharacters, ColumnsAreTheSameByEveryWayOfCounting)
 {
     // Lines of bytes that make every kind of character and of invalid character, against the walk
     // character by character.
-    const unsigned char alphabet[] = {'a', '<', '\t', 0x80, 0x96, 0xBF, 0xC0, 0xC2, 0xD0, 0xD1, 0xDF,
+    const unsigned char alphabet[] = {'a',  '<',  '\t', 0x80, 0x96, 0xBF, 0xC0, 0xC2, 0xD0, 0xD1, 0xDF,
                                       0xE0, 0xE6, 0xED, 0x97, 0xA5, 0xF0, 0x9F, 0xF4, 0xF5, 0xFF};
     unsigned seed = 12345;
     for (int n = 0; n < 20000; ++n) {

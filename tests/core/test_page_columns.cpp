@@ -51,7 +51,8 @@ std::string line(const PageCodec& codec, std::size_t bytes, std::uint32_t seed)
     std::string s;
     const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
     const std::vector<std::string> pieces =
-        utf8 ? std::vector<std::string>{"a", "<B>", "\t", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\x80", "\xE6\x97", "  "}
+        utf8 ? std::vector<std::string>{"a",    "<B>",      "\t", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
+                                        "\x80", "\xE6\x97", "  "}
              : std::vector<std::string>{"a", "<B>", "\t", "\xC4", "\x81\x82", "\x90\x41", "\xFF", "  ", "\x98"};
     while (s.size() < bytes)
         s += rng() % 4 ? "word " : pieces[rng() % pieces.size()];
@@ -97,7 +98,8 @@ struct Reference {
     {
         const auto it = std::upper_bound(characters.begin(), characters.end(), column,
                                          [](std::size_t col, const Character& c) { return col < c.next; });
-        return it == characters.end() ? PageColumns::Place{text.size(), width} : PageColumns::Place{it->byte, it->column};
+        return it == characters.end() ? PageColumns::Place{text.size(), width}
+                                      : PageColumns::Place{it->byte, it->column};
     }
 
     std::size_t nearest(double x, double columnWidth) const
@@ -114,7 +116,6 @@ struct Reference {
     std::vector<Character> characters;
     std::size_t width = 0;
 };
-
 
 void expectAgrees(PageColumns& columns, std::size_t index, const Reference& ref, std::size_t every)
 {
@@ -183,7 +184,8 @@ TEST_P(PageColumnsTest, EditsInsideALongLineKeepItsIndexRight)
     const std::string typed[] = {"x", "\t", "\xD0\x96", "\xE6\x97\xA5", "\x81", "\x41", "\x80", "ab\tcd"};
     for (int step = 0; step < 120; ++step) {
         // Mostly typing on at one place, now and then a cut of a few kilobytes or a paste.
-        const std::size_t at = step % 10 == 0 ? rng() % (text.size() + 1) : std::min<std::size_t>(text.size(), 30000 + step * 3);
+        const std::size_t at =
+            step % 10 == 0 ? rng() % (text.size() + 1) : std::min<std::size_t>(text.size(), 30000 + step * 3);
         const std::size_t removed = step % 17 == 0 ? std::min<std::size_t>(text.size() - at, 9000) : rng() % 3;
         const std::string put = step % 23 == 0 ? line(codec, 7000, step) : typed[rng() % std::size(typed)];
         SCOPED_TRACE("step " + std::to_string(step));

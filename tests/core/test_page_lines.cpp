@@ -5,11 +5,13 @@
 
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/page/PageLines.h"
+#include "tests/reference/PageReference.h"
 
 using namespace std::literals;
 using zentiro::PageLines;
@@ -191,8 +193,7 @@ TEST(PageLines, EmptyLine)
         {"a\r\nb", LLONG_MIN, 0, "a\r\nb", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(shown(c.before) + " at " + std::to_string(c.index) + " cursor " +
-                     std::to_string(c.cursorPiece));
+        SCOPED_TRACE(shown(c.before) + " at " + std::to_string(c.index) + " cursor " + std::to_string(c.cursorPiece));
         PageLines p = pageOf(c.before);
         p.emptyLine(c.index, c.cursorPiece);
         EXPECT_EQ(p.text(), c.after);
@@ -316,6 +317,67 @@ TEST(PageLines, SetTextReadsTheFileForm)
     }
 }
 
+TEST(PageLines, EveryBreakIsFoundWhereverItFalls)
+{
+    // Each kind of break and a zero byte at every place of texts longer than the stretches the
+    // search looks at together, and texts full of breaks: read as a file, appended as lines, and
+    // split, each as the plain reference reads them.
+    std::vector<std::string> texts;
+    for (std::string_view mark : {"\r\n"sv, "\r"sv, "\n"sv, "\n\r"sv, "\0"sv, "\r\0"sv, "\r\r\n"sv}) {
+        for (std::size_t at = 0; at <= 200; ++at) {
+            std::string t(at, 'x');
+            t += mark;
+            t += std::string(at % 3 == 0 ? 0 : 70, 'y');
+            texts.push_back(t);
+            texts.push_back(std::string(t.rbegin(), t.rend()));
+        }
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        static constexpr std::string_view kBytes = "ab\r\n\r\n\r\n\t\xFF\0";
+        std::string t(random() % 400, ' ');
+        for (char& c : t)
+            c = random() % 8 ? 'a' : kBytes[random() % kBytes.size()];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(shown(t));
+        const std::string loaded = zentiro::reference::loadedText(t);
+        PageLines p;
+        p.setText(t);
+        ASSERT_EQ(p.text(), loaded);
+        ASSERT_EQ(PageLines::splitPieces(t), zentiro::reference::pieces(loaded));
+        const std::string noZero = t.substr(0, t.find('\0'));
+        PageLines appended;
+        appended.appendLine(noZero);
+        ASSERT_EQ(appended.text(), zentiro::reference::breaksAsLoaded(noZero) + "\r\n");
+    }
+}
+
+TEST(PageLines, EmptyLinesEqualToTakesExactlyTheEqualLines)
+{
+    // Texts of every length up to ten bytes; lines that differ from them in one byte anywhere,
+    // or are one byte longer or shorter, stay.
+    for (std::size_t n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::string text = std::string("</HTML>ab<").substr(0, n);
+        std::string page = text + "\r\n";
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string other = text;
+            other[i] ^= 0x20;
+            page += other + "\r\n" + text + "\r\n";
+        }
+        page += text + "x\r\n" + (n > 1 ? text.substr(1) : "y") + "\r\n" + text;
+        PageLines p;
+        p.setText(page);
+        EXPECT_EQ(p.emptyLinesEqualTo(text), n + 2);
+        // The emptied last line at the open end stops being a line.
+        ASSERT_EQ(p.count(), 2 * n + 3);
+        for (std::size_t i = 0; i < p.count(); ++i)
+            EXPECT_EQ(p.readLine(i).empty(), i % 2 == 0 && i <= 2 * n) << i;
+    }
+}
+
 TEST(PageLines, ReplacePieces)
 {
     struct Case {
@@ -347,8 +409,7 @@ TEST(PageLines, ReplacePieces)
         {"a\r\nb", 1, 1, {"\r", "\n\r"}, "a\r\n\r\n\r\n\r\n\r\n", 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(shown(c.before) + " [" + std::to_string(c.first) + ", +" +
-                     std::to_string(c.removed) + ")");
+        SCOPED_TRACE(shown(c.before) + " [" + std::to_string(c.first) + ", +" + std::to_string(c.removed) + ")");
         PageLines p = pageOf(c.before);
         p.replacePieces(c.first, c.removed, c.replacement);
         EXPECT_EQ(p.text(), c.after);
@@ -371,16 +432,22 @@ TEST(PageLines, EmptyClosingLines)
         {"</HTML>\r\na\r\n</HTML>\r\n", "\r\na\r\n\r\n", 3},
         {"</HTML>\r\n</HTML>", "\r\n", 1},
         // Only the exact line: case and blanks matter.
-        {"</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", "</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", 5},
+        {"</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>",
+         "</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", 5},
         {"a</HTML>\r\n</HTML>b", "a</HTML>\r\n</HTML>b", 2},
         {"", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.before));
         PageLines p = pageOf(c.before);
+        Counter counter;
+        p.addListener(&counter);
         zentiro::emptyClosingLines(p);
         EXPECT_EQ(p.text(), c.after);
         EXPECT_EQ(p.count(), c.count);
+        // The listeners hear of one change however many lines were emptied, and of none when none was.
+        EXPECT_EQ(counter.calls, c.before == c.after ? 0 : 1);
+        p.removeListener(&counter);
     }
 }
 
@@ -459,13 +526,13 @@ TEST(PageLines, ALongLineTypedInReadsTheSameAcrossItsGap)
         std::vector<std::string> told;
         void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
         {
-            told.push_back("pieces " + std::to_string(first) + " " + std::to_string(removed) + " "
-                           + std::to_string(inserted));
+            told.push_back("pieces " + std::to_string(first) + " " + std::to_string(removed) + " " +
+                           std::to_string(inserted));
         }
         void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override
         {
-            told.push_back("edit " + std::to_string(piece) + " " + std::to_string(at) + " " + std::to_string(removed)
-                           + " " + std::to_string(inserted));
+            told.push_back("edit " + std::to_string(piece) + " " + std::to_string(at) + " " + std::to_string(removed) +
+                           " " + std::to_string(inserted));
         }
     };
     struct Step {
@@ -475,14 +542,14 @@ TEST(PageLines, ALongLineTypedInReadsTheSameAcrossItsGap)
     };
     const std::size_t n = 20000;
     const Step steps[] = {
-        {{1, 10000}, {1, 10000}, "a", "edit 1 10000 0 1"},  // the line gets its gap
-        {{1, 10001}, {1, 10001}, "b", "edit 1 10001 0 1"},  // typed on at the gap
-        {{1, 10001}, {1, 10002}, "", "edit 1 10001 1 0"},   // Backspace
-        {{1, 10001}, {1, 10003}, "", "edit 1 10001 2 0"},   // Delete over the gap
-        {{1, 5}, {1, 5}, "<", "edit 1 5 0 1"},               // far before it
-        {{1, n}, {1, n}, ">", "edit 1 20000 0 1"},           // at the line's end
-        {{1, 0}, {1, 3}, "xyz", "edit 1 0 3 3"},             // replaced at its start
-        {{0, 1}, {0, 1}, "!", "edit 0 1 0 1"},               // another, short line
+        {{1, 10000}, {1, 10000}, "a", "edit 1 10000 0 1"},              // the line gets its gap
+        {{1, 10001}, {1, 10001}, "b", "edit 1 10001 0 1"},              // typed on at the gap
+        {{1, 10001}, {1, 10002}, "", "edit 1 10001 1 0"},               // Backspace
+        {{1, 10001}, {1, 10003}, "", "edit 1 10001 2 0"},               // Delete over the gap
+        {{1, 5}, {1, 5}, "<", "edit 1 5 0 1"},                          // far before it
+        {{1, n}, {1, n}, ">", "edit 1 20000 0 1"},                      // at the line's end
+        {{1, 0}, {1, 3}, "xyz", "edit 1 0 3 3"},                        // replaced at its start
+        {{0, 1}, {0, 1}, "!", "edit 0 1 0 1"},                          // another, short line
         {{1, 7}, {1, 7}, std::string(40000, 'g'), "edit 1 7 0 40000"},  // past its room
     };
     PageLines p;
@@ -518,8 +585,7 @@ TEST(PageLines, ALongLineTypedInReadsTheSameAcrossItsGap)
     EXPECT_EQ(p.pieceParts(1).front.size(), 101u);
     EXPECT_EQ(p.piece(1), expected[1]);
     // Undo puts the bytes back the same way.
-    while (p.undo()) {
-    }
+    while (p.undo()) {}
     EXPECT_EQ(p.piece(1), second);
     p.removeListener(&edits);
 }

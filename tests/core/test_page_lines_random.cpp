@@ -93,12 +93,38 @@ public:
     std::string lineText()
     {
         switch (below(50)) {
-        case 0: return std::string(4096 + below(6000), "xy"[below(2)]);  // a line long enough for a buffer of its own
-        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: return "";
-        case 10: case 11: case 12: case 13: case 14: return "</HTML>";
-        case 15: case 16: case 17: case 18: case 19: return "<HTML>";
-        case 20: case 21: case 22: case 23: case 24: return bytes(6, true);  // may hold CR LF, lone CR or LF, zero bytes
-        default: return bytes(5, false);
+        case 0:
+            return std::string(4096 + below(6000), "xy"[below(2)]);  // a line long enough for a buffer of its own
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return "";
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+            return "</HTML>";
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+            return "<HTML>";
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+            return bytes(6, true);  // may hold CR LF, lone CR or LF, zero bytes
+        default:
+            return bytes(5, false);
         }
     }
 
@@ -476,8 +502,12 @@ private:
         const PagePlace to = gen_.chance(30) ? from : gen_.place(page_);
         std::vector<std::string> lines;
         switch (gen_.below(4)) {
-        case 0: lines = {""}; break;      // cut, delete
-        case 1: lines = {"", ""}; break;  // Enter
+        case 0:
+            lines = {""};
+            break;  // cut, delete
+        case 1:
+            lines = {"", ""};
+            break;  // Enter
         default:
             lines.resize(1 + gen_.below(3));  // paste
             for (std::string& line : lines)

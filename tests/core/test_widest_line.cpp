@@ -18,7 +18,6 @@ using namespace zentiro;
 
 namespace {
 
-
 std::size_t measured(const PageLines& page)
 {
     std::size_t widest = 0;
@@ -65,10 +64,18 @@ TEST(WidestLine, FollowsEveryChange)
         const std::size_t size = page.pieceSize(line);
         const std::size_t at = rng() % (size + 1);
         switch (rng() % 4) {
-        case 0: page.replaceText({line, at}, {line, at}, {std::string(1 + rng() % 3, "\txy"[rng() % 3])}, true); break;
-        case 1: page.replaceText({line, at}, {line, std::min(size, at + rng() % 30000)}, {""}); break;
-        case 2: page.replaceText({line, at}, {line, at}, {"", ""}); break;  // Enter
-        default: page.replaceText({line, at}, {std::min(page.pieceCount() - 1, line + 1), 0}, {""}); break;
+        case 0:
+            page.replaceText({line, at}, {line, at}, {std::string(1 + rng() % 3, "\txy"[rng() % 3])}, true);
+            break;
+        case 1:
+            page.replaceText({line, at}, {line, std::min(size, at + rng() % 30000)}, {""});
+            break;
+        case 2:
+            page.replaceText({line, at}, {line, at}, {"", ""});
+            break;  // Enter
+        default:
+            page.replaceText({line, at}, {std::min(page.pieceCount() - 1, line + 1), 0}, {""});
+            break;
         }
         ASSERT_EQ(widest.columns(), measured(page));
     }

@@ -117,7 +117,9 @@ private Q_SLOTS:
         // "ソ" is 0x83 0x5C in Shift_JIS: its second byte is the backslash of ASCII.
         const PageCodec& sjis = codecForCharset("Shift_JIS");
         QCOMPARE(sjis.name(), std::string("Shift_JIS"));
-        open(sjis, "<p>\x83\x5C\x82\xA0" "a\x80</p>\r\n");
+        open(sjis,
+             "<p>\x83\x5C\x82\xA0"
+             "a\x80</p>\r\n");
         QCOMPARE(view_->toPlainText(), QStringLiteral("<p>ソあa\uFFFD</p>\n"));
         editable();
         view_->setPosition(0, 3);
@@ -129,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(view_->position(), at(0, 3));
         view_->setPosition(0, 8);
         typeKeys(view_.get(), QStringLiteral("日Ж😀"));
-        QCOMPARE(page_->line(0), std::string("<p>\x83\x5C\x82\xA0" "a\x93\xFA\x84\x47&#128512;\x80</p>"));
+        QCOMPARE(page_->line(0), std::string("<p>\x83\x5C\x82\xA0"
+                                             "a\x93\xFA\x84\x47&#128512;\x80</p>"));
         // A character the charset lacks does not spoil the ones after it, nor an invalid byte
         // the characters after it.
         QCOMPARE(sjis.encode(u"😀日😀Ж"), std::string("&#128512;\x93\xFA&#128512;\x84\x47"));
@@ -139,7 +142,8 @@ private Q_SLOTS:
         key(view_.get(), Qt::Key_Delete);
         view_->setPosition(0, 5);
         key(view_.get(), Qt::Key_Backspace);
-        QCOMPARE(page_->line(0), std::string("<p>\x82\xA0" "a\x93\xFA&#128512;\x80</p>"));
+        QCOMPARE(page_->line(0), std::string("<p>\x82\xA0"
+                                             "a\x93\xFA&#128512;\x80</p>"));
     }
 
     void aSingleByteCharsetWithGapsReadsEveryOtherByte()
@@ -218,8 +222,8 @@ private Q_SLOTS:
         };
         const int column = xAt(1) - xAt(0);
         QVERIFY(column > 0);
-        QVERIFY(std::abs(xAt(3) - xAt(1) - column) <= 1);      // Ж
-        QVERIFY(std::abs(xAt(6) - xAt(3) - 2 * column) <= 1);  // 日
+        QVERIFY(std::abs(xAt(3) - xAt(1) - column) <= 1);       // Ж
+        QVERIFY(std::abs(xAt(6) - xAt(3) - 2 * column) <= 1);   // 日
         QVERIFY(std::abs(xAt(10) - xAt(6) - 2 * column) <= 1);  // 😀
         // A double click selects a word of Cyrillic letters.
         view_->setPosition(0, page_->line(0).size() - 2);

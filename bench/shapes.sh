@@ -1,0 +1,89 @@
+# The page shapes ./bench.sh measures, sourced by it. Each shape NAME has a maker
+# `make_page_NAME FILE` and a label `label_NAME`; bench.sh measures every shape named in SHAPES.
+#
+# A new shape: define make_page_NAME and label_NAME here, and bench.sh adds it to SHAPES by itself.
+
+# The page the benchmarks always had: 1,000,000 lines of 48 bytes and CR LF (50 MB), unclosed
+# tags of three kinds, "<HTML>" first and the closing line last.
+label_current="50 MB page, 1M lines of 48 bytes"
+make_page_current() {
+  awk 'BEGIN {
+    s[0] = "<Font Size=\"3\"> <Font Color=\"Red\"> <H1 Align=Lef"
+    s[1] = "<A Href=\"index.htm\"> Main page of the site </A><"
+    s[2] = "<HR Color=\"Black\" Size=0 Width=0 </HR> <Br><Br> "
+    printf "%-48s\r\n", "<HTML>"
+    for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
+    printf "%-48s\r\n", "</HTML>"
+  }' >"$1"
+}
+
+# The yardstick for the costs per line: 500,000 lines of 98 bytes and CR LF (50 MB).
+label_lines100="50 MB page, 500K lines of 100 bytes"
+make_page_lines100() {
+  awk 'BEGIN {
+    s[0] = "<P><Font Color=\"Red\" Size=\"3\">A paragraph of the page, in words of several lengths</Font></P>"
+    s[1] = "<A Href=\"index.htm\">Main page</A> <Img Src=\"photo.gif\" Width=100 Height=80> <Br> <!-- a note -->"
+    printf "%-98s\r\n", "<HTML>"
+    for (i = 1; i < 499999; i++) printf "%-98.98s\r\n", s[i % 2]
+    printf "%-98s\r\n", "</HTML>"
+  }' >"$1"
+}
+
+# One line of 50 MB, no line break anywhere.
+label_longline="one 50 MB line"
+make_page_longline() {
+  awk 'BEGIN {
+    u = "<Font Color=\"Red\"><A Href=\"i.htm\">link</A></Font> "
+    for (i = 0; i < 1000000; i++) printf "%s", u
+  }' >"$1"
+}
+
+# 1,000,000 lines of 198 bytes of dense markup and CR LF (200 MB): tags and quoted values with
+# hardly a blank, every kind the colours know (comments, entities, names, values).
+label_dense="200 MB page, 1M lines of 200-byte markup"
+make_page_dense() {
+  awk 'BEGIN {
+    u = "<TD><Font Color=\"#FF0000\" Size=\"3\"><A Href=\"page%06d.htm\"><B>&#26085;&amp;</B></A></Font></TD><!--c-->"
+    for (i = 0; i < 1000000; i++) {
+      line = sprintf(u, i) sprintf(u, i + 1)
+      printf "%-198.198s\r\n", line
+    }
+  }' >"$1"
+}
+
+# 1,000,000 closing lines "</HTML>" (9 MB): all of them emptied by the closing-line scan.
+label_closing="1M closing lines (9 MB)"
+make_page_closing() {
+  awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "</HTML>\r\n" }' >"$1"
+}
+
+# 1,000,000 lines of Cyrillic text in UTF-8 (about 65 MB), declared so in its first line
+# (`<meta charset="utf-8">`): most characters two bytes, the code view decoding every line it shows.
+# In this page the keystrokes of the shape rows are Cyrillic letters.
+label_utf8="65 MB UTF-8 page, 1M lines of Cyrillic text"
+make_page_utf8() {
+  awk 'BEGIN {
+    s[0] = "<H1 Align=Left>Главная страница сайта</H1>"
+    s[1] = "<A Href=\"index.htm\"> На главную страницу </A><Br>"
+    s[2] = "<p>Съешь же ещё этих мягких булок</p>"
+    printf "%s\r\n", "<meta charset=\"utf-8\">"
+    for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
+    printf "%s\r\n", "</HTML>"
+  }' >"$1"
+}
+
+# The pages for the preview: 5 MB of well-formed paragraphs, and 5 MB of unclosed nested tags
+# (the lines of the current page: <Font> and <H1> opened on every third line, never closed).
+make_preview_wellformed() {
+  awk 'BEGIN {
+    printf "<HTML>\r\n<Head><Title>Benchmark</Title></Head>\r\n<Body BgColor=\"Silver\">\r\n"
+    while (n < 5000000) {
+      s = sprintf("<P><Font Color=\"Red\" Size=\"3\">Paragraph %d of the page, some words to lay out.</Font> <A Href=\"index.htm\">Main page</A></P>\r\n", i++)
+      printf "%s", s; n += length(s)
+    }
+    printf "</Body>\r\n</HTML>\r\n"
+  }' >"$1"
+}
+make_preview_unclosed() {
+  make_page_current "$1.all" && head -c 5000000 "$1.all" >"$1" && rm -f "$1.all"
+}

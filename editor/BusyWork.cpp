@@ -1,0 +1,34 @@
+#include "editor/BusyWork.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <memory>
+
+namespace zentiro {
+
+namespace {
+
+// How long a command may hold the windows still before they paint again and show the busy cursor.
+constexpr int kStillMs = 100;
+
+}  // namespace
+
+void runWhilePainting(const std::function<void()>& work)
+{
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    if (worker->wait(QDeadlineTimer(kStillMs)))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The thread may have ended between the wait and the connection's first chance to run: the
+    // queued quit still arrives, so the loop always ends.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    worker->wait();
+}
+
+}  // namespace zentiro
