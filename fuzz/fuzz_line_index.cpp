@@ -54,10 +54,29 @@ struct Readers : PageLines::Listener {
 std::string someText(FuzzedDataProvider& in)
 {
     using namespace std::string_view_literals;
-    static constexpr std::string_view kBits[] = {
-        "a"sv, "<"sv, ">"sv, "\""sv, "'"sv, "="sv, "&amp;"sv, "&"sv, ";"sv, "-->"sv, "<!--"sv, "-"sv,
-        "<B>"sv, "</B"sv, " "sv, "\t"sv, "\xD0\x96"sv, "\xE6\x97\xA5"sv, "\xF0\x9F\x98\x80"sv, "\x80"sv,
-        "\xE6"sv, "\r\n"sv, "x=y"sv};
+    static constexpr std::string_view kBits[] = {"a"sv,
+                                                 "<"sv,
+                                                 ">"sv,
+                                                 "\""sv,
+                                                 "'"sv,
+                                                 "="sv,
+                                                 "&amp;"sv,
+                                                 "&"sv,
+                                                 ";"sv,
+                                                 "-->"sv,
+                                                 "<!--"sv,
+                                                 "-"sv,
+                                                 "<B>"sv,
+                                                 "</B"sv,
+                                                 " "sv,
+                                                 "\t"sv,
+                                                 "\xD0\x96"sv,
+                                                 "\xE6\x97\xA5"sv,
+                                                 "\xF0\x9F\x98\x80"sv,
+                                                 "\x80"sv,
+                                                 "\xE6"sv,
+                                                 "\r\n"sv,
+                                                 "x=y"sv};
     std::string s;
     const int parts = in.ConsumeIntegralInRange<int>(0, 5);
     for (int k = 0; k < parts; ++k)
@@ -72,7 +91,8 @@ std::string longLine(FuzzedDataProvider& in)
     while (unit.size() < 8)
         unit += someText(in) + "ab";
     std::string s;
-    const std::size_t size = in.ConsumeIntegralInRange<std::size_t>(PageColumns::kIndexedLine, 3 * PageColumns::kIndexedLine);
+    const std::size_t size =
+        in.ConsumeIntegralInRange<std::size_t>(PageColumns::kIndexedLine, 3 * PageColumns::kIndexedLine);
     while (s.size() < size) {
         s += unit;
         if (in.ConsumeBool())
@@ -159,7 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t line = std::min(typing.line, page.pieceCount() - 1);
         const std::size_t end = page.pieceSize(line);
         switch (in.ConsumeIntegralInRange<int>(0, 9)) {
-        case 0: case 1: case 2: case 3: {  // typed on where the typing was
+        case 0:
+        case 1:
+        case 2:
+        case 3: {  // typed on where the typing was
             const std::string s = someText(in);
             const PagePlace at{line, std::min(typing.column, end)};
             typing = page.replaceText(at, at, {s}, true);
