@@ -189,6 +189,8 @@ std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
     auto matches = [&](std::string_view p) {
         if (p.size() != n)
             return false;
+        if (gapOpen(p))
+            closeGap();  // the line being typed in, in one run to be compared
         if (!words)
             return std::memcmp(p.data(), text.data(), n) == 0;
         std::uint32_t a, b;

@@ -19,12 +19,14 @@ WidestLine::WidestLine(const PageLines& page, PageColumns& columns)
 std::uint32_t WidestLine::measure(std::size_t piece) const
 {
     std::size_t width = 0;
+    const PageLines::Parts parts = page_.pieceParts(piece);
     if (page_.codec().kind() == PageCodec::Kind::MultiByte) {
-        const PageLines::Parts parts = page_.pieceParts(piece);
         std::size_t tabs = 0;
         for (std::string_view part : {parts.front, parts.back})
             tabs += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\t'));
         width = parts.size() + (kTabStop - 1) * tabs;
+    } else if (piece != 0 && parts.back.empty() && parts.front.size() < PageColumns::kIndexedLine) {
+        width = lineColumns(page_.codec(), parts.front);  // most lines: short, in one run, no mark
     } else {
         width = lineColumns_.width(piece);
     }

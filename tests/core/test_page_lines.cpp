@@ -589,3 +589,20 @@ TEST(PageLines, ALongLineTypedInReadsTheSameAcrossItsGap)
     EXPECT_EQ(p.piece(1), second);
     p.removeListener(&edits);
 }
+
+// The closing-line scan compares every line, the one being typed in too, wherever its gap stands.
+TEST(PageLines, TheClosingLineScanReadsTheLineBeingTypedIn)
+{
+    PageLines p;
+    p.setText("<HTML>\r\n</HTML>" + std::string(6000, 'x') + "\r\n");
+    // Typed in, cut down to the closing line, a letter typed inside it and taken back: the gap
+    // stays inside the line.
+    p.replaceText({1, 6007}, {1, 6007}, {"y"}, true);
+    p.replaceText({1, 7}, {1, 6008}, {""}, false);
+    p.replaceText({1, 3}, {1, 3}, {"z"}, true);
+    p.replaceText({1, 3}, {1, 4}, {""}, false);
+    ASSERT_EQ(p.pieceSize(1), 7u);
+    ASSERT_FALSE(p.pieceParts(1).back.empty());
+    zentiro::emptyClosingLines(p);
+    EXPECT_EQ(p.text(), "<HTML>\r\n\r\n");
+}
