@@ -96,7 +96,11 @@ public:
         std::string_view back;
         std::size_t size() const { return front.size() + back.size(); }
     };
-    Parts pieceParts(std::size_t i) const;
+    Parts pieceParts(std::size_t i) const
+    {
+        const std::string_view p = pieces_[i];
+        return gapOpen(p) ? gapParts() : Parts{p, std::string_view(p.data(), 0)};
+    }
     // Bytes [from, to) of a piece in one run (clamped to the piece): a view into the piece, or,
     // where they lie on both sides of the gap, a copy in `scratch`.
     std::string_view pieceBytes(std::size_t i, std::size_t from, std::size_t to, std::string& scratch) const;
@@ -156,7 +160,11 @@ private:
     PagePlace clampedPlace(PagePlace p) const;
     char* room(std::size_t bytes);
     std::string_view keepJoined(std::string_view a, std::string_view b, std::string_view c = {});
-    bool inHotLine(std::string_view piece) const;
+    bool inHotLine(std::string_view piece) const
+    {
+        return !piece.empty() && piece.data() == hotLine_.data();
+    }
+    Parts gapParts() const;
     void retireHotLine();
     void editHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
     void makeHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);

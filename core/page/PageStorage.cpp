@@ -33,11 +33,8 @@ std::string_view PageLines::piece(std::size_t i) const
     return pieces_[i];
 }
 
-PageLines::Parts PageLines::pieceParts(std::size_t i) const
+PageLines::Parts PageLines::gapParts() const
 {
-    const std::string_view p = pieces_[i];
-    if (!gapOpen(p))
-        return {p, kNoText};
     const char* const d = hotLine_.data();
     const std::size_t after = hotSize_ - hotGap_;
     return {{d, hotGap_}, {d + hotLine_.capacity() - after, after}};
@@ -124,11 +121,6 @@ std::string_view PageLines::keepJoined(std::string_view a, std::string_view b, s
         to += part.size();
     }
     return {at, n};
-}
-
-bool PageLines::inHotLine(std::string_view piece) const
-{
-    return !piece.empty() && hotLine_.data() && piece.data() == hotLine_.data();
 }
 
 void PageLines::retireHotLine()
