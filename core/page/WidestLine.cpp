@@ -1,6 +1,8 @@
 #include "core/page/WidestLine.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "core/page/LineCharacters.h"
@@ -20,7 +22,13 @@ std::uint32_t WidestLine::measure(std::size_t piece) const
 {
     std::size_t width = 0;
     const PageLines::Parts parts = page_.pieceParts(piece);
-    if (page_.codec().kind() == PageCodec::Kind::MultiByte) {
+    const PageCodec::Kind kind = page_.codec().kind();
+    if (parts.front.empty() && parts.back.empty())
+        return 0;
+    if (kind == PageCodec::Kind::SingleByte && piece != 0 && parts.back.empty()
+        && !std::memchr(parts.front.data(), '\t', parts.front.size()))
+        return static_cast<std::uint32_t>(std::min<std::size_t>(parts.front.size(), UINT32_MAX));  // a byte a column
+    if (kind == PageCodec::Kind::MultiByte) {
         std::size_t tabs = 0;
         for (std::string_view part : {parts.front, parts.back})
             tabs += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\t'));
@@ -78,8 +86,8 @@ void WidestLine::measureAll()
 
 void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    if (first == 0 && removed == widths_.size()) {
-        measureAll();  // a new page
+    if (removed + inserted > widths_.size()) {
+        measureAll();  // a new page, or most of the page changed at once
         return;
     }
     // The new widths counted before the old ones go, so that a line that only changed its width
