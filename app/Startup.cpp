@@ -54,7 +54,8 @@ void Program::createDialogs()
     d.backgroundColour = new BackgroundColourDialog(page_, editor);
     d.backgroundPicture = new BackgroundPictureDialog(page_, editor);
     d.runningLine = new RunningLineDialog(page_, editor);
-    d.lineRemoval = new LineRemovalDialog(page_, [editor] { return editor->cursorPiece(); }, editor);
+    d.lineRemoval = new LineRemovalDialog(
+        page_, [editor] { return editor->cursorPiece(); }, editor);
     d.runningPicture = new RunningPictureDialog(page_, editor);
     d.hypertext = new HypertextDialog(page_, editor);
     d.hyperPicture = new HyperPictureDialog(page_, editor);

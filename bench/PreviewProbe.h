@@ -27,11 +27,10 @@ inline void waitLaidOut(const RunScript& run)
 {
     bool done = false;
     QEventLoop loop;
-    run(QStringLiteral("document.documentElement ? document.documentElement.scrollHeight : 0"),
-        [&](const QVariant&) {
-            done = true;
-            loop.quit();
-        });
+    run(QStringLiteral("document.documentElement ? document.documentElement.scrollHeight : 0"), [&](const QVariant&) {
+        done = true;
+        loop.quit();
+    });
     if (!done)
         loop.exec();
 }

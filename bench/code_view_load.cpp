@@ -62,7 +62,10 @@ long statusKb(const char* key)
     return kb;
 }
 
-double ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+double ms(const QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
 
 void typeChar(QWidget* w, QChar ch)
 {
@@ -159,13 +162,15 @@ void run(int lines, bool colours, int repeats, const PageCodec& codec = cp1251Co
     const bool arrived = page.line(middle).size() >= 2 * static_cast<std::size_t>(repeats);
 
     const double mb = static_cast<double>(fileBytes) / 1e6;
-    std::printf("%8d lines %6.1f MB %-12s %-8s model %7.1f ms  ready %7.1f ms  jump %6.1f ms (settled %6.1f)  "
-                "idle loop %5.1f us  append %6.2f us, painted %7.1f us (off screen %7.1f us, %lld paints)  typed %6.2f us, painted %7.1f us%s  RSS %6.1f MB (%.2f x file, "
-                "page and view %.2f x)\n",
-                lines, mb, codec.name().c_str(), colours ? "colours" : "plain", model, ready, jump, settled, idle, appendBare, appendShown, appendHidden,
-                paintsHidden, typedBare, typed, arrived ? "" : " (LOST)", static_cast<double>(rssKb) / 1024,
-                static_cast<double>(rssKb) * 1024 / static_cast<double>(fileBytes),
-                static_cast<double>(rssKb - baseKb) * 1024 / static_cast<double>(fileBytes));
+    std::printf(
+        "%8d lines %6.1f MB %-12s %-8s model %7.1f ms  ready %7.1f ms  jump %6.1f ms (settled %6.1f)  "
+        "idle loop %5.1f us  append %6.2f us, painted %7.1f us (off screen %7.1f us, %lld paints)  typed %6.2f us, "
+        "painted %7.1f us%s  RSS %6.1f MB (%.2f x file, "
+        "page and view %.2f x)\n",
+        lines, mb, codec.name().c_str(), colours ? "colours" : "plain", model, ready, jump, settled, idle, appendBare,
+        appendShown, appendHidden, paintsHidden, typedBare, typed, arrived ? "" : " (LOST)",
+        static_cast<double>(rssKb) / 1024, static_cast<double>(rssKb) * 1024 / static_cast<double>(fileBytes),
+        static_cast<double>(rssKb - baseKb) * 1024 / static_cast<double>(fileBytes));
     std::fflush(stdout);
 }
 

@@ -185,15 +185,13 @@ void undoOrRedoAppends(benchmark::State& state)
         for (int i = 0; i < kHistoryBatch; ++i)
             p.appendLine("<Br>");
         if (Redo)
-            while (p.undo()) {
-            }
+            while (p.undo()) {}
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kHistoryBatch; ++i)
             benchmark::DoNotOptimize(Redo ? p.redo() : p.undo());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count() / kHistoryBatch);
         if (Redo)
-            while (p.undo()) {
-            }
+            while (p.undo()) {}
     }
     benchmark::DoNotOptimize(p.count());
 }
@@ -255,7 +253,11 @@ BENCHMARK(BM_Append)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_UndoAppend)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(300)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_RedoAppend)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(300)->Unit(benchmark::kNanosecond);
 // {line length, at its end (1) or in its middle (0)}
-BENCHMARK(BM_TypeInLine)->Args({100, 0})->Args({50000000, 0})->Args({100, 1})->Args({50000000, 1})
+BENCHMARK(BM_TypeInLine)
+    ->Args({100, 0})
+    ->Args({50000000, 0})
+    ->Args({100, 1})
+    ->Args({50000000, 1})
     ->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Text)->SIZES;
 BENCHMARK(BM_Save)->SIZES;

@@ -551,6 +551,7 @@ public Q_SLOTS:
         ok_ = ok;
         loop_.quit();
     }
+
 private:
     QEventLoop loop_;
     bool done_ = false;
@@ -653,15 +654,16 @@ int main(int argc, char* argv[])
     prepareApplication();
     QApplication app(argc, argv);
     if (mode == "shape" && argc > 3)
-        return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argc > 4 && std::strcmp(argv[4], "cold") == 0,
-                     argc > 4 && std::strcmp(argv[4], "open") == 0);
+        return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                     argc > 4 && std::strcmp(argv[4], "cold") == 0, argc > 4 && std::strcmp(argv[4], "open") == 0);
     if (mode == "ops" && argc > 2)
         return ops(static_cast<std::size_t>(std::atoll(argv[2])), argc > 3 ? std::atoi(argv[3]) : 200,
                    argc > 4 && std::strcmp(argv[4], "utf-8") == 0);
     if (mode == "preview" && argc > 3)
         return preview(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    std::fprintf(stderr, "usage: gui_driver startup RUNS MINIMAL | open-child FILE | idle-child [FILE] | "
-                         "shape FILE SAVED [cold|open] | ops LINES [REPEATS [utf-8]] | preview WARM FILE\n");
+    std::fprintf(stderr,
+                 "usage: gui_driver startup RUNS MINIMAL | open-child FILE | idle-child [FILE] | "
+                 "shape FILE SAVED [cold|open] | ops LINES [REPEATS [utf-8]] | preview WARM FILE\n");
     return 2;
 }
 

@@ -122,8 +122,7 @@ long rssKb(pid_t pid)
 void sleepMs(int ms)
 {
     timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 }  // namespace
@@ -151,7 +150,8 @@ int main(int argc, char** argv)
         }
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: map_watch [--settle MS] [--idle S] [--busy] [--wait-file PATH] -- PROGRAM ARGS...\n");
+        std::fprintf(stderr,
+                     "usage: map_watch [--settle MS] [--idle S] [--busy] [--wait-file PATH] -- PROGRAM ARGS...\n");
         return 2;
     }
 
@@ -219,8 +219,8 @@ int main(int argc, char** argv)
         std::printf("rss_kb %ld\n", rssKb(pid));
     }
     if (!waitFile.empty()) {
-        while (access(waitFile.c_str(), F_OK) != 0 && static_cast<double>(nowNs() - t0) / 1e9 < 300
-               && waitpid(pid, nullptr, WNOHANG) != pid)
+        while (access(waitFile.c_str(), F_OK) != 0 && static_cast<double>(nowNs() - t0) / 1e9 < 300 &&
+               waitpid(pid, nullptr, WNOHANG) != pid)
             sleepMs(20);
         std::printf("ready_ms %.3f\n", static_cast<double>(nowNs() - t0) / 1e6);
     }
@@ -236,7 +236,8 @@ int main(int argc, char** argv)
         if (beforeNs >= 0 && afterNs >= 0)
             std::printf("idle_cpu_percent %.4f\n", 100.0 * static_cast<double>(afterNs - beforeNs) / 1e9 / wall);
         else
-            std::printf("idle_cpu_percent %.3f\n", 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall);
+            std::printf("idle_cpu_percent %.3f\n",
+                        100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall);
     }
     kill(pid, SIGTERM);
     rusage u{};

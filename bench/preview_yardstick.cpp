@@ -81,7 +81,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double cpuBefore = zentiro::bench::descendantsCpuMs();
-    const double ms = loadAndLayOut(view, QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()));
+    const double ms =
+        loadAndLayOut(view, QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()));
     if (ms < 0) {
         std::fprintf(stderr, "preview_yardstick: the page did not load\n");
         return 1;

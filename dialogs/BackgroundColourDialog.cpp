@@ -24,8 +24,8 @@ void setCaptionColour(FlatButton* button, const QColor& colour)
 
 BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
-                    {QStringLiteral("Form3"), QStringLiteral("Меню цвета фона:"), FrameKind::Dialog,
-                     QSize(194, 48), Backdrop::ButtonFace},
+                    {QStringLiteral("Form3"), QStringLiteral("Меню цвета фона:"), FrameKind::Dialog, QSize(194, 48),
+                     Backdrop::ButtonFace},
                     parent)
 {
     // No label and no group: the window caption is the prompt for the field.

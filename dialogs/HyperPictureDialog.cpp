@@ -11,8 +11,8 @@ namespace zentiro {
 
 HyperPictureDialog::HyperPictureDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
-                    {QStringLiteral("Form9"), QStringLiteral("Меню гипер картинки:"), FrameKind::Tool,
-                     QSize(425, 320), Backdrop::ButtonFace},
+                    {QStringLiteral("Form9"), QStringLiteral("Меню гипер картинки:"), FrameKind::Tool, QSize(425, 320),
+                     Backdrop::ButtonFace},
                     parent)
 {
     QGroupBox* pictureGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
@@ -24,8 +24,7 @@ HyperPictureDialog::HyperPictureDialog(PageLines& page, QWidget* parent)
     alignment_ = makeAlignmentTrio(alignmentGroup);
     keepAtTop(alignmentGroup);
 
-    QGroupBox* movementGroup =
-        makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
+    QGroupBox* movementGroup = makeGroup(QStringLiteral("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
     movement_ = makeMovementTrio(movementGroup, QStringLiteral("Стоять неподвижно."));
     keepAtTop(movementGroup);
 

@@ -14,8 +14,8 @@ namespace zentiro {
 
 HypertextDialog::HypertextDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
-                    {QStringLiteral("Form8"), QStringLiteral("Меню гипер текста:"), FrameKind::Tool,
-                     QSize(377, 457), Backdrop::ButtonFace},
+                    {QStringLiteral("Form8"), QStringLiteral("Меню гипер текста:"), FrameKind::Tool, QSize(377, 457),
+                     Backdrop::ButtonFace},
                     parent)
 {
     // The caption starts with a Latin capital C.
@@ -33,8 +33,7 @@ HypertextDialog::HypertextDialog(PageLines& page, QWidget* parent)
     colour_ = makeColourBox(QStringLiteral("ComboBox1"), colourGroup);
     placeField(colourGroup, colour_, FieldPlace::Top);
 
-    QGroupBox* movementGroup =
-        makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Создать двигающуюся ссылку:"));
+    QGroupBox* movementGroup = makeGroup(QStringLiteral("GroupBox6"), QStringLiteral("Создать двигающуюся ссылку:"));
     movement_ = makeMovementTrio(movementGroup, QStringLiteral("Стоять неподвижнно."));
 
     QGroupBox* addressGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Укажите адрес ссылки:"));

@@ -28,8 +28,8 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 
 LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t()> cursorPiece, QWidget* parent)
     : ElementDialog(page,
-                    {QStringLiteral("Form6"), QStringLiteral("Меню удаления строк кода программы:"),
-                     FrameKind::Tool, QSize(344, 116), Backdrop::ButtonFace},
+                    {QStringLiteral("Form6"), QStringLiteral("Меню удаления строк кода программы:"), FrameKind::Tool,
+                     QSize(344, 116), Backdrop::ButtonFace},
                     parent),
       cursorPiece_(std::move(cursorPiece))
 {
@@ -38,8 +38,8 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
 
-    QLabel* prompt = makeLabel(QStringLiteral("Label1"),
-                               QStringLiteral("Введите номер строки, которую хотите удалить:"), bevel, 10);
+    QLabel* prompt =
+        makeLabel(QStringLiteral("Label1"), QStringLiteral("Введите номер строки, которую хотите удалить:"), bevel, 10);
     prompt->setWordWrap(true);
     lineNumber_ = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, bevel);
     QPushButton* ok = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), bevel);

@@ -14,8 +14,8 @@ namespace zentiro {
 
 RunningLineDialog::RunningLineDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
-                    {QStringLiteral("Form5"), QStringLiteral("Меню бегающей строки:"), FrameKind::Tool,
-                     QSize(239, 323), Backdrop::ButtonFace},
+                    {QStringLiteral("Form5"), QStringLiteral("Меню бегающей строки:"), FrameKind::Tool, QSize(239, 323),
+                     Backdrop::ButtonFace},
                     parent)
 {
     QGroupBox* textGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Создать строку:"));
@@ -24,7 +24,8 @@ RunningLineDialog::RunningLineDialog(PageLines& page, QWidget* parent)
 
     font_ = makeFontGroup(FontGroupKind::ColourAndSize);
 
-    direction_ = makeDirectionGroup(QStringLiteral("Двигаться слева направо."), QStringLiteral("Двигаться справа налево."));
+    direction_ =
+        makeDirectionGroup(QStringLiteral("Двигаться слева направо."), QStringLiteral("Двигаться справа налево."));
 
     const OkCancel buttons = makeOkCancel();
 

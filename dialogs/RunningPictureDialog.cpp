@@ -19,7 +19,8 @@ RunningPictureDialog::RunningPictureDialog(PageLines& page, QWidget* parent)
     path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
     pathGroup->layout()->addWidget(path_);
 
-    direction_ = makeDirectionGroup(QStringLiteral("Движение картинки слева направо."), QStringLiteral("Движение картинки справа налево."));
+    direction_ = makeDirectionGroup(QStringLiteral("Движение картинки слева направо."),
+                                    QStringLiteral("Движение картинки справа налево."));
 
     const OkCancel buttons = makeOkCancel();
 

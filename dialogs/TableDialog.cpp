@@ -51,7 +51,8 @@ TableDialog::TableDialog(PageLines& page, QWidget* parent)
     QGroupBox* blankLinesGroup = makeBlankLinesGroup();
     const OkCancel buttons = makeOkCancel();
 
-    for (QWidget* w : std::initializer_list<QWidget*>{orderGroup_, addCellGroup_, colourGroup_, textSizeGroup_, addCell_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{orderGroup_, addCellGroup_, colourGroup_, textSizeGroup_, addCell_})
         keepPlaceWhenHidden(w);
 
     QGridLayout* grid = makeDialogGrid();
@@ -202,8 +203,8 @@ TableInputs TableDialog::inputs() const
     in.picturePath = pageBytes(picturePath_);
     in.colour = pageBytes(colour_);
     in.textSize = textSize_->value();
-    in.order = pictureFirst_->isChecked() && !textFirst_->isChecked() ? TableOrder::PictureFirst
-                                                                        : TableOrder::TextFirst;
+    in.order =
+        pictureFirst_->isChecked() && !textFirst_->isChecked() ? TableOrder::PictureFirst : TableOrder::TextFirst;
     in.extraCellText = pageBytes(extraCellText_);
     in.extraRowText = pageBytes(extraRowText_);
     in.blankLines = blankLines_->value();
@@ -212,8 +213,8 @@ TableInputs TableDialog::inputs() const
 
 void TableDialog::updateShownGroups()
 {
-    const TableVisibility v = tableVisibility(pageBytes(cellText_), pageBytes(picturePath_),
-                                              pageBytes(extraCellText_), pageBytes(extraRowText_));
+    const TableVisibility v = tableVisibility(pageBytes(cellText_), pageBytes(picturePath_), pageBytes(extraCellText_),
+                                              pageBytes(extraRowText_));
     orderGroup_->setVisible(v.order);
     addCellGroup_->setVisible(v.addCell);
     colourGroup_->setVisible(v.colour);

@@ -12,11 +12,16 @@ namespace zentiro {
 inline QColor tokenColour(HtmlToken kind, bool darkBackground)
 {
     switch (kind) {
-    case HtmlToken::Tag: return darkBackground ? QColor(0x8c, 0xb4, 0xff) : QColor(0x1a, 0x3d, 0x9c);
-    case HtmlToken::AttributeName: return darkBackground ? QColor(0xf0, 0xb0, 0x60) : QColor(0x8a, 0x45, 0x00);
-    case HtmlToken::AttributeValue: return darkBackground ? QColor(0x8f, 0xd4, 0x8f) : QColor(0x0a, 0x6e, 0x28);
-    case HtmlToken::Comment: return darkBackground ? QColor(0xa0, 0xa0, 0xa0) : QColor(0x66, 0x66, 0x66);
-    case HtmlToken::CharacterReference: return darkBackground ? QColor(0xff, 0x8f, 0xd0) : QColor(0xa3, 0x12, 0x7a);
+    case HtmlToken::Tag:
+        return darkBackground ? QColor(0x8c, 0xb4, 0xff) : QColor(0x1a, 0x3d, 0x9c);
+    case HtmlToken::AttributeName:
+        return darkBackground ? QColor(0xf0, 0xb0, 0x60) : QColor(0x8a, 0x45, 0x00);
+    case HtmlToken::AttributeValue:
+        return darkBackground ? QColor(0x8f, 0xd4, 0x8f) : QColor(0x0a, 0x6e, 0x28);
+    case HtmlToken::Comment:
+        return darkBackground ? QColor(0xa0, 0xa0, 0xa0) : QColor(0x66, 0x66, 0x66);
+    case HtmlToken::CharacterReference:
+        return darkBackground ? QColor(0xff, 0x8f, 0xd0) : QColor(0xa3, 0x12, 0x7a);
     }
     return {};
 }

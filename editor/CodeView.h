@@ -1,18 +1,24 @@
 #pragma once
 // The code view: paints the page lines straight from the model and edits them in place. It keeps
 // no copy of the text: a line is decoded from its bytes, in the page's charset, only while it is
-// painted, so a million-line page costs the view nothing but the lines on screen. Bytes that are
-// no character of the charset are shown as marked replacement characters and keep their bytes
-// until the user edits them away.
+// painted, and only the part of it on screen, so that neither a million-line page nor a line of
+// fifty megabytes costs the view more than what it shows. Bytes that are no character of the
+// charset are shown as marked replacement characters and keep their bytes until the user edits
+// them away.
 //
 // Beside the text a gutter numbers the page lines from 1; the lines on screen are coloured as
-// HTML, reading the state a line starts in (inside a comment or a quoted value) from checkpoints
-// kept every few hundred lines; the line that holds the cursor is marked.
+// HTML from the states their colours start in (HighlightStates), read from checkpoints; the line
+// that holds the cursor is marked. Where a character stands comes from PageColumns, the widest
+// line for the horizontal range from WidestLine: the view itself holds no logic of the page.
 //
 // What the user types reaches the page lines as one replacement of the text between two places; a
 // change of the page lines made by the program moves the cursor along. Undo and redo are the page's
 // own (its history keeps every change, the program's and the user's), in every mode: after either
 // the cursor stands where the change was, on a line of the page.
+//
+// The class is written in four files: this one's .cpp (geometry, scrolling, the page's changes,
+// the cursor), CodeViewEditing.cpp (keys and editing), CodeViewInput.cpp (mouse, wheel, input
+// methods) and CodeViewPainting.cpp (what the screen shows and how it is painted).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -21,13 +27,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/page/EditHistory.h"
+#include "core/page/HighlightStates.h"
 #include "core/page/HtmlTokens.h"
 #include "core/page/PageCodec.h"
+#include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
 #include "core/page/PagePlace.h"
+#include "core/page/WidestLine.h"
 
 class QPainter;
 
@@ -56,6 +66,8 @@ public:
     void setPosition(std::size_t line, std::size_t column, bool keepAnchor = false);
     void selectAll();
     bool hasSelection() const { return !(cursor_ == anchor_); }
+    // The selection's start and end in the page's order.
+    std::pair<Position, Position> selectionRange() const;
     QString selectedText() const;  // Unicode, lines joined by '\n'
     void ensureCursorVisible();
     void centerCursor();
@@ -88,7 +100,7 @@ public:
     std::size_t firstVisibleLine() const;
     std::size_t visibleLines() const;
     // The widest line in columns (tabs counted to their stops), as the horizontal range knows it.
-    std::size_t widestLine() const { return widest_; }
+    std::size_t widestLine() const { return widest_.columns(); }
 
     // What the last paint showed, for tests: whether a piece was on screen, and the colour a
     // token gave its byte there, or the colour of an invalid character starting there (invalid
@@ -96,8 +108,10 @@ public:
     bool linePainted(std::size_t line) const;
     QColor colourAt(std::size_t line, std::size_t column) const;
     long long paintCount() const { return paints_; }
+    // How many times the lines on screen were read for their colours and places.
+    long long layoutCount() const { return layouts_; }
     // The leading lines whose start state is read for sure; reading is on while more are due.
-    std::size_t highlightKnownLines() const { return known_; }
+    std::size_t highlightKnownLines() const { return states_.knownLines(); }
     bool highlightReading() const { return fill_.isActive(); }
     bool cursorBlinking() const { return blink_.isActive(); }
 
@@ -130,28 +144,46 @@ protected:
 private:
     friend class LineNumberGutter;
 
+    // The page's changes.
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
+    void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override;
+    void followChange(std::size_t first, std::size_t removed, std::size_t inserted);
     Position movedByChange(Position p, std::size_t first, std::size_t removed, std::size_t inserted) const;
+
+    // Editing (CodeViewEditing.cpp).
     void replaceRange(Position from, Position to, const QString& text, bool typing);
     void placeAfterHistory(std::optional<EditHistory::Span> span);
     void deleteSelection();
-    void moveTo(Position p, bool keepAnchor, bool keepColumn = false);
-    Position clamped(Position p) const;
+    bool editCommand(QKeyEvent* event);
+    bool deleteKey(QKeyEvent* event);
+    bool typeKey(QKeyEvent* event);
+    bool navigate(QKeyEvent* event);
+    Position horizontalStep(int key, bool ctrl, bool shift) const;
+    void verticalStep(int key, bool shift);
     Position wordLeft(Position p) const;
     Position wordRight(Position p) const;
-
-    // The page's characters in a line: the first byte shown (after a UTF-8 page's byte-order
-    // mark), the columns before a byte, the byte nearest to a point, the neighbouring starts.
-    std::size_t lineFloor(std::size_t line) const;
-    std::size_t columnOf(std::size_t line, std::size_t byte) const;
-    std::size_t byteAtX(std::size_t line, qreal x) const;  // x from the text's left edge
-    std::size_t nextStart(std::size_t line, std::size_t byte) const;
-    std::size_t previousStart(std::size_t line, std::size_t byte) const;
     int classAt(std::size_t line, std::size_t byte) const;  // for words
-    std::size_t utf16Column(Position p) const;  // as the input method counts
-    bool fitsCell(char32_t code) const;
-    bool navigate(QKeyEvent* event);
-    bool edit(QKeyEvent* event);
+
+    // The cursor and the selection.
+    void moveTo(Position p, bool keepAnchor, bool keepColumn = false);
+    Position clamped(Position p) const;
+    std::size_t lineEnd(std::size_t line) const { return page_.pieceSize(line); }
+    std::size_t lineFloor(std::size_t line) const { return columns_.floor(line); }
+    std::size_t previousStart(std::size_t line, std::size_t byte) const;
+    std::size_t nextStart(std::size_t line, std::size_t byte) const { return columns_.nextStart(line, byte); }
+    std::size_t columnOf(std::size_t line, std::size_t byte) const { return columns_.columnOf(line, byte); }
+    // The one hit test: the byte nearest to a point `x` from the text's left edge.
+    std::size_t byteAtX(std::size_t line, qreal x) const;
+    QString decodedBytes(std::size_t line, std::size_t from, std::size_t to) const;
+
+    // Input methods (CodeViewInput.cpp): the stretch of the cursor's line they are shown.
+    struct Surrounding {
+        std::size_t from = 0;
+        std::size_t to = 0;
+    };
+    Surrounding surrounding() const;
+    std::size_t utf16Column(Position p) const;  // as the input method counts, in the surrounding
+    void autoScroll();
 
     // Geometry.
     void updateMetrics();
@@ -160,26 +192,42 @@ private:
     Position positionAt(const QPoint& viewportPoint) const;
     QRect cursorRect() const;  // in viewport coordinates
     qreal xOfColumn(std::size_t visualColumn) const;
-    void paintGutter(QPaintEvent* event);
-    void paintLine(QPainter& painter, std::size_t line, int y, bool dark);
-    void autoScroll();
 
-    // The widest line.
-    void noteWidth(std::size_t line);
-    void rescanWidths();
-
-    // Highlight states: states_[k] is the state line k * kStateStep starts in, for every such line
-    // up to known_; knownState_ is the state line known_ starts in.
-    HtmlState stateOf(std::size_t line, bool& sure);
-    bool readStates(std::size_t target, int budgetMs);
-    void invalidateStates(std::size_t first);
+    // What the screen shows (CodeViewPainting.cpp): for each line on screen the characters from
+    // the first one in sight, and the colours of its bytes there.
+    struct ShownLine {
+        std::size_t line = 0;
+        PageColumns::Place first;  // the first character in sight and its column
+        std::size_t end = 0;       // where the characters in sight end
+        std::vector<HtmlSpan> spans;
+    };
+    struct Screen {
+        std::size_t top = 0, rows = 0;
+        int scroll = 0, width = 0;
+        qreal charWidth = 0;
+        bool highlighting = false;
+        bool operator==(const Screen&) const = default;
+    };
+    Screen screen() const;
+    void layOut();
+    void colourLine(ShownLine& shown, HighlightStates::Budget& budget, std::optional<HtmlState>& carried,
+                    bool& guessed);
     void readSlice();
+    class LinePainter;
+    void paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip);
+    void paintCursor(QPainter& painter, int y);
+    void paintGutter(QPaintEvent* event);
+    bool fitsCell(char32_t code) const;
 
     // The cursor's blinking.
     void restartBlink();
     void stopBlink();
+    void updateCursor();
 
     PageLines& page_;
+    mutable PageColumns columns_;
+    WidestLine widest_;
+    HighlightStates states_;
     QWidget* gutter_ = nullptr;
     int gutterWidth_ = 0;
 
@@ -195,30 +243,17 @@ private:
     int ascent_ = 12;
     int margin_ = 4;
 
-    std::size_t widest_ = 0;
-    std::size_t widestLine_ = 0;
-    bool widthsStale_ = false;
-    QTimer rescan_;
-
     bool highlighting_ = true;
-    std::vector<HtmlState> states_;
-    std::size_t known_ = 0;
-    HtmlState knownState_ = HtmlState::Text;
-    std::size_t fillTarget_ = 0;
+    Position fillTarget_;  // what the reading goes on towards while the program waits
     QTimer fill_;
-    std::vector<HtmlSpan> spans_;
-    std::vector<std::size_t> invalid_;  // the invalid characters of the line being painted
     mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
 
-    // What the last paint showed.
-    struct PaintedLine {
-        std::size_t line = 0;
-        std::vector<HtmlSpan> spans;
-        std::vector<std::size_t> invalid;
-    };
-    std::vector<PaintedLine> painted_;
+    std::vector<ShownLine> shown_;
+    Screen shownFor_;
+    bool shownStale_ = true;
     bool paintedDark_ = false;
     long long paints_ = 0;
+    long long layouts_ = 0;
 
     QBasicTimer blink_;
     QBasicTimer autoScroll_;

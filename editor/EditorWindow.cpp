@@ -182,9 +182,11 @@ void EditorWindow::buildMenu()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* n1 = topMenu("N1", QStringLiteral("Файл"));
-    entry(n1, "N5", QStringLiteral("Создать новую страничку"), &EditorWindow::newPage, QKeySequence(Qt::CTRL | Qt::Key_N));
+    entry(n1, "N5", QStringLiteral("Создать новую страничку"), &EditorWindow::newPage,
+          QKeySequence(Qt::CTRL | Qt::Key_N));
     entry(n1, "N4", QStringLiteral("Открыть"), &EditorWindow::openPage, QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveEntry_ = entry(n1, "N2", QStringLiteral("Сохранить"), &EditorWindow::savePage, QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveEntry_ =
+        entry(n1, "N2", QStringLiteral("Сохранить"), &EditorWindow::savePage, QKeySequence(Qt::CTRL | Qt::Key_S));
     entry(n1, "N8", QStringLiteral("Закончить страничку"), &EditorWindow::finishPage);
     entry(n1, "N35", QStringLiteral("Прогнать страничку"), &EditorWindow::runPage, QKeySequence(Qt::Key_F5));
     entry(n1, "N15", QStringLiteral("-"));
@@ -264,10 +266,22 @@ void EditorWindow::buildStatusBar()
     versionPanel_ = panel(3, 50, QStringLiteral("Версия 1.00"));
 }
 
-QString EditorWindow::modePanelText() const { return modePanel_->text(); }
-QString EditorWindow::statePanelText() const { return statePanel_->text(); }
-QString EditorWindow::lineCountPanelText() const { return lineCountPanel_->text(); }
-QString EditorWindow::versionPanelText() const { return versionPanel_->text(); }
+QString EditorWindow::modePanelText() const
+{
+    return modePanel_->text();
+}
+QString EditorWindow::statePanelText() const
+{
+    return statePanel_->text();
+}
+QString EditorWindow::lineCountPanelText() const
+{
+    return lineCountPanel_->text();
+}
+QString EditorWindow::versionPanelText() const
+{
+    return versionPanel_->text();
+}
 
 void EditorWindow::setNameShown(bool shown)
 {
@@ -303,9 +317,15 @@ void EditorWindow::setMode(Mode mode)
 {
     mode_ = mode;
     switch (mode) {
-    case Mode::Programmatic: modePanel_->setText(QStringLiteral("Програмный режим.")); break;
-    case Mode::Manual: modePanel_->setText(QStringLiteral("Ручной режим.")); break;
-    case Mode::Mixed: modePanel_->setText(QStringLiteral("Смешаный режим.")); break;
+    case Mode::Programmatic:
+        modePanel_->setText(QStringLiteral("Програмный режим."));
+        break;
+    case Mode::Manual:
+        modePanel_->setText(QStringLiteral("Ручной режим."));
+        break;
+    case Mode::Mixed:
+        modePanel_->setText(QStringLiteral("Смешаный режим."));
+        break;
     }
     codeView_->setReadOnly(mode == Mode::Programmatic);
     manualEntry_->setChecked(mode == Mode::Manual);
@@ -338,14 +358,14 @@ void EditorWindow::exitProgram()
 
 void EditorWindow::fileError(const QString& message)
 {
-    messageBoxes().error(this, applicationTitle(),
-                         QString::fromStdU16String(withFullStop(message.toStdU16String())));
+    messageBoxes().error(this, applicationTitle(), QString::fromStdU16String(withFullStop(message.toStdU16String())));
 }
 
 QString EditorWindow::writePage(const QString& path)
 {
     // A large page takes a while to write and flush; the window keeps painting meanwhile.
     const std::string fileName = toFileName(path);
+    page_.closeGap();
     const FileError error = whilePainting([&] { return writePageFile(fileName, page_); });
     return failureText(error, path);
 }
@@ -528,16 +548,49 @@ void EditorWindow::showDialog(QDialog* dialog)
         dialog->exec();
 }
 
-void EditorWindow::showTextLineDialog() { showDialog(dialogs_.textLine); }
-void EditorWindow::showBackgroundColourDialog() { showDialog(dialogs_.backgroundColour); }
-void EditorWindow::showBackgroundPictureDialog() { showDialog(dialogs_.backgroundPicture); }
-void EditorWindow::showRunningLineDialog() { showDialog(dialogs_.runningLine); }
-void EditorWindow::showLineRemovalDialog() { showDialog(dialogs_.lineRemoval); }
-void EditorWindow::showRunningPictureDialog() { showDialog(dialogs_.runningPicture); }
-void EditorWindow::showHypertextDialog() { showDialog(dialogs_.hypertext); }
-void EditorWindow::showHyperPictureDialog() { showDialog(dialogs_.hyperPicture); }
-void EditorWindow::showPictureDialog() { showDialog(dialogs_.picture); }
-void EditorWindow::showTableDialog() { showDialog(dialogs_.table); }
-void EditorWindow::showHorizontalLineDialog() { showDialog(dialogs_.horizontalLine); }
+void EditorWindow::showTextLineDialog()
+{
+    showDialog(dialogs_.textLine);
+}
+void EditorWindow::showBackgroundColourDialog()
+{
+    showDialog(dialogs_.backgroundColour);
+}
+void EditorWindow::showBackgroundPictureDialog()
+{
+    showDialog(dialogs_.backgroundPicture);
+}
+void EditorWindow::showRunningLineDialog()
+{
+    showDialog(dialogs_.runningLine);
+}
+void EditorWindow::showLineRemovalDialog()
+{
+    showDialog(dialogs_.lineRemoval);
+}
+void EditorWindow::showRunningPictureDialog()
+{
+    showDialog(dialogs_.runningPicture);
+}
+void EditorWindow::showHypertextDialog()
+{
+    showDialog(dialogs_.hypertext);
+}
+void EditorWindow::showHyperPictureDialog()
+{
+    showDialog(dialogs_.hyperPicture);
+}
+void EditorWindow::showPictureDialog()
+{
+    showDialog(dialogs_.picture);
+}
+void EditorWindow::showTableDialog()
+{
+    showDialog(dialogs_.table);
+}
+void EditorWindow::showHorizontalLineDialog()
+{
+    showDialog(dialogs_.horizontalLine);
+}
 
 }  // namespace zentiro

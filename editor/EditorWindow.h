@@ -114,7 +114,7 @@ private:
     void setNameShown(bool shown);
     void fileError(const QString& message);
     QString writePage(const QString& path);  // the failed operation's message, or empty
-    QString previewInto();  // the error text, or empty
+    QString previewInto();                   // the error text, or empty
     QString previewRefusal(PreviewWay way) const;
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
 

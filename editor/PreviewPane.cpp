@@ -19,7 +19,8 @@ constexpr char kFactoryName[] = "zentiro_preview_create_2";
 // Where the browser module is looked for, first match wins: beside the program, and where it is
 // installed (<prefix>/lib/zentiro beside <prefix>/bin). The build tree has the same layout, its
 // programs and tests one folder below the top.
-QStringList moduleFolders() {
+QStringList moduleFolders()
+{
     const QString programDir = QCoreApplication::applicationDirPath();
     return {programDir, QDir::cleanPath(programDir + QStringLiteral("/../lib/zentiro"))};
 }
@@ -29,15 +30,18 @@ QStringList moduleFolders() {
 // starts (setting it up at start-up would cost the editor's start what the late loading saves).
 QtMessageHandler g_previousHandler = nullptr;
 
-void dropLateLoadingWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void dropLateLoadingWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     if (type == QtWarningMsg && message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
         return;
     g_previousHandler(type, context, message);
 }
 
-CreatePane loadFactory(QString* error) {
+CreatePane loadFactory(QString* error)
+{
     static CreatePane factory = nullptr;
-    if (factory) return factory;
+    if (factory)
+        return factory;
     QStringList reasons;
     for (const QString& folder : moduleFolders()) {
         // The library stays loaded for the rest of the run: QLibrary never unloads on its own.
@@ -50,10 +54,12 @@ CreatePane loadFactory(QString* error) {
             continue;
         }
         factory = reinterpret_cast<CreatePane>(library.resolve(kFactoryName));
-        if (factory) return factory;
+        if (factory)
+            return factory;
         reasons << library.errorString();
     }
-    if (error) *error = QStringLiteral("Cannot load the web browser: ") + reasons.join(QStringLiteral("; "));
+    if (error)
+        *error = QStringLiteral("Cannot load the web browser: ") + reasons.join(QStringLiteral("; "));
     return nullptr;
 }
 
@@ -72,7 +78,8 @@ void quietenTheEngine()
 }
 
 // Starting the engine with its sandbox off (as root only, see prepareApplication) makes it say so.
-void dropSandboxNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void dropSandboxNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     if (type == QtInfoMsg && message == QLatin1String("Sandboxing disabled by user."))
         return;
     g_previousHandler(type, context, message);
@@ -83,15 +90,19 @@ PreviewPane* g_pane = nullptr;
 
 }  // namespace
 
-PreviewPane* createPreviewPane(QWidget* parent, QString* error) {
-    if (g_paneWidget) return g_pane;
+PreviewPane* createPreviewPane(QWidget* parent, QString* error)
+{
+    if (g_paneWidget)
+        return g_pane;
     CreatePane create = loadFactory(error);
-    if (!create) return nullptr;
+    if (!create)
+        return nullptr;
     quietenTheEngine();
     g_previousHandler = qInstallMessageHandler(dropSandboxNotice);
     PreviewPane* pane = create(parent, error);
     qInstallMessageHandler(g_previousHandler);
-    if (!pane) return nullptr;
+    if (!pane)
+        return nullptr;
     g_pane = pane;
     g_paneWidget = pane->widget();
     return pane;

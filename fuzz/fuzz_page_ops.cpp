@@ -58,9 +58,8 @@ std::string someText(FuzzedDataProvider& in)
     if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
         return in.ConsumeRandomLengthString(24);
     using namespace std::string_view_literals;
-    static constexpr std::string_view kBits[] = {"a"sv, "b"sv, " "sv, "\r"sv, "\n"sv, "\r\n"sv,
-                                                 "</HTML>"sv, "<HTML>"sv, "\0"sv, "\xE0"sv,
-                                                 "\r\r"sv, "\n\n"sv};
+    static constexpr std::string_view kBits[] = {"a"sv,       "b"sv,      " "sv,  "\r"sv,   "\n"sv,   "\r\n"sv,
+                                                 "</HTML>"sv, "<HTML>"sv, "\0"sv, "\xE0"sv, "\r\r"sv, "\n\n"sv};
     std::string s;
     const int parts = in.ConsumeIntegralInRange<int>(0, 6);
     for (int k = 0; k < parts; ++k)
@@ -75,8 +74,8 @@ std::size_t someIndex(FuzzedDataProvider& in, std::size_t around)
     return in.ConsumeIntegralInRange<std::size_t>(0, around + 2);
 }
 
-void compare(const zentiro::PageLines& lines, const zentiro::reference::Page& ref,
-             const Mirror& mirror, const Mirror* second, std::size_t step)
+void compare(const zentiro::PageLines& lines, const zentiro::reference::Page& ref, const Mirror& mirror,
+             const Mirror* second, std::size_t step)
 {
     const std::string text = lines.text();
     if (text != ref.text)

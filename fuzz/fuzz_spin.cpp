@@ -104,9 +104,8 @@ std::int64_t expectedClamp(std::int64_t v, std::int32_t min, std::int32_t max)
 
 std::int32_t someLimit(FuzzedDataProvider& in)
 {
-    static constexpr std::int32_t kLimits[] = {0, 1, 12, 72, 1000000, -1,
-                                               std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max()};
+    static constexpr std::int32_t kLimits[] = {
+        0, 1, 12, 72, 1000000, -1, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
     if (in.ConsumeBool())
         return kLimits[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kLimits) - 1)];
     return in.ConsumeIntegral<std::int32_t>();

@@ -69,8 +69,7 @@ ElementDialog::ElementDialog(PageLines& page, const DialogFrame& frame, QWidget*
     setFont(dialogFont());
 
     QPalette p = palette();
-    const QColor back = frame.backdrop == Backdrop::Silver ? QColor(192, 192, 192)
-                                                           : p.color(QPalette::Button);
+    const QColor back = frame.backdrop == Backdrop::Silver ? QColor(192, 192, 192) : p.color(QPalette::Button);
     p.setColor(QPalette::Window, back);
     setPalette(p);
     setAutoFillBackground(true);
@@ -88,18 +87,33 @@ QFont ElementDialog::dialogFont(int pointSize, bool bold)
     return uiFont(pointSize, bold);
 }
 
-QColor ElementDialog::inputColour() { return QColor(0, 0, 255); }
+QColor ElementDialog::inputColour()
+{
+    return QColor(0, 0, 255);
+}
 // White captions cannot be read on the light grey of these windows; black can.
-QColor ElementDialog::captionColour() { return QColor(0, 0, 0); }
-QColor ElementDialog::buttonCaptionColour() { return QColor(0, 0, 128); }
+QColor ElementDialog::captionColour()
+{
+    return QColor(0, 0, 0);
+}
+QColor ElementDialog::buttonCaptionColour()
+{
+    return QColor(0, 0, 128);
+}
 
 std::string ElementDialog::pageBytes(const QString& text) const
 {
     return page_.codec().encode(text.toStdU16String());
 }
 
-std::string ElementDialog::pageBytes(const QLineEdit* edit) const { return pageBytes(edit->text()); }
-std::string ElementDialog::pageBytes(const QComboBox* box) const { return pageBytes(box->currentText()); }
+std::string ElementDialog::pageBytes(const QLineEdit* edit) const
+{
+    return pageBytes(edit->text());
+}
+std::string ElementDialog::pageBytes(const QComboBox* box) const
+{
+    return pageBytes(box->currentText());
+}
 
 QString ElementDialog::blankLineLimitMessage()
 {
@@ -287,9 +301,8 @@ static Value checkedValue(std::initializer_list<std::pair<QRadioButton*, Value>>
     return value;
 }
 
-std::vector<QRadioButton*> ElementDialog::makeRadios(QGroupBox* group,
-                                                     std::initializer_list<std::pair<QString, QString>> namesAndCaptions,
-                                                     std::size_t checked)
+std::vector<QRadioButton*> ElementDialog::makeRadios(
+    QGroupBox* group, std::initializer_list<std::pair<QString, QString>> namesAndCaptions, std::size_t checked)
 {
     std::vector<QRadioButton*> radios;
     for (const auto& [name, caption] : namesAndCaptions)

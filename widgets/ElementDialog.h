@@ -48,7 +48,7 @@ struct DialogFrame {
     QString objectName;  // "Form2"
     QString caption;     // the window title
     FrameKind kind = FrameKind::Tool;
-    QSize size;          // client size (outer size for FrameKind::Resizable)
+    QSize size;  // client size (outer size for FrameKind::Resizable)
     Backdrop backdrop = Backdrop::ButtonFace;
 };
 
@@ -62,9 +62,9 @@ public:
 
     // The look shared by all dialogs.
     static QFont dialogFont(int pointSize = 8, bool bold = false);  // the system sans face
-    static QColor inputColour();          // texts of edits, combo boxes and spin edits: blue
-    static QColor captionColour();        // radio, check box and label captions in groups
-    static QColor buttonCaptionColour();  // OK and Cancel captions: navy (bold)
+    static QColor inputColour();                                    // texts of edits, combo boxes and spin edits: blue
+    static QColor captionColour();                                  // radio, check box and label captions in groups
+    static QColor buttonCaptionColour();                            // OK and Cancel captions: navy (bold)
 
     // A window text as page bytes, in the page's charset (Windows-1251 unless the page declares
     // another), a character the charset lacks as "&#N;".

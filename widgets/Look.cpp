@@ -47,10 +47,10 @@ void applyLook()
     QApplication::setPalette(p);
     // The desktop's theme may colour single kinds of widgets (menus, tabs, fields ...) apart
     // from the rest; those go the same way.
-    for (const char* kind : {"QAbstractButton", "QAbstractItemView", "QAbstractSpinBox", "QCheckBox", "QComboBox",
-                             "QGroupBox", "QHeaderView", "QLabel", "QLineEdit", "QMenu", "QMenuBar",
-                             "QMessageBoxLabel", "QPlainTextEdit", "QPushButton", "QRadioButton", "QStatusBar",
-                             "QTabBar", "QTextEdit", "QToolButton"})
+    for (const char* kind :
+         {"QAbstractButton", "QAbstractItemView", "QAbstractSpinBox", "QCheckBox", "QComboBox", "QGroupBox",
+          "QHeaderView", "QLabel", "QLineEdit", "QMenu", "QMenuBar", "QMessageBoxLabel", "QPlainTextEdit",
+          "QPushButton", "QRadioButton", "QStatusBar", "QTabBar", "QTextEdit", "QToolButton"})
         QApplication::setPalette(p, kind);
     QToolTip::setPalette(p);
 }

@@ -59,8 +59,7 @@ int chosenFilterIndex(const QFileDialog& dialog, const QList<QPair<QString, QStr
 
 struct RealFileDialogs final : FileDialogs {
     std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
-                                  const QList<QPair<QString, QString>>& filters,
-                                  FileDialogState& state) override
+                                  const QList<QPair<QString, QString>>& filters, FileDialogState& state) override
     {
         QFileDialog dialog(parent);
         configureFileDialog(dialog, kind, objectName, filters, state);
@@ -80,9 +79,21 @@ FileDialogs* g_dialogs = &g_realDialogs;
 
 }  // namespace
 
-MessageBoxes& messageBoxes() { return *g_boxes; }
-FileDialogs& fileDialogs() { return *g_dialogs; }
-void setMessageBoxes(MessageBoxes* boxes) { g_boxes = boxes ? boxes : &g_realBoxes; }
-void setFileDialogs(FileDialogs* dialogs) { g_dialogs = dialogs ? dialogs : &g_realDialogs; }
+MessageBoxes& messageBoxes()
+{
+    return *g_boxes;
+}
+FileDialogs& fileDialogs()
+{
+    return *g_dialogs;
+}
+void setMessageBoxes(MessageBoxes* boxes)
+{
+    g_boxes = boxes ? boxes : &g_realBoxes;
+}
+void setFileDialogs(FileDialogs* dialogs)
+{
+    g_dialogs = dialogs ? dialogs : &g_realDialogs;
+}
 
 }  // namespace zentiro

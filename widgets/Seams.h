@@ -32,8 +32,7 @@ struct FileDialogs {
     // updates the state, on cancel returns nothing and leaves the state alone.
     // Each filter is (shown text, patterns such as "*.htm *.html").
     virtual std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
-                                          const QList<QPair<QString, QString>>& filters,
-                                          FileDialogState& state) = 0;
+                                          const QList<QPair<QString, QString>>& filters, FileDialogState& state) = 0;
 };
 
 // How the real file dialogs are set up: filters, the name and filter remembered, no extension

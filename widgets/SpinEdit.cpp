@@ -15,7 +15,10 @@ namespace {
 
 // Spin texts hold only ASCII digits and signs when they can be read at all, so the UTF-8 form of
 // the text is what the value rules read.
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
 
 bool isEditingText(const QString& text)
 {

@@ -7,9 +7,9 @@ namespace zentiro {
 
 std::vector<std::string> horizontalLineOutput(const HorizontalLineInputs& in)
 {
-    return {lineBreakRun(in.blankLines, RunVariant::ValueTested),
-            "<HR Color=\"" + in.colour + "\" Size=" + spin::format(in.size) + " Width=" + spin::format(in.length) +
-                " </HR>"};
+    return {lineBreakRun(in.blankLines, RunVariant::ValueTested), "<HR Color=\"" + in.colour +
+                                                                      "\" Size=" + spin::format(in.size) +
+                                                                      " Width=" + spin::format(in.length) + " </HR>"};
 }
 
 }  // namespace zentiro

@@ -12,8 +12,8 @@
 namespace zentiro {
 
 struct HypertextInputs {
-    std::string linkText;         // Edit2
-    std::string address;          // Edit1
+    std::string linkText;          // Edit2
+    std::string address;           // Edit1
     std::string colour = "Black";  // ComboBox1, verbatim, also when empty
     Alignment alignment = Alignment::Left;
     Movement movement = Movement::StandStill;

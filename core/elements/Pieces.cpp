@@ -5,8 +5,8 @@ namespace zentiro {
 const std::vector<std::string>& colourNames()
 {
     static const std::vector<std::string> names{
-        "Black", "Aqua", "White", "Purple", "Fuchsia", "Olive", "Maroon", "Green", "MoneyGreen", "Lime",
-        "Navy", "Blue", "SkyBlue", "Teal", "Red", "Yellow", "Gray", "Braun", "Silver"};
+        "Black", "Aqua", "White",   "Purple", "Fuchsia", "Olive",  "Maroon", "Green", "MoneyGreen", "Lime",
+        "Navy",  "Blue", "SkyBlue", "Teal",   "Red",     "Yellow", "Gray",   "Braun", "Silver"};
     return names;
 }
 

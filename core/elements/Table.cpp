@@ -55,20 +55,17 @@ std::vector<std::string> tableOutput(const TableInputs& in, const TableCounters&
     return lines;
 }
 
-TableVisibility tableVisibility(std::string_view cellText, std::string_view picturePath,
-                                std::string_view extraCellText, std::string_view extraRowText)
+TableVisibility tableVisibility(std::string_view cellText, std::string_view picturePath, std::string_view extraCellText,
+                                std::string_view extraRowText)
 {
     const bool text = !cellText.empty();
     const bool picture = !picturePath.empty();
     return {text && picture, text || picture, text, text, !extraCellText.empty() || !extraRowText.empty()};
 }
 
-TableCounters tableAfterAddCell(std::string_view extraCellText, std::string_view extraRowText,
-                                TableCounters counters)
+TableCounters tableAfterAddCell(std::string_view extraCellText, std::string_view extraRowText, TableCounters counters)
 {
-    const auto raised = [](std::int32_t n) {
-        return n == std::numeric_limits<std::int32_t>::max() ? n : n + 1;
-    };
+    const auto raised = [](std::int32_t n) { return n == std::numeric_limits<std::int32_t>::max() ? n : n + 1; };
     counters.pendingCells = extraCellText.empty() ? 0 : raised(counters.pendingCells);
     counters.pendingRows = extraRowText.empty() ? 0 : raised(counters.pendingRows);
     return counters;

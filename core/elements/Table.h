@@ -17,15 +17,15 @@ enum class TableOrder { TextFirst, PictureFirst };
 
 struct TableInputs {
     Alignment alignment = Alignment::Left;
-    std::int32_t width = 1;         // value of SpinEdit1
-    std::string cellText;           // Edit1
-    std::string picturePath;        // Edit2
-    std::string colour = "Black";   // ComboBox1, verbatim
-    std::int32_t textSize = 1;      // value of SpinEdit3
+    std::int32_t width = 1;        // value of SpinEdit1
+    std::string cellText;          // Edit1
+    std::string picturePath;       // Edit2
+    std::string colour = "Black";  // ComboBox1, verbatim
+    std::int32_t textSize = 1;     // value of SpinEdit3
     TableOrder order = TableOrder::TextFirst;
-    std::string extraCellText;      // Edit3, the text of every extra cell
-    std::string extraRowText;       // Edit4, the text of every extra row
-    std::int32_t blankLines = 0;    // value of SpinEdit2; the caller checks blankLineCountAllowed
+    std::string extraCellText;    // Edit3, the text of every extra cell
+    std::string extraRowText;     // Edit4, the text of every extra row
+    std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
     bool operator==(const TableInputs&) const = default;
 };
 
@@ -52,12 +52,11 @@ struct TableVisibility {
     bool addCellButton;  // Button1: either extra text is not empty
     bool operator==(const TableVisibility&) const = default;
 };
-TableVisibility tableVisibility(std::string_view cellText, std::string_view picturePath,
-                                std::string_view extraCellText, std::string_view extraRowText);
+TableVisibility tableVisibility(std::string_view cellText, std::string_view picturePath, std::string_view extraCellText,
+                                std::string_view extraRowText);
 
 // A press of the add-cell button: each count goes up by one while its text is not empty and back
 // to 0 while it is empty. Counts stop at the largest 32-bit number rather than wrap.
-TableCounters tableAfterAddCell(std::string_view extraCellText, std::string_view extraRowText,
-                                TableCounters counters);
+TableCounters tableAfterAddCell(std::string_view extraCellText, std::string_view extraRowText, TableCounters counters);
 
 }  // namespace zentiro

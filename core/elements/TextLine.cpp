@@ -14,8 +14,8 @@ std::vector<std::string> textLineOutput(const TextLineInputs& in)
     lines.push_back("<Font Size=\"" + spin::format(in.fontSize) + "\">");
     if (coloured)
         lines.push_back("<Font Color=\"" + in.colour + "\">");
-    lines.push_back(alignmentPrefix(in.alignment) + e.boldOpen + e.italicOpen + in.text + e.boldClose +
-                    e.italicClose + (coloured ? " </H1></Font>" : " </H1>"));
+    lines.push_back(alignmentPrefix(in.alignment) + e.boldOpen + e.italicOpen + in.text + e.boldClose + e.italicClose +
+                    (coloured ? " </H1></Font>" : " </H1>"));
     return lines;
 }
 

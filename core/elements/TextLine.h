@@ -12,7 +12,7 @@
 namespace zentiro {
 
 struct TextLineInputs {
-    std::string text;             // Edit1
+    std::string text;              // Edit1
     std::string colour = "Black";  // ComboBox1, verbatim; empty means no font-colour line
     Alignment alignment = Alignment::Left;
     bool bold = false, italic = false;

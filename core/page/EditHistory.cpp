@@ -13,8 +13,7 @@ PagePlace PageChange::end() const
 
 std::size_t PageChange::memory() const
 {
-    std::size_t bytes = sizeof(PageChange) + text.capacity() * sizeof(std::string)
-                        + runs.capacity() * sizeof(runs[0]);
+    std::size_t bytes = sizeof(PageChange) + text.capacity() * sizeof(std::string) + runs.capacity() * sizeof(runs[0]);
     for (const std::string& piece : text)
         bytes += piece.size();
     return bytes;
@@ -39,8 +38,8 @@ EditHistory::Span EditHistory::spanOf(const PageChange& change)
 
 bool EditHistory::joinTyping(const PageChange& change)
 {
-    if (!typing_ || !change.typed || undo_.empty() || change.breaks != 0 || change.text.size() != 1
-        || !change.text.front().empty())
+    if (!typing_ || !change.typed || undo_.empty() || change.breaks != 0 || change.text.size() != 1 ||
+        !change.text.front().empty())
         return false;
     Entry& last = undo_.back();
     if (last.changes.size() != 1)

@@ -1,6 +1,7 @@
 #include "core/page/HtmlTokens.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zentiro {
 
@@ -31,24 +32,62 @@ bool isBlank(C c)
 }
 
 template <class C>
+bool isReferenceInside(C c)
+{
+    return isAsciiAlpha(c) || isAsciiDigit(c) || c == '#';
+}
+
+// The longest character reference read as one: longer than any named one.
+constexpr std::size_t kLongestReference = 40;
+static_assert(kLongestReference + 8 < kHtmlLookahead);
+
+// Reads a line in steps. A step either reads one thing that must be read whole (a character
+// reference, "<!--", the "<" or "</" that opens a tag, a comment's end) or a run of characters
+// of one kind, which may end anywhere. The reading can stop after any step and be taken up there
+// with the state it had, so that reading a line in parts gives what reading it whole gives.
+template <class C>
 class Reader {
 public:
-    Reader(std::basic_string_view<C> s, std::vector<HtmlSpan>* out) : s_(s), n_(s.size()), out_(out) {}
+    Reader(std::basic_string_view<C> s, std::size_t offset, std::vector<HtmlSpan>* out)
+        : s_(s), n_(s.size()), offset_(offset), out_(out)
+    {}
 
-    HtmlState run(HtmlState state)
+    // Steps from byte i on (counted from the start of s_) until the first step that ends at or
+    // after `limit`.
+    HtmlStop run(std::size_t i, HtmlState state, std::size_t limit, bool lineEnds)
     {
-        std::size_t i = 0;
-        while (i < n_) {
+        limit_ = limit;
+        while (i < limit_) {
             switch (state) {
-            case HtmlState::Text: i = text(i, state); break;
-            case HtmlState::Comment: i = comment(i, state); break;
-            case HtmlState::Tag: i = tag(i, state); break;
-            case HtmlState::Value: i = value(i, state); break;
-            case HtmlState::DoubleQuoted: i = quoted(i, '"', state); break;
-            case HtmlState::SingleQuoted: i = quoted(i, '\'', state); break;
+            case HtmlState::Text:
+                i = text(i, state);
+                break;
+            case HtmlState::Comment:
+                i = comment(i, state);
+                break;
+            case HtmlState::TagName:
+                i = tagName(i, state);
+                break;
+            case HtmlState::Tag:
+                i = tag(i, state);
+                break;
+            case HtmlState::Value:
+                i = value(i, state);
+                break;
+            case HtmlState::UnquotedValue:
+                i = unquoted(i, state);
+                break;
+            case HtmlState::DoubleQuoted:
+                i = quoted(i, '"', state);
+                break;
+            case HtmlState::SingleQuoted:
+                i = quoted(i, '\'', state);
+                break;
             }
         }
-        return state;
+        if (lineEnds && i >= n_ && (state == HtmlState::TagName || state == HtmlState::UnquotedValue))
+            state = HtmlState::Tag;  // the line's end ends a name and a value
+        return {offset_ + i, state};
     }
 
 private:
@@ -62,42 +101,36 @@ private:
         return true;
     }
 
+    // The first i in [from, limit_) holding c, or limit_.
+    std::size_t find(std::size_t from, C c) const
+    {
+        if (from >= limit_)
+            return limit_;
+        if constexpr (sizeof(C) == 1) {
+            const void* hit = std::memchr(s_.data() + from, c, limit_ - from);
+            return hit ? static_cast<std::size_t>(static_cast<const C*>(hit) - s_.data()) : limit_;
+        } else {
+            return static_cast<std::size_t>(std::find(s_.data() + from, s_.data() + limit_, c) - s_.data());
+        }
+    }
+
     void emit(std::size_t begin, std::size_t end, HtmlToken kind)
     {
         if (!out_ || end <= begin)
             return;
+        begin += offset_;
+        end += offset_;
         if (!out_->empty() && out_->back().kind == kind && out_->back().start + out_->back().length == begin)
             out_->back().length += end - begin;
         else
             out_->push_back(HtmlSpan{begin, end - begin, kind});
     }
 
-    // A value's characters, with the character references inside it shown as such.
-    void emitValue(std::size_t begin, std::size_t end)
+    // "&name;", "&#digits;" or "&#xhex;" starting at i; 0 when there is none.
+    std::size_t referenceLength(std::size_t i) const
     {
-        if (!out_)
-            return;
-        std::size_t from = begin;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (s_[i] != '&')
-                continue;
-            const std::size_t len = referenceLength(i, end);
-            if (!len)
-                continue;
-            emit(from, i, HtmlToken::AttributeValue);
-            emit(i, i + len, HtmlToken::CharacterReference);
-            i += len - 1;
-            from = i + 1;
-        }
-        emit(from, end, HtmlToken::AttributeValue);
-    }
-
-    // "&name;", "&#digits;" or "&#xhex;" starting at i and ending before `end`; 0 when there is none.
-    std::size_t referenceLength(std::size_t i, std::size_t end) const
-    {
-        constexpr std::size_t kLongest = 40;  // longer than any named reference
         std::size_t j = i + 1;
-        const std::size_t limit = std::min(end, i + kLongest);
+        const std::size_t limit = std::min(n_, i + kLongestReference);
         if (at(j) == '#') {
             ++j;
             const bool hex = at(j) == 'x' || at(j) == 'X';
@@ -115,49 +148,72 @@ private:
             if (j == name)
                 return 0;
         }
-        return j < end && s_[j] == ';' ? j + 1 - i : 0;
+        return j < n_ && s_[j] == ';' ? j + 1 - i : 0;
     }
 
-    // The length of the tag opener at i ("<Name", "</Name", "<!Name", "<?Name"), or 0 when the "<"
-    // opens nothing and is plain text.
-    std::size_t openerLength(std::size_t i) const
+    // A character reference where one may stand, as a step: the reference, or its "&" alone
+    // (a character of the value it stands in, if any).
+    std::size_t reference(std::size_t i, bool inValue)
     {
-        std::size_t j = i + 1;
-        const C c = at(j);
-        if (c == '/') {
-            if (!isAsciiAlpha(at(j + 1)))
-                return 0;
-            ++j;
-        } else if (c == '!' || c == '?') {
-            ++j;
-        } else if (!isAsciiAlpha(c)) {
-            return 0;
+        const std::size_t len = referenceLength(i);
+        if (len) {
+            emit(i, i + len, HtmlToken::CharacterReference);
+            return i + len;
         }
-        // A name ends at "=" too, so that `<Size="3">` shows a value rather than one long name.
-        while (j < n_ && !isBlank(s_[j]) && s_[j] != '>' && s_[j] != '/' && s_[j] != '<' && s_[j] != '=')
-            ++j;
-        return j - i;
+        if (inValue)
+            emit(i, i + 1, HtmlToken::AttributeValue);
+        return i + 1;
     }
 
-    bool opensTag(std::size_t i) const { return openerLength(i) != 0; }
+    // Where a run read without its colours may stop, for a stop at p: p, or the end of a
+    // character reference that began in the run (after `from`) and reaches past p. The reading
+    // with colours reads such a reference whole, and both must stop at the same places.
+    std::size_t pastReference(std::size_t p, std::size_t from) const
+    {
+        for (std::size_t k = p; k > from && k + kLongestReference + 1 > p;) {
+            --k;
+            if (s_[k] == '&') {
+                const std::size_t len = referenceLength(k);
+                return len && k + len > p ? k + len : p;
+            }
+            if (!isReferenceInside(s_[k]))
+                break;
+        }
+        return p;
+    }
+
+    // Whether the "<" at i opens a tag ("<Name", "</Name", "<!", "<?").
+    bool opensTag(std::size_t i) const
+    {
+        const C c = at(i + 1);
+        if (c == '/')
+            return isAsciiAlpha(at(i + 2));
+        return c == '!' || c == '?' || isAsciiAlpha(c);
+    }
+
+    static bool inName(C c) { return !isBlank(c) && c != '>' && c != '/' && c != '<' && c != '='; }
 
     std::size_t text(std::size_t i, HtmlState& state)
     {
+        const C c = s_[i];
+        if (c == '<')
+            return angle(i, state);
         if (!out_) {
             // Only a "<" can change the state; references matter only for their colour.
-            const auto* p = std::find(s_.data() + i, s_.data() + n_, C('<'));
-            i = static_cast<std::size_t>(p - s_.data());
-            if (i >= n_)
-                return n_;
+            const std::size_t lt = find(i, C('<'));
+            return lt < limit_ ? lt : pastReference(limit_, i);
         }
-        const C c = s_[i];
-        if (c == '&') {
-            const std::size_t len = referenceLength(i, n_);
-            emit(i, i + len, HtmlToken::CharacterReference);
-            return i + std::max<std::size_t>(len, 1);
-        }
-        if (c != '<')
-            return i + 1;
+        if (c == '&')
+            return reference(i, false);
+        std::size_t j = i + 1;
+        while (j < limit_ && s_[j] != '<' && s_[j] != '&')
+            ++j;
+        return j;
+    }
+
+    // A "<" in text: a comment, a tag, or a plain character.
+    std::size_t angle(std::size_t i, HtmlState& state)
+    {
         if (startsWith(i, "<!--")) {
             std::size_t j = i + 4;
             // "<!-->" and "<!--->" are whole, empty comments.
@@ -170,19 +226,29 @@ private:
             emit(i, j, HtmlToken::Comment);
             return j;
         }
-        const std::size_t len = openerLength(i);
-        if (!len)
+        if (!opensTag(i))
             return i + 1;
-        emit(i, i + len, HtmlToken::Tag);
-        state = HtmlState::Tag;
-        return i + len;
+        // A name ends at "=" too, so that `<Size="3">` shows a value rather than one long name.
+        const std::size_t name = at(i + 1) == '/' || at(i + 1) == '!' || at(i + 1) == '?' ? i + 2 : i + 1;
+        emit(i, name, HtmlToken::Tag);
+        state = HtmlState::TagName;
+        return name;
+    }
+
+    std::size_t tagName(std::size_t i, HtmlState& state)
+    {
+        std::size_t j = i;
+        while (j < limit_ && inName(s_[j]))
+            ++j;
+        emit(i, j, HtmlToken::Tag);
+        if (j < limit_)
+            state = HtmlState::Tag;
+        return j;
     }
 
     std::size_t comment(std::size_t i, HtmlState& state)
     {
-        for (std::size_t j = i; j < n_; ++j) {
-            if (s_[j] != '-')
-                continue;
+        for (std::size_t j = find(i, C('-')); j < limit_; j = find(j + 1, C('-'))) {
             std::size_t end = 0;
             if (startsWith(j, "-->"))
                 end = j + 3;
@@ -194,8 +260,8 @@ private:
                 return end;
             }
         }
-        emit(i, n_, HtmlToken::Comment);
-        return n_;
+        emit(i, limit_, HtmlToken::Comment);
+        return limit_;
     }
 
     std::size_t tag(std::size_t i, HtmlState& state)
@@ -221,8 +287,8 @@ private:
             return i;
         }
         std::size_t j = i + 1;
-        while (j < n_ && !isBlank(s_[j]) && s_[j] != '>' && s_[j] != '/' && s_[j] != '='
-               && !(s_[j] == '<' && opensTag(j)))
+        while (j < limit_ && !isBlank(s_[j]) && s_[j] != '>' && s_[j] != '/' && s_[j] != '=' &&
+               !(s_[j] == '<' && opensTag(j)))
             ++j;
         emit(i, j, HtmlToken::AttributeName);
         return j;
@@ -238,33 +304,58 @@ private:
             state = c == '"' ? HtmlState::DoubleQuoted : HtmlState::SingleQuoted;
             return i + 1;
         }
-        if (c == '>' || (c == '<' && opensTag(i))) {
-            state = HtmlState::Tag;  // no value after all
+        state = endsValue(i) ? HtmlState::Tag : HtmlState::UnquotedValue;  // no value after all, or one
+        return i;
+    }
+
+    bool endsValue(std::size_t i) const
+    {
+        const C c = s_[i];
+        return isBlank(c) || c == '>' || (c == '<' && opensTag(i));
+    }
+
+    std::size_t unquoted(std::size_t i, HtmlState& state)
+    {
+        if (endsValue(i)) {
+            state = HtmlState::Tag;
             return i;
         }
+        if (s_[i] == '&')
+            return reference(i, true);
         std::size_t j = i + 1;
-        while (j < n_ && !isBlank(s_[j]) && s_[j] != '>' && !(s_[j] == '<' && opensTag(j)))
+        while (j < limit_ && s_[j] != '&' && !endsValue(j))
             ++j;
-        emitValue(i, j);
-        state = HtmlState::Tag;
+        emit(i, j, HtmlToken::AttributeValue);
         return j;
     }
 
     std::size_t quoted(std::size_t i, char quote, HtmlState& state)
     {
-        const auto* p = std::find(s_.data() + i, s_.data() + n_, C(quote));
-        const std::size_t q = static_cast<std::size_t>(p - s_.data());
-        if (q >= n_) {
-            emitValue(i, n_);
-            return n_;
+        if (!out_) {
+            const std::size_t q = find(i, C(quote));
+            if (q >= limit_)
+                return pastReference(limit_, i);
+            state = HtmlState::Tag;
+            return q + 1;
         }
-        emitValue(i, q + 1);
-        state = HtmlState::Tag;
-        return q + 1;
+        if (s_[i] == '&')
+            return reference(i, true);
+        if (s_[i] == C(quote)) {
+            emit(i, i + 1, HtmlToken::AttributeValue);
+            state = HtmlState::Tag;
+            return i + 1;
+        }
+        std::size_t j = i + 1;
+        while (j < limit_ && s_[j] != C(quote) && s_[j] != '&')
+            ++j;
+        emit(i, j, HtmlToken::AttributeValue);
+        return j;
     }
 
     std::basic_string_view<C> s_;
     std::size_t n_;
+    std::size_t offset_;
+    std::size_t limit_ = 0;
     std::vector<HtmlSpan>* out_;
 };
 
@@ -272,12 +363,22 @@ private:
 
 HtmlState htmlTokens(std::u16string_view line, HtmlState start, std::vector<HtmlSpan>* spans)
 {
-    return Reader<char16_t>(line, spans).run(start);
+    return Reader<char16_t>(line, 0, spans).run(0, start, line.size(), true).state;
 }
 
 HtmlState htmlTokens(std::string_view line, HtmlState start, std::vector<HtmlSpan>* spans)
 {
-    return Reader<char>(line, spans).run(start);
+    return Reader<char>(line, 0, spans).run(0, start, line.size(), true).state;
+}
+
+HtmlStop readHtml(std::string_view bytes, std::size_t offset, bool lineEnds, HtmlStop from, std::size_t until,
+                  std::vector<HtmlSpan>* spans)
+{
+    const std::size_t n = bytes.size();
+    std::size_t limit = until > offset ? until - offset : 0;
+    limit = std::min(limit, lineEnds ? n : (n > kHtmlLookahead ? n - kHtmlLookahead : 0));
+    const std::size_t i = from.at > offset ? from.at - offset : 0;
+    return Reader<char>(bytes, offset, spans).run(i, from.state, limit, lineEnds);
 }
 
 }  // namespace zentiro

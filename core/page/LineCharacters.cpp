@@ -62,7 +62,10 @@ bool twoByteUtf8Columns(std::string_view s, std::size_t& columns)
     return !bad;
 }
 
-std::size_t units16(char32_t code) { return code != kNoCharacter && code >= 0x10000 ? 2 : 1; }
+std::size_t units16(char32_t code)
+{
+    return code != kNoCharacter && code >= 0x10000 ? 2 : 1;
+}
 
 }  // namespace
 
@@ -93,7 +96,7 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
             return end - from;
         std::size_t col = 0;
         for (std::size_t b = from; b < end; ++b)
-            col = line[b] == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+            col = line[b] == '\t' ? nextTabStop(col) : col + 1;
         return col;
     }
     const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
@@ -106,12 +109,12 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
     for (std::size_t pos = from; pos < end;) {
         const unsigned char b = static_cast<unsigned char>(line[pos]);
         if (b < 0x80) {  // ASCII is one byte and one character in every charset a page may have
-            col = b == '\t' ? (col / kTabStop + 1) * kTabStop : col + 1;
+            col = b == '\t' ? nextTabStop(col) : col + 1;
             ++pos;
             continue;
         }
-        if (utf8 && b >= 0xC2 && b <= 0xDF && pos + 1 < line.size()
-            && (static_cast<unsigned char>(line[pos + 1]) & 0xC0) == 0x80) {
+        if (utf8 && b >= 0xC2 && b <= 0xDF && pos + 1 < line.size() &&
+            (static_cast<unsigned char>(line[pos + 1]) & 0xC0) == 0x80) {
             // Two bytes: a Cyrillic, Greek or Latin letter, never a wide one. Most pages that
             // are not ASCII are made of these, hence the short way.
             ++col;
@@ -123,21 +126,6 @@ std::size_t columnsTo(const PageCodec& codec, std::string_view line, std::size_t
         pos += ch.length;
     }
     return col;
-}
-
-std::size_t startAtPoint(const PageCodec& codec, std::string_view line, double x, double columnWidth,
-                         std::size_t from)
-{
-    std::size_t col = 0;
-    for (std::size_t pos = from; pos < line.size();) {
-        const PageCharacter ch = codec.characterAt(line, pos);
-        const std::size_t next = columnAfter(col, ch);
-        if (x < (static_cast<double>(col) + static_cast<double>(next)) / 2 * columnWidth)
-            return pos;
-        col = next;
-        pos += ch.length;
-    }
-    return line.size();
 }
 
 std::size_t utf16Length(const PageCodec& codec, std::string_view line, std::size_t from, std::size_t to)

@@ -13,6 +13,12 @@ namespace zentiro {
 
 inline constexpr std::size_t kTabStop = 8;
 
+// The column a tab that starts in column `column` reaches.
+inline constexpr std::size_t nextTabStop(std::size_t column)
+{
+    return (column / kTabStop + 1) * kTabStop;
+}
+
 // The columns a character takes: two for the wide and full-width characters of East Asian
 // scripts (and the emoji shown as wide), one for every other.
 std::size_t characterColumns(char32_t code);
@@ -21,7 +27,7 @@ std::size_t characterColumns(char32_t code);
 inline std::size_t columnAfter(std::size_t column, const PageCharacter& ch)
 {
     if (ch.code == '\t')
-        return (column / kTabStop + 1) * kTabStop;
+        return nextTabStop(column);
     return column + (ch.code < 0x1100 || ch.code == kNoCharacter ? 1 : characterColumns(ch.code));
 }
 
@@ -31,12 +37,6 @@ inline std::size_t lineColumns(const PageCodec& codec, std::string_view line)
 {
     return columnsTo(codec, line, line.size());
 }
-
-// The character start that a point `x` right of byte `from` is nearest to, a column being
-// `columnWidth` wide: the start of the first character whose middle lies right of it, else the
-// line's end.
-std::size_t startAtPoint(const PageCodec& codec, std::string_view line, double x, double columnWidth,
-                         std::size_t from = 0);
 
 // The start of the character after the one at `pos` (pos < line.size()).
 inline std::size_t nextStart(const PageCodec& codec, std::string_view line, std::size_t pos)

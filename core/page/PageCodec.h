@@ -36,7 +36,7 @@ public:
     enum class Kind {
         SingleByte,  // every byte is one character (or one invalid character)
         Utf8,
-        MultiByte,   // decoded by a subclass, from the line's start or a character's start on
+        MultiByte,  // decoded by a subclass, from the line's start or a character's start on
     };
 
     virtual ~PageCodec() = default;

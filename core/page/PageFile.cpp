@@ -36,9 +36,9 @@ constexpr std::size_t kReadChunk = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kReadStretch = std::size_t(2) << 20;  // the least a reading thread is given
 constexpr std::size_t kReadThreads = 4;                     // more gained no more
-constexpr int kMaxVectors = 2;                         // per pwritev
-constexpr std::size_t kGather = std::size_t(1) << 20;  // the buffer a page's stretches are gathered in
-constexpr std::size_t kSmallGather = 4096;             // the one on the stack, for a small page
+constexpr int kMaxVectors = 2;                              // per pwritev
+constexpr std::size_t kGather = std::size_t(1) << 20;       // the buffer a page's stretches are gathered in
+constexpr std::size_t kSmallGather = 4096;                  // the one on the stack, for a small page
 constexpr std::size_t kWriteBehind = std::size_t(8) << 20;  // written before the disk is told to start on it
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
@@ -115,11 +115,6 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
     return s;
 }
 
-// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
-// once. Most of the time of reading a large file into memory is the kernel's: faulting in and
-// clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
-// one core; on several cores at once it takes a fraction of that. Gives what was read from the
-// start on without a gap, as one stretch.
 // Whether most of the file's first `size` bytes are in the page cache. Read from the disk, a file
 // comes fastest in one stream that the kernel reads ahead of; from the cache, on several cores.
 bool mostlyCached(int fd, std::size_t size)
@@ -139,6 +134,11 @@ bool mostlyCached(int fd, std::size_t size)
     return there >= resident.size() / 10 * 9;
 }
 
+// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
+// once. Most of the time of reading a large file into memory is the kernel's: faulting in and
+// clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
+// one core; on several cores at once it takes a fraction of that. Gives what was read from the
+// start on without a gap, as one stretch.
 Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
 {
     const std::size_t parts = std::min<std::size_t>(kReadThreads, size / kReadStretch);
@@ -245,8 +245,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
             if (have)
                 std::memcpy(exact.data(), buffer.data(), have);
             buffer = std::move(exact);
-        } catch (const std::bad_alloc&) {
-        }
+        } catch (const std::bad_alloc&) {}
     }
     buffer.setSize(have);
     result.bytes = std::move(buffer);
@@ -256,17 +255,21 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
 
 // ---- writing -----------------------------------------------------------------------------------
 
-// The bytes to write, as stretches: one stretch, or a page's pieces with CR LF between them.
+// The bytes to write, as stretches: one stretch, or a page's pieces (each in the two parts it
+// may be kept in) with CR LF between them.
 class Source {
 public:
     explicit Source(std::string_view bytes) : bytes_(bytes) {}
     explicit Source(const PageLines& page) : page_(&page) {}
-    std::size_t stretches() const { return page_ ? 2 * page_->pieceCount() - 1 : 1; }
+    std::size_t stretches() const { return page_ ? 3 * page_->pieceCount() - 1 : 1; }
     std::string_view stretch(std::size_t i) const
     {
         if (!page_)
             return bytes_;
-        return i % 2 ? std::string_view("\r\n", 2) : page_->piece(i / 2);
+        if (i % 3 == 2)
+            return std::string_view("\r\n", 2);
+        const PageLines::Parts parts = page_->pieceParts(i / 3);
+        return i % 3 ? parts.back : parts.front;
     }
     std::size_t size() const { return page_ ? page_->textSize() : bytes_.size(); }
 
@@ -355,7 +358,8 @@ bool writeSource(int fd, const Source& source, bool seams)
             return false;
 #ifdef SYNC_FILE_RANGE_WRITE
         if (done - started >= kWriteBehind) {
-            ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(done - started), SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(done - started),
+                              SYNC_FILE_RANGE_WRITE);
             started = done;
         }
 #endif
@@ -474,8 +478,7 @@ void removeStaleTemporaries(int folder)
 
 void syncQuietly(int fd)
 {
-    while (::fsync(fd) != 0 && errno == EINTR) {
-    }
+    while (::fsync(fd) != 0 && errno == EINTR) {}
 }
 
 // Writes the file in place: the room for the new bytes is reserved before a byte changes, and

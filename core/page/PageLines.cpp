@@ -13,11 +13,6 @@ namespace zentiro {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
-// A line this long that is typed in moves to a buffer of its own with room to grow; a shorter one
-// is copied whole at each edit, which costs less than keeping room for it.
-constexpr std::size_t kLongLine = 4096;
-
 // An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
 // or memcpy.
 constexpr std::string_view kNoText("", 0);
@@ -120,100 +115,16 @@ bool PageLines::openEnd() const
 
 std::string PageLines::readLine(std::size_t index) const
 {
-    return index < count() ? std::string(pieces_[index]) : std::string();
+    return index < count() ? std::string(whole(index)) : std::string();
 }
 
 std::vector<std::string> PageLines::pieces() const
 {
-    return std::vector<std::string>(pieces_.begin(), pieces_.end());
-}
-
-char* PageLines::room(std::size_t bytes)
-{
-    if (bytes > blockLeft_) {
-        if (bytes >= kBlockSize / 4) {
-            // A long text gets a block of its own, so the current block's rest is not wasted.
-            blocks_.push_back(std::unique_ptr<char[]>(new char[bytes]));
-            storedBytes_ += bytes;
-            return blocks_.back().get();
-        }
-        blocks_.push_back(std::make_unique<char[]>(kBlockSize));
-        blockFree_ = blocks_.back().get();
-        blockLeft_ = kBlockSize;
-    }
-    char* at = blockFree_;
-    blockFree_ += bytes;
-    blockLeft_ -= bytes;
-    storedBytes_ += bytes;
-    return at;
-}
-
-std::string_view PageLines::keep(std::string_view text)
-{
-    return keepJoined(text, {});
-}
-
-std::string_view PageLines::keepJoined(std::string_view a, std::string_view b, std::string_view c)
-{
-    const std::size_t n = a.size() + b.size() + c.size();
-    if (n == 0)
-        return kNoText;
-    char* const at = room(n);
-    char* to = at;
-    for (std::string_view part : {a, b, c}) {
-        if (!part.empty())
-            std::memcpy(to, part.data(), part.size());
-        to += part.size();
-    }
-    return {at, n};
-}
-
-bool PageLines::inHotLine(std::string_view piece) const
-{
-    return !piece.empty() && hotLine_.data() && piece.data() == hotLine_.data();
-}
-
-void PageLines::retireHotLine()
-{
-    // Once another piece may point into it, the buffer is ordinary storage: never changed again.
-    if (!hotLine_.data())
-        return;
-    storedBytes_ += hotLine_.capacity();
-    retiredLines_.push_back(std::move(hotLine_));
-    hotLine_ = PageBuffer();
-}
-
-void PageLines::dropStorage()
-{
-    base_ = PageBuffer();
-    blocks_.clear();
-    blockFree_ = nullptr;
-    blockLeft_ = 0;
-    storedBytes_ = 0;
-    hotLine_ = PageBuffer();
-    retiredLines_.clear();
-}
-
-void PageLines::packIfMostlyDead()
-{
-    if (storedBytes_ <= 2 * liveBytes_ + kBlockSize * 16)
-        return;
-    PageBuffer packed(liveBytes_);
-    char* to = packed.data();
-    for (std::string_view p : pieces_) {
-        if (!p.empty())
-            std::memcpy(to, p.data(), p.size());
-        to += p.size();
-    }
-    dropStorage();
-    base_ = std::move(packed);
-    storedBytes_ = base_.size();
-    std::size_t at = 0;
-    for (std::string_view& p : pieces_) {
-        const std::size_t n = p.size();
-        p = n ? std::string_view(base_.data() + at, n) : kNoText;
-        at += n;
-    }
+    std::vector<std::string> out;
+    out.reserve(pieces_.size());
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        out.emplace_back(whole(i));
+    return out;
 }
 
 void PageLines::appendLine(std::string_view text)
@@ -265,7 +176,6 @@ std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
 {
     if (text.empty())
         return 0;
-    std::size_t first = 0, last = 0, emptied = 0;
     const std::size_t lines = count();
     const std::size_t n = text.size();
     // Compared by length first, then (for a text of 4 to 8 bytes, like the closing line) as two
@@ -276,27 +186,34 @@ std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
         std::memcpy(&head, text.data(), 4);
         std::memcpy(&tail, text.data() + n - 4, 4);
     }
-    for (std::size_t i = 0; i < lines; ++i) {
-        const std::string_view p = pieces_[i];
+    auto matches = [&](std::string_view p) {
         if (p.size() != n)
+            return false;
+        if (!words)
+            return std::memcmp(p.data(), text.data(), n) == 0;
+        std::uint32_t a, b;
+        std::memcpy(&a, p.data(), 4);
+        std::memcpy(&b, p.data() + n - 4, 4);
+        return a == head && b == tail;
+    };
+    // The stretch from the first to the last such line is one change, recorded before it is made.
+    std::size_t first = 0;
+    while (first < lines && !matches(pieces_[first]))
+        ++first;
+    if (first == lines)
+        return 0;
+    std::size_t last = lines - 1;
+    while (!matches(pieces_[last]))
+        --last;
+    capture(first, last + 1 - first);
+    std::size_t emptied = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (!matches(pieces_[i]))
             continue;
-        if (words) {
-            std::uint32_t a, b;
-            std::memcpy(&a, p.data(), 4);
-            std::memcpy(&b, p.data() + n - 4, 4);
-            if (a != head || b != tail)
-                continue;
-        } else if (std::memcmp(p.data(), text.data(), n) != 0) {
-            continue;
-        }
         liveBytes_ -= pieces_[i].size();
         pieces_[i] = kNoText;
-        if (!emptied++)
-            first = i;
-        last = i;
+        ++emptied;
     }
-    if (!emptied)
-        return 0;
     packIfMostlyDead();
     notify(first, last + 1 - first, last + 1 - first);
     return emptied;
@@ -405,9 +322,11 @@ std::string PageLines::text() const
             *at++ = '\r';
             *at++ = '\n';
         }
-        if (!pieces_[i].empty()) {
-            std::memcpy(at, pieces_[i].data(), pieces_[i].size());
-            at += pieces_[i].size();
+        const Parts parts = pieceParts(i);
+        for (std::string_view part : {parts.front, parts.back}) {
+            if (!part.empty())
+                std::memcpy(at, part.data(), part.size());
+            at += part.size();
         }
     }
     return out;
@@ -474,8 +393,7 @@ void PageLines::setText(PageBuffer&& bytes)
     notify(0, old, pieces_.size());
 }
 
-void PageLines::replacePieces(std::size_t first, std::size_t removed,
-                              std::vector<std::string> replacement)
+void PageLines::replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement)
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
@@ -527,14 +445,25 @@ void PageLines::notify(std::size_t first, std::size_t removed, std::size_t inser
         l->piecesReplaced(first, removed, inserted);
 }
 
+void PageLines::notifyEdit(std::size_t piece, InPiece edit)
+{
+    if (captured_) {
+        captured_ = false;
+        recordCaptured(piece, 1, 1);
+    }
+    for (Listener* l : listeners_)
+        l->pieceEdited(piece, edit.at, edit.removed, edit.inserted);
+}
+
 // --- The history hooks ---------------------------------------------------------------------
 
 void PageLines::capture(std::size_t first, std::size_t removed)
 {
     if (!history_.recording())
         return;
-    capturedPieces_.assign(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                           pieces_.begin() + static_cast<std::ptrdiff_t>(first + removed));
+    capturedPieces_.clear();
+    for (std::size_t i = first; i < first + removed; ++i)
+        capturedPieces_.emplace_back(whole(i));
     captured_ = true;
 }
 
@@ -593,10 +522,14 @@ void PageLines::applyChange(PageChange& change)
     std::size_t removed = 0;
     std::vector<std::string> old = replaceRange(from, to, change.text, true, removed);
     const std::size_t inserted = change.text.size();
+    const InPiece edit{from.column, to.column - from.column, change.text[0].size()};
     change.breaks = inserted - 1;
     change.lastLength = change.text.back().size();
     change.text = std::move(old);
-    notify(from.line, removed, inserted);
+    if (removed == 1 && inserted == 1)
+        notifyEdit(from.line, edit);
+    else
+        notify(from.line, removed, inserted);
 }
 
 PagePlace PageLines::clampedPlace(PagePlace p) const
@@ -608,49 +541,16 @@ PagePlace PageLines::clampedPlace(PagePlace p) const
 
 std::vector<std::string> PageLines::copies(PagePlace from, PagePlace to) const
 {
+    std::string scratch;
     if (from.line == to.line)
-        return {std::string(pieces_[from.line].substr(from.column, to.column - from.column))};
+        return {std::string(pieceBytes(from.line, from.column, to.column, scratch))};
     std::vector<std::string> out;
     out.reserve(to.line - from.line + 1);
-    out.emplace_back(pieces_[from.line].substr(from.column));
+    out.emplace_back(whole(from.line).substr(from.column));
     for (std::size_t i = from.line + 1; i < to.line; ++i)
-        out.emplace_back(pieces_[i]);
-    out.emplace_back(pieces_[to.line].substr(0, to.column));
+        out.emplace_back(whole(i));
+    out.emplace_back(whole(to.line).substr(0, to.column));
     return out;
-}
-
-void PageLines::editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
-{
-    const std::string_view piece = pieces_[i];
-    const std::size_t n = piece.size() - (to - from) + bytes.size();
-    std::string_view result = kNoText;
-    if (n == 0) {
-        // nothing left of the piece
-    } else if (inHotLine(piece) && n <= hotLine_.capacity()) {
-        // The line being typed in: only the bytes after the edit move.
-        char* const d = hotLine_.data();
-        if (to < piece.size() && from + bytes.size() != to)
-            std::memmove(d + from + bytes.size(), d + to, piece.size() - to);
-        if (!bytes.empty())
-            std::memcpy(d + from, bytes.data(), bytes.size());
-        result = {d, n};
-    } else if (n < kLongLine) {
-        result = keepJoined(piece.substr(0, from), bytes, piece.substr(to));
-    } else {
-        // A long line moves into a buffer of its own, with room for what is typed next.
-        retireHotLine();
-        PageBuffer line(n + n / 2 + kLongLine);
-        char* at = line.data();
-        for (std::string_view part : {piece.substr(0, from), bytes, piece.substr(to)}) {
-            if (!part.empty())
-                std::memcpy(at, part.data(), part.size());
-            at += part.size();
-        }
-        hotLine_ = std::move(line);
-        result = {hotLine_.data(), n};
-    }
-    liveBytes_ = liveBytes_ - piece.size() + n;
-    pieces_[i] = result;
 }
 
 std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
@@ -666,8 +566,8 @@ std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, c
         packIfMostlyDead();
         return old;
     }
-    const std::string_view first = pieces_[from.line];
-    const std::string_view last = pieces_[to.line];
+    const std::string_view first = whole(from.line);
+    const std::string_view last = whole(to.line);
     if (inHotLine(first) || inHotLine(last))
         retireHotLine();  // what stays of them is kept where it is, as views into the buffer
     const std::string_view prefix = first.substr(0, from.column);
@@ -713,39 +613,19 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     if (to < from)
         std::swap(from, to);
     const std::size_t k = text.size();
-    const PagePlace end = k == 1 ? PagePlace{from.line, from.column + text[0].size()}
-                                 : PagePlace{from.line + k - 1, text.back().size()};
+    const PagePlace end =
+        k == 1 ? PagePlace{from.line, from.column + text[0].size()} : PagePlace{from.line + k - 1, text.back().size()};
     if (from == to && k == 1 && text[0].empty())
         return from;
 
     // A CR or LF, typed or brought together, is for the page's own rule of line breaks.
-    bool plain = std::none_of(text.begin(), text.end(), [](const std::string& line) {
-        return line.find_first_of("\r\n") != std::string::npos;
-    });
-    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size()
-        && pieces_[from.line][from.column - 1] == '\r' && pieces_[to.line][to.column] == '\n')
+    bool plain = std::none_of(text.begin(), text.end(),
+                              [](const std::string& line) { return line.find_first_of("\r\n") != std::string::npos; });
+    if (plain && k == 1 && text[0].empty() && from.column > 0 && to.column < pieces_[to.line].size() &&
+        byteAt(from.line, from.column - 1) == '\r' && byteAt(to.line, to.column) == '\n')
         plain = false;
-    if (!plain) {
-        // The text's own breaks, as loading reads them, tell where it ends.
-        std::vector<std::string> split;
-        for (std::size_t i = 0; i < k; ++i) {
-            std::vector<std::string> parts;
-            forEachPiece(text[i], [&](const char* start, std::size_t n) { parts.emplace_back(start, n); });
-            if (parts.empty())
-                parts.emplace_back();
-            if (i > 0 || split.empty())
-                split.emplace_back();
-            split.back().append(parts.front());
-            split.insert(split.end(), std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
-        }
-        const PagePlace splitEnd = split.size() == 1 ? PagePlace{from.line, from.column + split[0].size()}
-                                                     : PagePlace{from.line + split.size() - 1, split.back().size()};
-        std::vector<std::string> whole(text);
-        whole.front().insert(0, pieces_[from.line].substr(0, from.column));
-        whole.back().append(pieces_[to.line].substr(to.column));
-        replacePieces(from.line, to.line - from.line + 1, std::move(whole));
-        return clampedPlace(splitEnd);
-    }
+    if (!plain)
+        return replaceAcrossBreaks(from, to, text);
 
     const bool recording = history_.recording();
     std::size_t removed = 0;
@@ -759,8 +639,34 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
         change.typed = typed && from == to && k == 1;
         history_.record(std::move(change));
     }
-    notify(from.line, removed, k);
+    if (removed == 1 && k == 1)
+        notifyEdit(from.line, {from.column, to.column - from.column, text[0].size()});
+    else
+        notify(from.line, removed, k);
     return end;
+}
+
+PagePlace PageLines::replaceAcrossBreaks(PagePlace from, PagePlace to, const std::vector<std::string>& text)
+{
+    // The text's own breaks, as loading reads them, tell where it ends.
+    std::vector<std::string> split;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::vector<std::string> parts;
+        forEachPiece(text[i], [&](const char* start, std::size_t n) { parts.emplace_back(start, n); });
+        if (parts.empty())
+            parts.emplace_back();
+        if (i > 0 || split.empty())
+            split.emplace_back();
+        split.back().append(parts.front());
+        split.insert(split.end(), std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    }
+    const PagePlace splitEnd = split.size() == 1 ? PagePlace{from.line, from.column + split[0].size()}
+                                                 : PagePlace{from.line + split.size() - 1, split.back().size()};
+    std::vector<std::string> joined(text);
+    joined.front().insert(0, whole(from.line).substr(0, from.column));
+    joined.back().append(whole(to.line).substr(to.column));
+    replacePieces(from.line, to.line - from.line + 1, std::move(joined));
+    return clampedPlace(splitEnd);
 }
 
 void emptyClosingLines(PageLines& lines)

@@ -7,8 +7,9 @@
 // The pieces are views into storage of the page's own: a loaded file stays one buffer that its
 // pieces point into (no allocation per line), and edited pieces are copied into blocks beside it;
 // when most of the storage has become dead text it is packed into one buffer again. A long line
-// that is being typed in gets a buffer of its own with room to grow, so that a keystroke moves
-// only the bytes after it.
+// that is being typed in gets a buffer of its own with a gap in it where it is edited, so that
+// characters typed one after another cost the same in a line of any length: only the bytes
+// between the gap and the place of the next edit move.
 //
 // Every change is recorded in the page's history (EditHistory) as what it replaced, for undo and
 // redo; a new text or a clear starts the history afresh.
@@ -36,13 +37,22 @@ public:
     struct Listener {
         virtual ~Listener() = default;
         virtual void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) = 0;
+        // A change inside one piece: its bytes [at, at + removed) were replaced by `inserted`
+        // bytes. It is piecesReplaced(piece, 1, 1) to a listener that does not ask for more.
+        virtual void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted)
+        {
+            (void)at;
+            (void)removed;
+            (void)inserted;
+            piecesReplaced(piece, 1, 1);
+        }
     };
 
     PageLines();
 
     // Count, Read line, the open end.
     std::size_t count() const;
-    std::string readLine(std::size_t index) const;        // empty text for index >= count
+    std::string readLine(std::size_t index) const;  // empty text for index >= count
     std::string line(std::size_t index) const { return readLine(index); }
     bool openEnd() const;
 
@@ -73,9 +83,27 @@ public:
 
     // Pieces: what the code view shows as blocks.
     std::size_t pieceCount() const { return pieces_.size(); }
-    // A piece stays valid until the page lines next change.
-    std::string_view piece(std::size_t i) const { return pieces_[i]; }
+    std::size_t pieceSize(std::size_t i) const { return pieces_[i].size(); }
+    // A piece in one run of bytes; it stays valid until the page lines next change. For the line
+    // being typed in this closes its gap, moving the bytes after it: the code view reads that
+    // line by its parts or in stretches instead. (A worker that reads the page while the window paints closes the gap
+    // first.)
+    std::string_view piece(std::size_t i) const;
+    // The piece as the bytes before its gap and those after it (the second part is empty but for
+    // the line being typed in); reading them moves nothing.
+    struct Parts {
+        std::string_view front;
+        std::string_view back;
+        std::size_t size() const { return front.size() + back.size(); }
+    };
+    Parts pieceParts(std::size_t i) const;
+    // Bytes [from, to) of a piece in one run (clamped to the piece): a view into the piece, or,
+    // where they lie on both sides of the gap, a copy in `scratch`.
+    std::string_view pieceBytes(std::size_t i, std::size_t from, std::size_t to, std::string& scratch) const;
     std::vector<std::string> pieces() const;  // copies, for checks
+    // Closes the gap of the line being typed in. Until the page lines next change, reading them
+    // then moves nothing, so a worker thread may read them while this one only reads them too.
+    void closeGap() const { moveGap(hotSize_); }
 
     // The code view's edits: pieces [first, first + removed) become `replacement` (never leaving
     // the list without a piece; a replacement piece holding breaks becomes several pieces, split
@@ -107,6 +135,10 @@ public:
 
 private:
     void notify(std::size_t first, std::size_t removed, std::size_t inserted);
+    struct InPiece {
+        std::size_t at, removed, inserted;
+    };
+    void notifyEdit(std::size_t piece, InPiece edit);
     // The history hooks: capture() copies pieces [first, first + removed) before a change
     // replaces them, and the change's notification records what replaced them.
     void capture(std::size_t first, std::size_t removed);
@@ -116,6 +148,7 @@ private:
     // the replaced text when asked and the number of pieces it took.
     std::vector<std::string> replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
                                           bool keepOld, std::size_t& removed);
+    PagePlace replaceAcrossBreaks(PagePlace from, PagePlace to, const std::vector<std::string>& text);
     void editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
     void putBackEmptyRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs);
     std::vector<std::pair<std::size_t, std::size_t>> takeOutEmptyLines();
@@ -125,21 +158,33 @@ private:
     std::string_view keepJoined(std::string_view a, std::string_view b, std::string_view c = {});
     bool inHotLine(std::string_view piece) const;
     void retireHotLine();
+    void editHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
+    void makeHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
+    void copyOut(std::size_t i, std::size_t from, std::size_t to, char* out);
+    void releaseGap() const;
+    void moveGap(std::size_t to) const;
+    bool gapOpen(std::string_view piece) const { return hotGap_ != hotSize_ && inHotLine(piece); }
+    std::string_view whole(std::size_t i) const { return piece(i); }
+    char byteAt(std::size_t i, std::size_t at) const;
     std::string_view keep(std::string_view text);  // a copy of the text in the page's storage
     void dropStorage();
     void packIfMostlyDead();
     std::size_t splitInto(std::string_view bytes);  // gives the bytes before the first zero byte
 
     std::vector<std::string_view, PageAllocator<std::string_view>> pieces_;
-    PageBuffer base_;                             // the text of the last load, or the packed text
+    PageBuffer base_;                              // the text of the last load, or the packed text
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;
     std::size_t blockLeft_ = 0;
-    std::size_t storedBytes_ = 0;                 // bytes held in base_, the blocks and retired lines
-                                                  // (not the hot line: its room is there to be typed in)
-    std::size_t liveBytes_ = 0;                   // bytes of all pieces together
-    PageBuffer hotLine_;                          // the long line being typed in, with room to grow
-    std::vector<PageBuffer> retiredLines_;        // earlier such buffers, no longer changed in place
+    std::size_t storedBytes_ = 0;  // bytes held in base_, the blocks and retired lines
+                                   // (not the hot line: its room is there to be typed in)
+    std::size_t liveBytes_ = 0;    // bytes of all pieces together
+    // The long line being typed in: its bytes before the gap at the buffer's start, those after
+    // it at the buffer's end. The gap at the line's end is closed: the line is one run then.
+    mutable PageBuffer hotLine_;
+    std::size_t hotSize_ = 0;
+    mutable std::size_t hotGap_ = 0;
+    std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
     std::vector<Listener*> listeners_;
     const PageCodec* codec_;
 

@@ -1,7 +1,10 @@
 #include "core/page/PageMemory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace zentiro {
 
@@ -34,6 +37,20 @@ void releasePageMemory(void* memory, std::size_t bytes)
         std::free(memory);
     else
         ::munmap(memory, bytes);
+}
+
+std::size_t PageBuffer::release(std::size_t offset, std::size_t length)
+{
+    if (capacity_ < kLarge || offset >= capacity_)
+        return 0;
+    length = std::min(length, capacity_ - offset);
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(data_ + offset);
+    const std::uintptr_t begin = (from + page - 1) / page * page;
+    const std::uintptr_t end = (from + length) / page * page;
+    if (end <= begin || ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) != 0)
+        return 0;
+    return end - begin;
 }
 
 }  // namespace zentiro

@@ -19,11 +19,15 @@ struct PageAllocator {
     using value_type = T;
     PageAllocator() = default;
     template <typename U>
-    PageAllocator(const PageAllocator<U>&) {}
+    PageAllocator(const PageAllocator<U>&)
+    {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocatePageMemory(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { releasePageMemory(p, n * sizeof(T)); }
     template <typename U>
-    bool operator==(const PageAllocator<U>&) const { return true; }
+    bool operator==(const PageAllocator<U>&) const
+    {
+        return true;
+    }
 };
 
 // A byte buffer: room for `capacity` bytes, of which the first size() are the buffer's; not
@@ -32,9 +36,10 @@ class PageBuffer {
 public:
     PageBuffer() = default;
     explicit PageBuffer(std::size_t capacity)
-        : data_(capacity ? static_cast<char*>(allocatePageMemory(capacity)) : nullptr), capacity_(capacity), size_(capacity)
-    {
-    }
+        : data_(capacity ? static_cast<char*>(allocatePageMemory(capacity)) : nullptr),
+          capacity_(capacity),
+          size_(capacity)
+    {}
     PageBuffer(PageBuffer&& other) noexcept { swap(other); }
     PageBuffer& operator=(PageBuffer&& other) noexcept
     {
@@ -51,6 +56,10 @@ public:
     std::size_t size() const { return size_; }
     std::size_t capacity() const { return capacity_; }
     void setSize(std::size_t size) { size_ = size < capacity_ ? size : capacity_; }
+    // The bytes [offset, offset + length) are dead for good: the whole pages among them go back
+    // to the system, for a buffer large enough to have pages of its own (they read as zeros
+    // afterwards). Gives the bytes that went back.
+    std::size_t release(std::size_t offset, std::size_t length);
 
 private:
     void swap(PageBuffer& other) noexcept

@@ -49,7 +49,7 @@ std::size_t processLimitsLeave()
         return kUnknown;
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::size_t left = kUnknown;
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         left = std::min(left, minus(static_cast<std::size_t>(limit.rlim_cur), pages * page));
     if (::getrlimit(RLIMIT_DATA, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)

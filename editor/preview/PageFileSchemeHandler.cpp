@@ -14,8 +14,10 @@
 
 namespace zentiro::preview {
 
-bool registerPageFileScheme() {
-    if (!QWebEngineUrlScheme::schemeByName(kPageFileScheme).name().isEmpty()) return true;
+bool registerPageFileScheme()
+{
+    if (!QWebEngineUrlScheme::schemeByName(kPageFileScheme).name().isEmpty())
+        return true;
     QWebEngineUrlScheme scheme(kPageFileScheme);
     // Path syntax like file:, so that names relative to a page resolve against its folder.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
@@ -28,7 +30,8 @@ bool registerPageFileScheme() {
     return !QWebEngineUrlScheme::schemeByName(kPageFileScheme).name().isEmpty();
 }
 
-QUrl pageFileUrl(const QString& absolutePath) {
+QUrl pageFileUrl(const QString& absolutePath)
+{
     QUrl url;
     url.setScheme(QString::fromLatin1(kPageFileScheme));
     url.setPath(absolutePath);
@@ -36,34 +39,42 @@ QUrl pageFileUrl(const QString& absolutePath) {
 }
 
 QByteArray pageFileContentType(const QString& fileName, const QByteArray& firstBytes, bool isPage,
-                               const QByteArray& readIn) {
+                               const QByteArray& readIn)
+{
     static const QMimeDatabase mimeTypes;
     QByteArray name = QByteArrayLiteral("text/html");
     if (!isPage) {
         const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
         name = type.isValid() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
     }
-    if (name != "text/html" && name != "text/plain") return name;
-    if (!readIn.isEmpty()) return name + "; charset=" + readIn;
+    if (name != "text/html" && name != "text/plain")
+        return name;
+    if (!readIn.isEmpty())
+        return name + "; charset=" + readIn;
     std::string charset = declaredCharset(std::string_view(firstBytes.constData(), firstBytes.size()));
     if (name == "text/plain" && !firstBytes.startsWith("\xEF\xBB\xBF") && !firstBytes.startsWith("\xFF\xFE") &&
         !firstBytes.startsWith("\xFE\xFF"))
         charset.clear();  // a meta tag means nothing in plain text; only a byte-order mark does
-    if (charset.empty()) charset = "windows-1251";
+    if (charset.empty())
+        charset = "windows-1251";
     return name + "; charset=" + QByteArray::fromStdString(charset);
 }
 
-void PageFileSchemeHandler::setPage(const QString& absolutePath, const QByteArray& charset) {
+void PageFileSchemeHandler::setPage(const QString& absolutePath, const QByteArray& charset)
+{
     scope_ = PreviewScope::forPage(QFile::encodeName(absolutePath).toStdString());
     pageCharset_ = charset;
 }
 
-std::optional<PreviewScope::File> PageFileSchemeHandler::fileFor(const QUrl& url) const {
-    if (url.scheme() != QLatin1String(kPageFileScheme) || !url.host().isEmpty()) return std::nullopt;
+std::optional<PreviewScope::File> PageFileSchemeHandler::fileFor(const QUrl& url) const
+{
+    if (url.scheme() != QLatin1String(kPageFileScheme) || !url.host().isEmpty())
+        return std::nullopt;
     return scope_.fileFor(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString());
 }
 
-void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
     if (job->requestMethod() != "GET") {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
@@ -78,7 +89,8 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const int fd = ::open(served->path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
@@ -95,7 +107,8 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->reply(pageFileContentType(name, file->peek(kCharsetPrescanBytes), served->isPage, charset), file);
 }
 
-void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
+void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
     info.block(info.requestUrl().scheme() != QLatin1String(kPageFileScheme));
 }
 

@@ -28,8 +28,10 @@ namespace {
 // The engine draws with OpenGL contexts that share with one global context, which the application
 // makes at start only when asked to beforehand. The editor starts without the engine and draws
 // nothing with OpenGL before it, so the context is made here, before the engine starts.
-void ensureSharedGraphicsContext() {
-    if (qt_gl_global_share_context()) return;
+void ensureSharedGraphicsContext()
+{
+    if (qt_gl_global_share_context())
+        return;
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
@@ -39,15 +41,18 @@ void ensureSharedGraphicsContext() {
 // The switches the engine reads when it starts, for what its settings cannot turn off: no host
 // name is ever looked up, so that no connection is made to any host (a preconnect or a relay
 // server for WebRTC goes past the request interceptor), and WebRTC sends no UDP at all.
-void addOfflineSwitches() {
+void addOfflineSwitches()
+{
     static bool added = false;
-    if (added) return;
+    if (added)
+        return;
     added = true;
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char* flag : {"--host-resolver-rules=\"MAP * ~NOTFOUND\"",
-                             "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
-                             "--disable-reading-from-canvas"}) {
-        if (!flags.isEmpty()) flags += ' ';
+    for (const char* flag :
+         {"--host-resolver-rules=\"MAP * ~NOTFOUND\"", "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+          "--disable-reading-from-canvas"}) {
+        if (!flags.isEmpty())
+            flags += ' ';
         flags += flag;
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
@@ -58,10 +63,12 @@ void addOfflineSwitches() {
 class PreviewPage final : public QWebEnginePage {
 public:
     PreviewPage(QWebEngineProfile* profile, PageFileSchemeHandler* files, QObject* parent)
-        : QWebEnginePage(profile, parent), files_(files) {}
+        : QWebEnginePage(profile, parent), files_(files)
+    {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
         if (url.scheme() == QLatin1String("about"))  // a frame's empty document
             return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
         return files_->fileFor(url).has_value();
@@ -75,7 +82,8 @@ private:
 
 class PreviewView final : public QWebEngineView, public PreviewPane {
 public:
-    explicit PreviewView(QWidget* parent) : QWebEngineView(parent) {
+    explicit PreviewView(QWidget* parent) : QWebEngineView(parent)
+    {
         setObjectName(QStringLiteral("WebBrowser1"));
         // A profile without a storage name is off the record: no cookies, cache or history on disk.
         profile_ = new QWebEngineProfile(this);
@@ -108,22 +116,26 @@ public:
         });
     }
 
-    ~PreviewView() override {
+    ~PreviewView() override
+    {
         // The page has to go before its profile, which is also our child.
         delete page_;
     }
 
     QWidget* widget() override { return this; }
 
-    bool navigate(const QString& path, QString* error, const QByteArray& charset) override {
+    bool navigate(const QString& path, QString* error, const QByteArray& charset) override
+    {
         if (path.isEmpty()) {
-            if (error) *error = QStringLiteral("Cannot navigate to an empty file name");
+            if (error)
+                *error = QStringLiteral("Cannot navigate to an empty file name");
             return false;
         }
         const QString absolute = QFileInfo(path).absoluteFilePath();
         const QUrl url = pageFileUrl(absolute);
         if (!url.isValid()) {
-            if (error) *error = url.errorString();
+            if (error)
+                *error = url.errorString();
             return false;
         }
         files_->setPage(absolute, charset);
@@ -136,16 +148,20 @@ public:
         return true;
     }
 
-    void runScript(const QString& script, std::function<void(const QVariant&)> done) override {
+    void runScript(const QString& script, std::function<void(const QVariant&)> done) override
+    {
         page_->runJavaScript(script, [done = std::move(done)](const QVariant& result) {
-            if (done) done(result);
+            if (done)
+                done(result);
         });
     }
 
 protected:
-    void showEvent(QShowEvent* event) override {
+    void showEvent(QShowEvent* event) override
+    {
         QWebEngineView::showEvent(event);
-        if (holding_) page_->setVisible(false);
+        if (holding_)
+            page_->setVisible(false);
     }
 
 private:
@@ -159,7 +175,8 @@ private:
 }  // namespace zentiro::preview
 
 // The one entry point the editor looks up; the number changes with the PreviewPane interface.
-extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget* parent, QString* error) {
+extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget* parent, QString* error)
+{
     // The engine's sandbox cannot run as root; anyone else keeps it. The variable is read when the
     // engine starts, which is below.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -167,7 +184,8 @@ extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget*
     zentiro::preview::ensureSharedGraphicsContext();
     zentiro::preview::addOfflineSwitches();
     if (!zentiro::preview::registerPageFileScheme()) {
-        if (error) *error = QStringLiteral("The web engine started before the page scheme was registered");
+        if (error)
+            *error = QStringLiteral("The web engine started before the page scheme was registered");
         return nullptr;
     }
     return new zentiro::preview::PreviewView(parent);

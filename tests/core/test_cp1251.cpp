@@ -39,10 +39,9 @@ TEST(Cp1251, KnownCharacters)
         char16_t ch;
     };
     const Case cases[] = {
-        {0x41, u'A'},     {0x7F, 0x007F},   {0x80, u'Ђ'},     {0x88, u'€'},   {0x98, 0x0098},
-        {0x99, u'™'},     {0xA0, 0x00A0},   {0xA8, u'Ё'},     {0xB8, u'ё'},   {0xB9, u'№'},
-        {0xC0, u'А'},     {0xDF, u'Я'},     {0xE0, u'а'},     {0xFF, u'я'},   {0xA5, u'Ґ'},
-        {0xB4, u'ґ'},     {0x96, u'–'},     {0x97, u'—'},     {0xAB, u'«'},   {0xBB, u'»'},
+        {0x41, u'A'}, {0x7F, 0x007F}, {0x80, u'Ђ'}, {0x88, u'€'}, {0x98, 0x0098}, {0x99, u'™'}, {0xA0, 0x00A0},
+        {0xA8, u'Ё'}, {0xB8, u'ё'},   {0xB9, u'№'}, {0xC0, u'А'}, {0xDF, u'Я'},   {0xE0, u'а'}, {0xFF, u'я'},
+        {0xA5, u'Ґ'}, {0xB4, u'ґ'},   {0x96, u'–'}, {0x97, u'—'}, {0xAB, u'«'},   {0xBB, u'»'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cp1251ToUnicode(c.byte), c.ch) << int(c.byte);
@@ -75,7 +74,9 @@ TEST(Cp1251, EncodeWritesReferencesForCharactersOutsideTheCodePage)
         {u"", ""},
         {u"<HTML>", "<HTML>"},
         {u"Привет, мир!", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!"},
-        {u"a€b", "a\x88" "b"},
+        {u"a€b",
+         "a\x88"
+         "b"},
         {u"日", "&#26085;"},
         {u"Привет 日本", "\xCF\xF0\xE8\xE2\xE5\xF2 &#26085;&#26412;"},
         {u"\u0081", "&#129;"},

@@ -39,7 +39,10 @@ public:
         change.typed = typed;
         history.record(std::move(change));
     }
-    void type(std::size_t line, std::size_t column, const std::string& ch) { replace({line, column}, {line, column}, {ch}, true); }
+    void type(std::size_t line, std::size_t column, const std::string& ch)
+    {
+        replace({line, column}, {line, column}, {ch}, true);
+    }
 
     void applyChange(PageChange& change) override
     {
@@ -98,64 +101,64 @@ TEST_P(TypedCharacters, JoinWhileTheyFollowOneAnother)
     EXPECT_EQ(page.text(), "ab|cd");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EditHistory, TypedCharacters,
-    testing::Values(
-        TypingCase{"one after another on a line",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       p.type(0, 3, "y");
-                       p.type(0, 4, "z");
-                   },
-                   {"ab|cd"}},
-        TypingCase{"with a gap between",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       p.type(0, 0, "y");
-                   },
-                   {"abx|cd", "ab|cd"}},
-        TypingCase{"on another line",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       p.type(1, 0, "y");
-                   },
-                   {"abx|cd", "ab|cd"}},
-        TypingCase{"a paste between",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       p.replace({0, 3}, {0, 3}, {"P"});
-                       p.type(0, 4, "y");
-                   },
-                   {"abxP|cd", "abx|cd", "ab|cd"}},
-        TypingCase{"a deletion between",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       p.replace({0, 2}, {0, 3}, {""});
-                       p.type(0, 2, "y");
-                   },
-                   {"ab|cd", "abx|cd", "ab|cd"}},
-        TypingCase{"a command between",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       { const EditHistory::Step command(p.history); }
-                       p.type(0, 3, "y");
-                   },
-                   {"abx|cd", "ab|cd"}},
-        TypingCase{"after an undo and a redo",
-                   [](SmallPage& p) {
-                       p.type(0, 2, "x");
-                       p.history.undo(p);
-                       p.history.redo(p);
-                       p.type(0, 3, "y");
-                   },
-                   {"abx|cd", "ab|cd"}}),
-    [](const testing::TestParamInfo<TypingCase>& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EditHistory, TypedCharacters,
+                         testing::Values(TypingCase{"one after another on a line",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        p.type(0, 3, "y");
+                                                        p.type(0, 4, "z");
+                                                    },
+                                                    {"ab|cd"}},
+                                         TypingCase{"with a gap between",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        p.type(0, 0, "y");
+                                                    },
+                                                    {"abx|cd", "ab|cd"}},
+                                         TypingCase{"on another line",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        p.type(1, 0, "y");
+                                                    },
+                                                    {"abx|cd", "ab|cd"}},
+                                         TypingCase{"a paste between",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        p.replace({0, 3}, {0, 3}, {"P"});
+                                                        p.type(0, 4, "y");
+                                                    },
+                                                    {"abxP|cd", "abx|cd", "ab|cd"}},
+                                         TypingCase{"a deletion between",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        p.replace({0, 2}, {0, 3}, {""});
+                                                        p.type(0, 2, "y");
+                                                    },
+                                                    {"ab|cd", "abx|cd", "ab|cd"}},
+                                         TypingCase{"a command between",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        {
+                                                            const EditHistory::Step command(p.history);
+                                                        }
+                                                        p.type(0, 3, "y");
+                                                    },
+                                                    {"abx|cd", "ab|cd"}},
+                                         TypingCase{"after an undo and a redo",
+                                                    [](SmallPage& p) {
+                                                        p.type(0, 2, "x");
+                                                        p.history.undo(p);
+                                                        p.history.redo(p);
+                                                        p.type(0, 3, "y");
+                                                    },
+                                                    {"abx|cd", "ab|cd"}}),
+                         [](const testing::TestParamInfo<TypingCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(EditHistory, UndoAndRedoSayWhereTheChangeNowStands)
 {
@@ -259,8 +262,7 @@ TEST_P(Limits, DropTheOldestStepsFirst)
     EXPECT_EQ(undoAll(page).size(), kept);
     for (std::size_t i = 0; i < c.steps; ++i)
         EXPECT_EQ(page.pieces[i].empty(), i < c.steps - kept) << i;
-    while (page.history.redo(page)) {
-    }
+    while (page.history.redo(page)) {}
     for (const std::string& piece : page.pieces)
         EXPECT_TRUE(piece.empty());
 }

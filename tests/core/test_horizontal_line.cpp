@@ -21,8 +21,11 @@ TEST(HorizontalLine, LinesByteForByte)
         {{"Red", 5, 80, 1}, "<Br><Br>", "<HR Color=\"Red\" Size=5 Width=80 </HR>", 8, 37},
         {{"", 2, 100, 3}, "<Br><Br><Br><Br>", "<HR Color=\"\" Size=2 Width=100 </HR>", 16, 35},
         {{"Navy", 3, -5, -1}, "", "<HR Color=\"Navy\" Size=3 Width=-5 </HR>", 0, 38},
-        {{"red ", -2147483647 - 1, 2147483647, 2}, "<Br><Br><Br>",
-         "<HR Color=\"red \" Size=-2147483648 Width=2147483647 </HR>", 12, 56},
+        {{"red ", -2147483647 - 1, 2147483647, 2},
+         "<Br><Br><Br>",
+         "<HR Color=\"red \" Size=-2147483648 Width=2147483647 </HR>",
+         12,
+         56},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines = horizontalLineOutput(c.in);

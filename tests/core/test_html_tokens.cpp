@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,13 @@
 #include "core/page/HtmlTokens.h"
 
 using namespace zentiro;
+
+namespace zentiro {
+void PrintTo(const HtmlStop& stop, std::ostream* os)
+{
+    *os << "{" << stop.at << ", state " << static_cast<int>(stop.state) << "}";
+}
+}  // namespace zentiro
 
 namespace {
 
@@ -47,8 +55,7 @@ const Case kCases[] = {
     // What the dialogs themselves write.
     {u"<H1 Align=Left>    <A Href=\"index.htm\"> Главная     </A></H1>", S::Text,
      "ttt.aaaaa.vvvvt....tt.aaaa.vvvvvvvvvvvt.............ttttttttt", S::Text},
-    {u"<HR Color=\"Black\" Size=0 Width=0 </HR>", S::Text,
-     "ttt.aaaaa.vvvvvvv.aaaa.v.aaaaa.v.ttttt", S::Text},
+    {u"<HR Color=\"Black\" Size=0 Width=0 </HR>", S::Text, "ttt.aaaaa.vvvvvvv.aaaa.v.aaaaa.v.ttttt", S::Text},
     {u"<Tr><Th> <Font Color=\"Red\"> <Size=\"3\"> Привет </Font> </Tr></Th>", S::Text,
      "tttttttt.ttttt.aaaaa.vvvvvt.ttttt.vvvt........ttttttt.tttttttttt", S::Text},
     {u"<Marquee Direction=Right><Img Src=\"C:\\Pic\\a.gif\"></Marquee>", S::Text,
@@ -140,6 +147,116 @@ TEST(HtmlTokens, ControlAndHighBytesAreText)
     std::vector<HtmlSpan> spans;
     EXPECT_EQ(htmlTokens(std::string_view(all), HtmlState::Text, &spans), HtmlState::Text);
     EXPECT_TRUE(spans.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A line read in parts, each taken up at the stop the one before it gave: `step` bytes at a time,
+// each part given only its window of the line (the line's end, or kHtmlLookahead past the part).
+std::string readInParts(const std::string& line, HtmlState start, std::size_t step, bool colours, HtmlState& end)
+{
+    std::vector<HtmlSpan> spans;
+    HtmlStop stop{0, start};
+    while (stop.at < line.size()) {
+        const std::size_t until = stop.at + step;
+        const std::size_t windowEnd = std::min(line.size(), until + kHtmlLookahead);
+        const std::string_view window = std::string_view(line).substr(stop.at, windowEnd - stop.at);
+        std::vector<HtmlSpan> part;
+        const HtmlStop next = readHtml(window, stop.at, windowEnd == line.size(), stop, until, &part);
+        EXPECT_GE(next.at, std::min(until, line.size()));
+        EXPECT_LE(next.at, until + kHtmlLookahead);
+        if (!colours) {
+            // Read without colours, a part stops where the reading with colours stops.
+            EXPECT_EQ(readHtml(window, stop.at, windowEnd == line.size(), stop, until, nullptr), next);
+        }
+        spans.insert(spans.end(), part.begin(), part.end());
+        stop = next;
+    }
+    end = line.empty() ? start : stop.state;
+    std::u16string wide(line.begin(), line.end());  // the mask counts characters: bytes here
+    for (char16_t& c : wide)
+        c = static_cast<unsigned char>(c);
+    return mask(wide, spans);
+}
+
+TEST(HtmlTokens, ALineReadInPartsReadsAsAWholeLine)
+{
+    for (const Case& c : kCases) {
+        const std::string bytes = encodeCp1251(std::u16string_view(c.line));
+        SCOPED_TRACE(bytes);
+        for (std::size_t step = 1; step <= bytes.size() + 1; ++step) {
+            for (const bool colours : {true, false}) {
+                HtmlState end{};
+                EXPECT_EQ(readInParts(bytes, c.start, step, colours, end), c.mask) << "step " << step;
+                EXPECT_EQ(end, c.end) << "step " << step;
+            }
+        }
+    }
+}
+
+TEST(HtmlTokens, AVeryLongLineReadInPartsReadsAsAWholeLine)
+{
+    // Names, values, comments and references running over the places where the parts meet.
+    const std::string samples[] = {
+        "<Font Size=\"3\"> <Font Color=\"Red\"> &amp; &#26085; ",
+        "<A Href=a&lt;b>x</A> <",
+        std::string(300, 'n'),
+        "=",
+        std::string(200, 'v'),
+        "> ",
+        "<!-- ",
+        std::string(500, '-'),
+        " --> <Img Src='",
+        std::string(400, 'q'),
+        "'> ",
+        "<",
+        std::string(700, 'T'),
+        " x=\"&quot;",
+        std::string(100, '&'),
+        "\"> ",
+    };
+    std::string line;
+    for (int i = 0; line.size() < 200000; ++i)
+        line += samples[i % std::size(samples)];
+    std::vector<HtmlSpan> spans;
+    const HtmlState whole = htmlTokens(std::string_view(line), HtmlState::Text, &spans);
+    std::u16string wide(line.begin(), line.end());
+    const std::string expected = mask(wide, spans);
+    for (const std::size_t step : {1u, 7u, 64u, 333u, 4096u}) {
+        HtmlState end{};
+        EXPECT_EQ(readInParts(line, HtmlState::Text, step, true, end), expected) << "step " << step;
+        EXPECT_EQ(end, whole);
+    }
+}
+
+struct StopCase {
+    const char* line;
+    std::size_t until;
+    HtmlStop stop;
+};
+
+TEST(HtmlTokens, StopsInsideANameOrAValueOrAReference)
+{
+    using S = HtmlState;
+    const StopCase cases[] = {
+        {"<Font Color=Red>", 3, {3, S::TagName}},          // inside the tag's name
+        {"<Font Color=Red>", 8, {8, S::Tag}},              // inside an attribute's name
+        {"<Font Color=Red>", 12, {12, S::Value}},          // after "="
+        {"<Font Color=Red>", 14, {14, S::UnquotedValue}},  // inside the value
+        {"<A Href=\"x\"", 10, {10, S::DoubleQuoted}},
+        {"a &amp; b", 4, {7, S::Text}},      // a reference is read whole
+        {"<!-- x --> y", 8, {10, S::Text}},  // and so is a comment's end
+        {"<!-- x --> y", 6, {6, S::Comment}},
+        {"</B>", 1, {2, S::TagName}},   // "</" is read whole
+        {"<Font", 5, {5, S::Tag}},      // the line's end ends the name
+        {"<A Href=x", 9, {9, S::Tag}},  // and the value
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(readHtml(c.line, 0, true, {0, S::Text}, c.until, nullptr), c.stop);
+    }
 }
 
 }  // namespace

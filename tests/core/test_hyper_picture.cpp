@@ -9,7 +9,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 TEST(HyperPicture, LinesByteForByte)
 {
@@ -33,12 +36,16 @@ TEST(HyperPicture, LinesByteForByte)
          w(u"<H1 Align=Right> <Marquee Direction=Left> <A Href=\"...\\Странички\\Picture\\Фото 1.Jpg\"> "
            u"<Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </Marquee> </A> </H1>"),
          155},
-        {{"", "", Alignment::Left, Movement::StandStill}, "<H1 Align=Left>  <A Href=\"\"> <Img Src=\"\">  </A> </H1>", 53},
+        {{"", "", Alignment::Left, Movement::StandStill},
+         "<H1 Align=Left>  <A Href=\"\"> <Img Src=\"\">  </A> </H1>",
+         53},
         // The address goes into the link, the path into the picture; blanks and quotes stay as typed.
-        {{"P", "A", Alignment::Left, Movement::StandStill}, "<H1 Align=Left>  <A Href=\"A\"> <Img Src=\"P\">  </A> </H1>",
+        {{"P", "A", Alignment::Left, Movement::StandStill},
+         "<H1 Align=Left>  <A Href=\"A\"> <Img Src=\"P\">  </A> </H1>",
          55},
         {{" p\" ", "<a>", Alignment::Center, Movement::StandStill},
-         "<H1 Align=Center>  <A Href=\"<a>\"> <Img Src=\" p\" \">  </A> </H1>", 62},
+         "<H1 Align=Center>  <A Href=\"<a>\"> <Img Src=\" p\" \">  </A> </H1>",
+         62},
     };
     for (const Case& c : cases) {
         const std::string line = hyperPictureLine(c.in);

@@ -11,7 +11,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 struct HypertextCase {
     const char* name;
@@ -20,7 +23,10 @@ struct HypertextCase {
     std::size_t linkLineLength;
 };
 
-void PrintTo(const HypertextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HypertextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HypertextOutputTable : public ::testing::TestWithParam<HypertextCase> {};
 
@@ -36,10 +42,13 @@ std::vector<HypertextCase> cases()
 {
     const auto still = Movement::StandStill;
     return {
-        {"StartState", {w(u"Главная"), "index.htm", "Black", Alignment::Left, still, false, false, 1, 0},
-         {"<Font Size=1>", "<Font Color=\"Black\">", w(u"<Br> <H1 Align=Left>    <A Href=\"index.htm\"> Главная     </A></H1>")},
+        {"StartState",
+         {w(u"Главная"), "index.htm", "Black", Alignment::Left, still, false, false, 1, 0},
+         {"<Font Size=1>", "<Font Color=\"Black\">",
+          w(u"<Br> <H1 Align=Left>    <A Href=\"index.htm\"> Главная     </A></H1>")},
          66},
-        {"CentreBoldItalic", {w(u"Почта"), "contacts.htm", "Red", Alignment::Center, still, true, true, 3, 1},
+        {"CentreBoldItalic",
+         {w(u"Почта"), "contacts.htm", "Red", Alignment::Center, still, true, true, 3, 1},
          {"<Font Size=3>", "<Font Color=\"Red\">",
           w(u"<Br><Br> <H1 Align=Center> <Strong><Em> <A Href=\"contacts.htm\"> Почта </Strong></Em>  </A></H1>")},
          95},
@@ -53,11 +62,16 @@ std::vector<HypertextCase> cases()
          {"<Font Size=1>", "<Font Color=\"\">",
           w(u" <Marquee Direction=Left>    <A Href=\"page2.htm\"> Далее    </Marquee> </A></H1>")},
          79},
-        {"EmptyLinkText", {"", "x.htm", "Black", Alignment::Left, still, false, false, 1, 0},
-         {"<Font Size=1>", "<Font Color=\"Black\">", "<Br> <H1 Align=Left>    <A Href=\"x.htm\">      </A></H1>"}, 55},
-        {"EmptyAddress", {"T", "", "Black", Alignment::Left, still, false, false, 1, 0},
-         {"<Font Size=1>", "<Font Color=\"Black\">", "<Br> <H1 Align=Left>    <A Href=\"\"> T     </A></H1>"}, 51},
-        {"SizeAndCountTypedPastTheLimits", {"a", "b", "Black", Alignment::Left, still, false, false, 100, 13},
+        {"EmptyLinkText",
+         {"", "x.htm", "Black", Alignment::Left, still, false, false, 1, 0},
+         {"<Font Size=1>", "<Font Color=\"Black\">", "<Br> <H1 Align=Left>    <A Href=\"x.htm\">      </A></H1>"},
+         55},
+        {"EmptyAddress",
+         {"T", "", "Black", Alignment::Left, still, false, false, 1, 0},
+         {"<Font Size=1>", "<Font Color=\"Black\">", "<Br> <H1 Align=Left>    <A Href=\"\"> T     </A></H1>"},
+         51},
+        {"SizeAndCountTypedPastTheLimits",
+         {"a", "b", "Black", Alignment::Left, still, false, false, 100, 13},
          {"<Font Size=100>", "<Font Color=\"Black\">",
           "<Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br> <H1 Align=Left>    <A Href=\"b\"> a     </A></H1>"},
          104},

@@ -10,6 +10,7 @@
 #include "core/page/Cp1251.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
+#include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;
@@ -86,8 +87,9 @@ TEST(Utf8Codec, CharacterStartsAreFoundFromAnyByte)
 
 TEST(Utf8Codec, EncodesEverythingButTheZeroCharacterAndLoneSurrogates)
 {
-    EXPECT_EQ(utf8Codec().encode(u"Привет, 日本 😀"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-                                                   "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8Codec().encode(u"Привет, 日本 😀"),
+              "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+              "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
     EXPECT_EQ(utf8Codec().encode(u"...\\Странички\\Picture\\Мини фото 1.Jpg"),
               "...\\\xD0\xA1\xD1\x82\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x87\xD0\xBA\xD0\xB8\\Picture\\"
               "\xD0\x9C\xD0\xB8\xD0\xBD\xD0\xB8 \xD1\x84\xD0\xBE\xD1\x82\xD0\xBE 1.Jpg");
@@ -135,7 +137,9 @@ TEST(SingleByteCodec, ReadsAndWritesByItsTable)
 TEST(LineCharacters, ColumnsCountCharactersTabsAndWideCharacters)
 {
     const PageCodec& u = utf8Codec();
-    const std::string line = "\xD0\x96\t\xE6\x97\xA5" "a\x80";  // Ж, tab, 日 (wide), a, invalid
+    const std::string line =
+        "\xD0\x96\t\xE6\x97\xA5"
+        "a\x80";  // Ж, tab, 日 (wide), a, invalid
     EXPECT_EQ(columnsTo(u, line, 0), 0u);
     EXPECT_EQ(columnsTo(u, line, 2), 1u);
     EXPECT_EQ(columnsTo(u, line, 3), 8u);
@@ -143,14 +147,20 @@ TEST(LineCharacters, ColumnsCountCharactersTabsAndWideCharacters)
     EXPECT_EQ(lineColumns(u, line), 12u);
     EXPECT_EQ(columnsTo(u, line, 6, 3), 2u);
     // The nearest start to a point: left of a character's middle is its start.
-    EXPECT_EQ(startAtPoint(u, line, 0.4, 1), 0u);
-    EXPECT_EQ(startAtPoint(u, line, 0.6, 1), 2u);
-    EXPECT_EQ(startAtPoint(u, line, 8.9, 1), 3u);
-    EXPECT_EQ(startAtPoint(u, line, 9.1, 1), 6u);
-    EXPECT_EQ(startAtPoint(u, line, 99, 1), line.size());
+    PageLines page;
+    page.setCodec(u);
+    page.setText(line);
+    PageColumns columns(page);
+    EXPECT_EQ(columns.startAtPoint(0, 0.4, 1), 0u);
+    EXPECT_EQ(columns.startAtPoint(0, 0.6, 1), 2u);
+    EXPECT_EQ(columns.startAtPoint(0, 8.9, 1), 3u);
+    EXPECT_EQ(columns.startAtPoint(0, 9.1, 1), 6u);
+    EXPECT_EQ(columns.startAtPoint(0, 99, 1), line.size());
     // In Windows-1251 a byte is a column, as always.
     EXPECT_EQ(lineColumns(cp1251Codec(), "\xC4\xE0\t!"), 9u);
-    EXPECT_EQ(startAtPoint(cp1251Codec(), "\xC4\xE0", 1.6, 1), 2u);
+    page.setCodec(cp1251Codec());
+    page.setText("\xC4\xE0");
+    EXPECT_EQ(columns.startAtPoint(0, 1.6, 1), 2u);
     EXPECT_EQ(characterColumns(U'Ж'), 1u);
     EXPECT_EQ(characterColumns(U'가'), 2u);
     EXPECT_EQ(characterColumns(U'😀'), 2u);
@@ -174,7 +184,7 @@ TEST(LineCharacters, ColumnsAreTheSameByEveryWayOfCounting)
 {
     // Lines of bytes that make every kind of character and of invalid character, against the walk
     // character by character.
-    const unsigned char alphabet[] = {'a', '<', '\t', 0x80, 0x96, 0xBF, 0xC0, 0xC2, 0xD0, 0xD1, 0xDF,
+    const unsigned char alphabet[] = {'a',  '<',  '\t', 0x80, 0x96, 0xBF, 0xC0, 0xC2, 0xD0, 0xD1, 0xDF,
                                       0xE0, 0xE6, 0xED, 0x97, 0xA5, 0xF0, 0x9F, 0xF4, 0xF5, 0xFF};
     unsigned seed = 12345;
     for (int n = 0; n < 20000; ++n) {

@@ -62,56 +62,113 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OperationCase{"append at a closed end", "a\r\n", [](PageLines& p) { p.appendLine("b"); }, "a\r\nb\r\n", {1, 0}},
         OperationCase{"append at an open end", "a", [](PageLines& p) { p.appendLine("b"); }, "a\r\nb", {0, 1}},
-        OperationCase{"append of a text holding CR LF", "a\r\n", [](PageLines& p) { p.appendLine("b\r\nc"); },
-                      "a\r\nb\r\nc\r\n", {1, 0}},
-        OperationCase{"a dialog's lines, one step", "<HTML>\r\n",
+        OperationCase{"append of a text holding CR LF",
+                      "a\r\n",
+                      [](PageLines& p) { p.appendLine("b\r\nc"); },
+                      "a\r\nb\r\nc\r\n",
+                      {1, 0}},
+        OperationCase{"a dialog's lines, one step",
+                      "<HTML>\r\n",
                       [](PageLines& p) {
                           const EditHistory::Step ok(p.history());
                           p.appendLine("<Br>");
                           p.appendLine("<Font Size=\"3\">");
                           p.appendLine("");
                       },
-                      "<HTML>\r\n<Br>\r\n<Font Size=\"3\">\r\n\r\n", {1, 0}},
-        OperationCase{"empty a line", "a\r\nbc\r\nd\r\n", [](PageLines& p) { p.emptyLine(1); }, "a\r\n\r\nd\r\n", {1, 2}},
-        OperationCase{"empty the cursor's line", "a\r\nbc\r\n", [](PageLines& p) { p.emptyLine(-1, 0); }, "\r\nbc\r\n", {0, 1}},
-        OperationCase{"empty the last line at an open end", "a\r\nbc", [](PageLines& p) { p.emptyLine(1); }, "a\r\n", {1, 2}},
+                      "<HTML>\r\n<Br>\r\n<Font Size=\"3\">\r\n\r\n",
+                      {1, 0}},
+        OperationCase{
+            "empty a line", "a\r\nbc\r\nd\r\n", [](PageLines& p) { p.emptyLine(1); }, "a\r\n\r\nd\r\n", {1, 2}},
+        OperationCase{
+            "empty the cursor's line", "a\r\nbc\r\n", [](PageLines& p) { p.emptyLine(-1, 0); }, "\r\nbc\r\n", {0, 1}},
+        OperationCase{
+            "empty the last line at an open end", "a\r\nbc", [](PageLines& p) { p.emptyLine(1); }, "a\r\n", {1, 2}},
+        OperationCase{"empty the closing lines, one change",
+                      "a\r\n</HTML>\r\nb\r\n</HTML>\r\n",
+                      [](PageLines& p) { emptyClosingLines(p); },
+                      "a\r\n\r\nb\r\n\r\n",
+                      {3, 7}},
         OperationCase{"delete a line", "a\r\nbc\r\nd\r\n", [](PageLines& p) { p.deleteLine(1); }, "a\r\nd\r\n", {2, 0}},
-        OperationCase{"delete the last line at an open end", "a\r\nbc", [](PageLines& p) { p.deleteLine(1); }, "a\r\n", {1, 2}},
-        OperationCase{"purge", "\r\na\r\n\r\n\r\nb\r\n\r\n", [](PageLines& p) { p.purgeEmptyLines(); }, "a\r\nb\r\n", {0, 0}},
-        OperationCase{"save's purge and finish page's closing line", "a\r\n\r\nb\r\n",
+        OperationCase{
+            "delete the last line at an open end", "a\r\nbc", [](PageLines& p) { p.deleteLine(1); }, "a\r\n", {1, 2}},
+        OperationCase{
+            "purge", "\r\na\r\n\r\n\r\nb\r\n\r\n", [](PageLines& p) { p.purgeEmptyLines(); }, "a\r\nb\r\n", {0, 0}},
+        OperationCase{"save's purge and finish page's closing line",
+                      "a\r\n\r\nb\r\n",
                       [](PageLines& p) {
                           const EditHistory::Step finish(p.history());
                           p.purgeEmptyLines();
                           p.appendLine("</HTML>");
                       },
-                      "a\r\nb\r\n</HTML>\r\n", {1, 0}},
-        OperationCase{"run page at an open end keeps the break", "a",
+                      "a\r\nb\r\n</HTML>\r\n",
+                      {1, 0}},
+        OperationCase{"run page at an open end keeps the break",
+                      "a",
                       [](PageLines& p) {
                           const EditHistory::Step run(p.history());
                           p.appendLine("</HTML>");
                           p.deleteLine(p.count() - 1);
                       },
-                      "a\r\n", {0, 1}},
-        OperationCase{"replace pieces", "a\r\nb\r\nc", [](PageLines& p) { p.replacePieces(1, 2, {"x", "y", "z"}); },
-                      "a\r\nx\r\ny\r\nz", {2, 1}},
-        OperationCase{"put pieces in", "a\r\nb", [](PageLines& p) { p.replacePieces(1, 0, {"x", "y"}); },
-                      "a\r\nx\r\ny\r\nb", {1, 0}},
-        OperationCase{"put pieces after the last", "a\r\nb", [](PageLines& p) { p.replacePieces(2, 0, {"x"}); },
-                      "a\r\nb\r\nx", {1, 1}},
-        OperationCase{"take pieces out", "a\r\nb\r\nc", [](PageLines& p) { p.replacePieces(0, 2, {}); }, "c", {2, 0}},
-        OperationCase{"take the last pieces out", "a\r\nb\r\nc", [](PageLines& p) { p.replacePieces(1, 2, {}); }, "a",
+                      "a\r\n",
+                      {0, 1}},
+        OperationCase{"replace pieces",
+                      "a\r\nb\r\nc",
+                      [](PageLines& p) {
+                          p.replacePieces(1, 2, {"x", "y", "z"});
+                      },
+                      "a\r\nx\r\ny\r\nz",
                       {2, 1}},
+        OperationCase{"put pieces in",
+                      "a\r\nb",
+                      [](PageLines& p) {
+                          p.replacePieces(1, 0, {"x", "y"});
+                      },
+                      "a\r\nx\r\ny\r\nb",
+                      {1, 0}},
+        OperationCase{"put pieces after the last",
+                      "a\r\nb",
+                      [](PageLines& p) { p.replacePieces(2, 0, {"x"}); },
+                      "a\r\nb\r\nx",
+                      {1, 1}},
+        OperationCase{"take pieces out", "a\r\nb\r\nc", [](PageLines& p) { p.replacePieces(0, 2, {}); }, "c", {2, 0}},
+        OperationCase{
+            "take the last pieces out", "a\r\nb\r\nc", [](PageLines& p) { p.replacePieces(1, 2, {}); }, "a", {2, 1}},
         OperationCase{"take every piece out", "a\r\nb", [](PageLines& p) { p.replacePieces(0, 9, {}); }, "", {1, 1}},
-        OperationCase{"type a character", "<HTML>\r\n", [](PageLines& p) { p.replaceText({0, 5}, {0, 5}, {"X"}, true); },
-                      "<HTMLX>\r\n", {0, 5}},
-        OperationCase{"paste over a selection", "abc\r\ndef\r\n",
-                      [](PageLines& p) { p.replaceText({0, 1}, {1, 2}, {"X", "Y", "Z"}); }, "aX\r\nY\r\nZf\r\n", {1, 2}},
-        OperationCase{"Enter", "abcd\r\n", [](PageLines& p) { p.replaceText({0, 2}, {0, 2}, {"", ""}); }, "ab\r\ncd\r\n",
+        OperationCase{"type a character",
+                      "<HTML>\r\n",
+                      [](PageLines& p) {
+                          p.replaceText({0, 5}, {0, 5}, {"X"}, true);
+                      },
+                      "<HTMLX>\r\n",
+                      {0, 5}},
+        OperationCase{"paste over a selection",
+                      "abc\r\ndef\r\n",
+                      [](PageLines& p) {
+                          p.replaceText({0, 1}, {1, 2}, {"X", "Y", "Z"});
+                      },
+                      "aX\r\nY\r\nZf\r\n",
+                      {1, 2}},
+        OperationCase{"Enter",
+                      "abcd\r\n",
+                      [](PageLines& p) {
+                          p.replaceText({0, 2}, {0, 2}, {"", ""});
+                      },
+                      "ab\r\ncd\r\n",
                       {0, 2}},
-        OperationCase{"Backspace at a line's start", "ab\r\ncd\r\n",
-                      [](PageLines& p) { p.replaceText({0, 2}, {1, 0}, {""}); }, "abcd\r\n", {1, 0}},
-        OperationCase{"a cut of everything", "ab\r\ncd\r\n", [](PageLines& p) { p.replaceText({0, 0}, {2, 0}, {""}); },
-                      "", {2, 0}}),
+        OperationCase{"Backspace at a line's start",
+                      "ab\r\ncd\r\n",
+                      [](PageLines& p) {
+                          p.replaceText({0, 2}, {1, 0}, {""});
+                      },
+                      "abcd\r\n",
+                      {1, 0}},
+        OperationCase{"a cut of everything",
+                      "ab\r\ncd\r\n",
+                      [](PageLines& p) {
+                          p.replaceText({0, 0}, {2, 0}, {""});
+                      },
+                      "",
+                      {2, 0}}),
     name);
 
 // A lone CR and a lone LF are line breaks as loading reads them, so no line holds one; the lines
@@ -190,7 +247,7 @@ TEST(PageHistory, AKeystrokeInALongLineKeepsOnlyTheBytesItChanges)
     PagePlace at{0, middle};
     for (char c : std::string("typed"))
         at = page.replaceText(at, at, {std::string(1, c)}, true);
-    page.replaceText({0, 10}, {0, 11}, {""});  // Delete
+    page.replaceText({0, 10}, {0, 11}, {""});        // Delete
     page.replaceText({0, 100}, {0, 100}, {"", ""});  // Enter
     page.replaceText({1, 5}, {1, 5}, {"pasted"});
     EXPECT_EQ(page.history().undoSteps(), 4u);
@@ -201,13 +258,11 @@ TEST(PageHistory, AKeystrokeInALongLineKeepsOnlyTheBytesItChanges)
     expected.insert(100, "\r\n");
     expected.insert(107, "pasted");
     EXPECT_EQ(page.text(), expected);
-    while (page.undo()) {
-    }
+    while (page.undo()) {}
     EXPECT_EQ(page.text(), line);
     // Undo brought back one byte and took the rest away: the history holds no copy of the line.
     EXPECT_LT(page.history().memory(), 4096u);
-    while (page.redo()) {
-    }
+    while (page.redo()) {}
     EXPECT_EQ(page.text(), expected);
 }
 
@@ -247,7 +302,8 @@ TEST(PageHistory, TheListenersAreToldOfUndoAndRedoAsOfAnyChange)
     page.undo();
     page.removeListener(&recorder);
     // The two runs of empty lines taken out, put back and taken out again, each on its own.
-    EXPECT_EQ(recorder.told, (Told{{1, 1, 0}, {2, 1, 0}, {1, 0, 1}, {3, 0, 1}, {1, 1, 0}, {2, 1, 0}, {0, 1, 1}, {0, 1, 1}}));
+    EXPECT_EQ(recorder.told,
+              (Told{{1, 1, 0}, {2, 1, 0}, {1, 0, 1}, {3, 0, 1}, {1, 1, 0}, {2, 1, 0}, {0, 1, 1}, {0, 1, 1}}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 using namespace std::literals;
 using zentiro::PageLines;
+using zentiro::PagePlace;
 
 namespace {
 
@@ -192,8 +193,7 @@ TEST(PageLines, EmptyLine)
         {"a\r\nb", LLONG_MIN, 0, "a\r\nb", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(shown(c.before) + " at " + std::to_string(c.index) + " cursor " +
-                     std::to_string(c.cursorPiece));
+        SCOPED_TRACE(shown(c.before) + " at " + std::to_string(c.index) + " cursor " + std::to_string(c.cursorPiece));
         PageLines p = pageOf(c.before);
         p.emptyLine(c.index, c.cursorPiece);
         EXPECT_EQ(p.text(), c.after);
@@ -409,8 +409,7 @@ TEST(PageLines, ReplacePieces)
         {"a\r\nb", 1, 1, {"\r", "\n\r"}, "a\r\n\r\n\r\n\r\n\r\n", 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(shown(c.before) + " [" + std::to_string(c.first) + ", +" +
-                     std::to_string(c.removed) + ")");
+        SCOPED_TRACE(shown(c.before) + " [" + std::to_string(c.first) + ", +" + std::to_string(c.removed) + ")");
         PageLines p = pageOf(c.before);
         p.replacePieces(c.first, c.removed, c.replacement);
         EXPECT_EQ(p.text(), c.after);
@@ -433,7 +432,8 @@ TEST(PageLines, EmptyClosingLines)
         {"</HTML>\r\na\r\n</HTML>\r\n", "\r\na\r\n\r\n", 3},
         {"</HTML>\r\n</HTML>", "\r\n", 1},
         // Only the exact line: case and blanks matter.
-        {"</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", "</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", 5},
+        {"</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>",
+         "</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", 5},
         {"a</HTML>\r\n</HTML>b", "a</HTML>\r\n</HTML>b", 2},
         {"", "", 0},
     };
@@ -516,4 +516,76 @@ TEST(PageLines, LinesSurvivePackingTheStorage)
     p.purgeEmptyLines();
     EXPECT_EQ(mirror.pieces, p.pieces());
     EXPECT_EQ(p.text().find("\r\n\r\n"), std::string::npos);
+}
+
+// A long line that is typed in keeps a gap where it is edited; read by its parts or in stretches
+// it reads as the line, and the listeners learn each edit inside it as the bytes it replaced.
+TEST(PageLines, ALongLineTypedInReadsTheSameAcrossItsGap)
+{
+    struct Edits final : PageLines::Listener {
+        std::vector<std::string> told;
+        void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
+        {
+            told.push_back("pieces " + std::to_string(first) + " " + std::to_string(removed) + " " +
+                           std::to_string(inserted));
+        }
+        void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override
+        {
+            told.push_back("edit " + std::to_string(piece) + " " + std::to_string(at) + " " + std::to_string(removed) +
+                           " " + std::to_string(inserted));
+        }
+    };
+    struct Step {
+        PagePlace from, to;
+        std::string text;
+        const char* told;
+    };
+    const std::size_t n = 20000;
+    const Step steps[] = {
+        {{1, 10000}, {1, 10000}, "a", "edit 1 10000 0 1"},              // the line gets its gap
+        {{1, 10001}, {1, 10001}, "b", "edit 1 10001 0 1"},              // typed on at the gap
+        {{1, 10001}, {1, 10002}, "", "edit 1 10001 1 0"},               // Backspace
+        {{1, 10001}, {1, 10003}, "", "edit 1 10001 2 0"},               // Delete over the gap
+        {{1, 5}, {1, 5}, "<", "edit 1 5 0 1"},                          // far before it
+        {{1, n}, {1, n}, ">", "edit 1 20000 0 1"},                      // at the line's end
+        {{1, 0}, {1, 3}, "xyz", "edit 1 0 3 3"},                        // replaced at its start
+        {{0, 1}, {0, 1}, "!", "edit 0 1 0 1"},                          // another, short line
+        {{1, 7}, {1, 7}, std::string(40000, 'g'), "edit 1 7 0 40000"},  // past its room
+    };
+    PageLines p;
+    std::string second(n, 'x');
+    for (std::size_t i = 0; i < n; i += 7)
+        second[i] = char('a' + i % 26);
+    p.setText("<HTML>\r\n" + second + "\r\nlast\r\n");
+    std::vector<std::string> expected{"<HTML>", second, "last", ""};
+    Edits edits;
+    p.addListener(&edits);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.told);
+        const std::string& text = s.text;
+        p.replaceText(s.from, s.to, {text}, true);
+        expected[s.from.line].replace(s.from.column, s.to.column - s.from.column, text);
+        ASSERT_EQ(edits.told.back(), s.told);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const PageLines::Parts parts = p.pieceParts(i);
+            ASSERT_EQ(std::string(parts.front) + std::string(parts.back), expected[i]);
+            ASSERT_EQ(p.pieceSize(i), expected[i].size());
+            std::string scratch;
+            const std::size_t gap = parts.front.size();
+            for (std::size_t from : {std::size_t(0), gap > 3 ? gap - 3 : 0, gap})
+                ASSERT_EQ(p.pieceBytes(i, from, from + 6, scratch), std::string_view(expected[i]).substr(from, 6));
+        }
+        ASSERT_EQ(p.text(), expected[0] + "\r\n" + expected[1] + "\r\n" + expected[2] + "\r\n");
+    }
+    // Read in one run, the line closes its gap; typing opens it again where it is typed.
+    EXPECT_EQ(p.piece(1), expected[1]);
+    EXPECT_TRUE(p.pieceParts(1).back.empty());
+    p.replaceText({1, 100}, {1, 100}, {"q"}, true);
+    expected[1].insert(100, "q");
+    EXPECT_EQ(p.pieceParts(1).front.size(), 101u);
+    EXPECT_EQ(p.piece(1), expected[1]);
+    // Undo puts the bytes back the same way.
+    while (p.undo()) {}
+    EXPECT_EQ(p.piece(1), second);
+    p.removeListener(&edits);
 }

@@ -22,9 +22,25 @@ namespace reference = zentiro::reference;
 
 namespace {
 
-// Keeps its own copy of the pieces, changed only through the notifications.
+// A piece read by its parts, which leaves the gap of the line being typed in where it is.
+std::string byParts(const PageLines& model, std::size_t i)
+{
+    const PageLines::Parts parts = model.pieceParts(i);
+    return std::string(parts.front) + std::string(parts.back);
+}
+
+std::vector<std::string> byParts(const PageLines& model)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < model.pieceCount(); ++i)
+        out.push_back(byParts(model, i));
+    return out;
+}
+
+// Keeps its own copy of the pieces, changed only through the notifications, reading the pieces
+// as the code view does: by their parts, and an edit inside a piece by its new bytes alone.
 struct Mirror : PageLines::Listener {
-    explicit Mirror(const PageLines& m) : model(m), pieces(m.pieces()) {}
+    explicit Mirror(const PageLines& m) : model(m), pieces(byParts(m)) {}
 
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override
     {
@@ -33,7 +49,17 @@ struct Mirror : PageLines::Listener {
                      pieces.begin() + static_cast<std::ptrdiff_t>(first + removed));
         ASSERT_LE(first + inserted, model.pieceCount());
         for (std::size_t k = 0; k < inserted; ++k)
-            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(first + k), std::string(model.piece(first + k)));
+            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(first + k), byParts(model, first + k));
+    }
+
+    void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override
+    {
+        ASSERT_LT(piece, pieces.size());
+        std::string& mine = pieces[piece];
+        ASSERT_LE(at + removed, mine.size());
+        std::string scratch;
+        mine.replace(at, removed, std::string(model.pieceBytes(piece, at, at + inserted, scratch)));
+        ASSERT_EQ(mine, byParts(model, piece));
     }
 
     const PageLines& model;
@@ -67,12 +93,38 @@ public:
     std::string lineText()
     {
         switch (below(50)) {
-        case 0: return std::string(4096 + below(6000), "xy"[below(2)]);  // a line long enough for a buffer of its own
-        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: return "";
-        case 10: case 11: case 12: case 13: case 14: return "</HTML>";
-        case 15: case 16: case 17: case 18: case 19: return "<HTML>";
-        case 20: case 21: case 22: case 23: case 24: return bytes(6, true);  // may hold CR LF, lone CR or LF, zero bytes
-        default: return bytes(5, false);
+        case 0:
+            return std::string(4096 + below(6000), "xy"[below(2)]);  // a line long enough for a buffer of its own
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return "";
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+            return "</HTML>";
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+            return "<HTML>";
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+            return bytes(6, true);  // may hold CR LF, lone CR or LF, zero bytes
+        default:
+            return bytes(5, false);
         }
     }
 
@@ -95,7 +147,7 @@ public:
     PagePlace place(const PageLines& page)
     {
         const std::size_t line = below(page.pieceCount() + (chance(5) ? 2 : 0));
-        const std::size_t length = line < page.pieceCount() ? page.piece(line).size() : 0;
+        const std::size_t length = line < page.pieceCount() ? page.pieceSize(line) : 0;
         return {line, chance(40) ? length : below(length + (chance(5) ? 3 : 1))};
     }
 
@@ -132,18 +184,36 @@ std::string shown(PagePlace p)
     return "(" + std::to_string(p.line) + "," + std::to_string(p.column) + ")";
 }
 
-void expectSame(const PageLines& model, const reference::Page& ref, const Mirror& mirror)
+// Every piece by its parts and in stretches across the gap, none of which moves it; `whole` reads
+// the pieces in one run too, which closes the gap of the line being typed in.
+void expectSame(const PageLines& model, const reference::Page& ref, const Mirror& mirror, bool whole)
 {
     ASSERT_EQ(model.text(), ref.text);
     ASSERT_EQ(model.textSize(), ref.text.size());
     ASSERT_EQ(model.count(), ref.count());
     ASSERT_EQ(model.openEnd(), ref.openEnd());
-    ASSERT_EQ(model.pieces(), reference::pieces(ref.text));
+    const std::vector<std::string> expected = reference::pieces(ref.text);
+    ASSERT_EQ(byParts(model), expected);
+    ASSERT_EQ(mirror.pieces, expected);
+    for (std::size_t i = 0; i < model.pieceCount(); ++i) {
+        ASSERT_EQ(model.pieceSize(i), expected[i].size());
+        const std::size_t gap = model.pieceParts(i).front.size();
+        std::string scratch;
+        for (const auto& [from, to] : {std::pair{gap > 2 ? gap - 2 : 0, gap + 3}, std::pair{std::size_t(0), gap},
+                                       std::pair{gap, SIZE_MAX}, std::pair{std::size_t(1), std::size_t(5)}}) {
+            const std::size_t f = std::min(from, expected[i].size());
+            ASSERT_EQ(model.pieceBytes(i, from, to, scratch), std::string_view(expected[i]).substr(f, to - f));
+        }
+    }
+    if (!whole)
+        return;
+    ASSERT_EQ(model.pieces(), expected);
     for (std::size_t i = 0; i < model.count() + 2; ++i) {
         ASSERT_EQ(model.readLine(i), ref.readLine(i)) << "line " << i;
         ASSERT_EQ(model.line(i), ref.readLine(i)) << "line " << i;
     }
-    ASSERT_EQ(mirror.pieces, model.pieces());
+    for (std::size_t i = 0; i < model.pieceCount(); ++i)
+        ASSERT_EQ(model.piece(i), expected[i]);
 }
 
 void runSequence(std::uint32_t seed, int steps)
@@ -215,7 +285,7 @@ void runSequence(std::uint32_t seed, int steps)
         }
 
         SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + op);
-        expectSame(model, ref, mirror);
+        expectSame(model, ref, mirror, step % 2 == 0);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
     }
     model.removeListener(&mirror);
@@ -264,7 +334,7 @@ public:
 
     void expectSame()
     {
-        ::expectSame(page_, ref_, mirror_);
+        ::expectSame(page_, ref_, mirror_, (++checks_ % 3) == 0);
         ASSERT_EQ(page_.history().undoSteps(), history_.undo.size());
         ASSERT_EQ(page_.history().redoSteps(), history_.redo.size());
         ASSERT_EQ(page_.history().canUndo(), !history_.undo.empty());
@@ -432,8 +502,12 @@ private:
         const PagePlace to = gen_.chance(30) ? from : gen_.place(page_);
         std::vector<std::string> lines;
         switch (gen_.below(4)) {
-        case 0: lines = {""}; break;      // cut, delete
-        case 1: lines = {"", ""}; break;  // Enter
+        case 0:
+            lines = {""};
+            break;  // cut, delete
+        case 1:
+            lines = {"", ""};
+            break;  // Enter
         default:
             lines.resize(1 + gen_.below(3));  // paste
             for (std::string& line : lines)
@@ -509,6 +583,7 @@ private:
     reference::History history_;
     std::string start_;
     std::optional<PagePlace> lastTyped_;
+    unsigned checks_ = 0;
 };
 
 void runSession(std::uint32_t seed, int steps, std::size_t stepLimit)

@@ -9,7 +9,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 TEST(Picture, LinesByteForByte)
 {
@@ -20,9 +23,11 @@ TEST(Picture, LinesByteForByte)
     };
     const Case cases[] = {
         {{w(u"...\\Странички\\Picture\\Фото 1.Jpg"), Alignment::Left},
-         w(u"<H1 Align=Left> <Img Src=\"...\\Странички\\Picture\\Фото 1.Jpg\"> </H1>"), 66},
+         w(u"<H1 Align=Left> <Img Src=\"...\\Странички\\Picture\\Фото 1.Jpg\"> </H1>"),
+         66},
         {{w(u"...\\Странички\\Picture\\Picture 1.Gif"), Alignment::Center},
-         w(u"<H1 Align=Center> <Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </H1>"), 71},
+         w(u"<H1 Align=Center> <Img Src=\"...\\Странички\\Picture\\Picture 1.Gif\"> </H1>"),
+         71},
         {{"", Alignment::Right}, "<H1 Align=Right> <Img Src=\"\"> </H1>", 35},
         {{"", Alignment::Left}, "<H1 Align=Left> <Img Src=\"\"> </H1>", 34},
         {{" a\"<b> ", Alignment::Left}, "<H1 Align=Left> <Img Src=\" a\"<b> \"> </H1>", 41},

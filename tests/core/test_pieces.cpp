@@ -12,9 +12,9 @@ namespace {
 
 TEST(Pieces, ColourNamesInDropDownOrder)
 {
-    const std::vector<std::string> expected{"Black", "Aqua", "White", "Purple", "Fuchsia", "Olive", "Maroon",
-                                            "Green", "MoneyGreen", "Lime", "Navy", "Blue", "SkyBlue", "Teal",
-                                            "Red", "Yellow", "Gray", "Braun", "Silver"};
+    const std::vector<std::string> expected{"Black", "Aqua",       "White", "Purple", "Fuchsia", "Olive",   "Maroon",
+                                            "Green", "MoneyGreen", "Lime",  "Navy",   "Blue",    "SkyBlue", "Teal",
+                                            "Red",   "Yellow",     "Gray",  "Braun",  "Silver"};
     EXPECT_EQ(colourNames(), expected);
 }
 
@@ -55,8 +55,8 @@ TEST(Pieces, LineBreakRunOfBothVariants)
         std::int64_t count;
         int counted, valueTested;  // number of tags
     };
-    for (const Case& c : {Case{-5, 0, 0}, Case{-1, 0, 0}, Case{0, 1, 0}, Case{1, 2, 2}, Case{2, 3, 3},
-                          Case{3, 4, 4}, Case{12, 13, 13}, Case{20, 21, 21}, Case{kBlankLineLimit, 10001, 10001}}) {
+    for (const Case& c : {Case{-5, 0, 0}, Case{-1, 0, 0}, Case{0, 1, 0}, Case{1, 2, 2}, Case{2, 3, 3}, Case{3, 4, 4},
+                          Case{12, 13, 13}, Case{20, 21, 21}, Case{kBlankLineLimit, 10001, 10001}}) {
         EXPECT_EQ(lineBreakRun(c.count, RunVariant::Counted), tags(c.counted)) << c.count;
         EXPECT_EQ(lineBreakRun(c.count, RunVariant::ValueTested), tags(c.valueTested)) << c.count;
     }

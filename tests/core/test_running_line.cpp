@@ -11,7 +11,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 struct RunningLineCase {
     const char* name;
@@ -19,7 +22,10 @@ struct RunningLineCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const RunningLineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunningLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RunningLineOutputTable : public ::testing::TestWithParam<RunningLineCase> {};
 
@@ -33,19 +39,29 @@ std::vector<RunningLineCase> cases()
     const auto L = Direction::LeftToRight;
     const auto R = Direction::RightToLeft;
     return {
-        {"StartState", {w(u"Бегущая строка"), "Black", "1", false, false, L},
-         {"<Font Size=1>", "<Font Color=\"Black\">", w(u" <Marquee Direction=Right> Бегущая строка </Marquee></Font>")}},
-        {"BoldItalicLeftward", {"Hello", "Red", "4", true, true, R},
+        {"StartState",
+         {w(u"Бегущая строка"), "Black", "1", false, false, L},
+         {"<Font Size=1>", "<Font Color=\"Black\">",
+          w(u" <Marquee Direction=Right> Бегущая строка </Marquee></Font>")}},
+        {"BoldItalicLeftward",
+         {"Hello", "Red", "4", true, true, R},
          {"<Font Size=4>", "<Font Color=\"Red\">",
           "<Strong><Em> <Marquee Direction=Left> Hello </Strong></Em></Marquee></Font>"}},
-        {"EmptyColourEmptySize", {w(u"Скидки"), "", "", true, false, L},
+        {"EmptyColourEmptySize",
+         {w(u"Скидки"), "", "", true, false, L},
          {"<Font Size=>", w(u"<Strong> <Marquee Direction=Right> Скидки </Strong></Marquee>")}},
-        {"SizeTextAsTyped", {w(u"Привет"), "Navy", "+05", false, true, R},
-         {"<Font Size=+05>", "<Font Color=\"Navy\">", w(u"<Em> <Marquee Direction=Left> Привет </Em></Marquee></Font>")}},
-        {"SizeTypedPastTheLimit", {"a", "", "100", false, false, L},
+        {"SizeTextAsTyped",
+         {w(u"Привет"), "Navy", "+05", false, true, R},
+         {"<Font Size=+05>", "<Font Color=\"Navy\">",
+          w(u"<Em> <Marquee Direction=Left> Привет </Em></Marquee></Font>")}},
+        {"SizeTypedPastTheLimit",
+         {"a", "", "100", false, false, L},
          {"<Font Size=100>", " <Marquee Direction=Right> a </Marquee>"}},
-        {"SizeNotANumber", {"a", "", "1,5", false, false, L}, {"<Font Size=1,5>", " <Marquee Direction=Right> a </Marquee>"}},
-        {"OneBlankText", {" ", "Black", "1", false, false, L},
+        {"SizeNotANumber",
+         {"a", "", "1,5", false, false, L},
+         {"<Font Size=1,5>", " <Marquee Direction=Right> a </Marquee>"}},
+        {"OneBlankText",
+         {" ", "Black", "1", false, false, L},
          {"<Font Size=1>", "<Font Color=\"Black\">", " <Marquee Direction=Right>   </Marquee></Font>"}},
     };
 }
@@ -55,10 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RunningLineOutputTable, ::testing::ValuesIn(case
 
 TEST(RunningLine, StartStateMarqueeIs59Characters)
 {
-    EXPECT_EQ(runningLineOutput({w(u"Бегущая строка"), "Black", "1", false, false, Direction::LeftToRight})
-                  .back()
-                  .size(),
-              59u);
+    EXPECT_EQ(
+        runningLineOutput({w(u"Бегущая строка"), "Black", "1", false, false, Direction::LeftToRight}).back().size(),
+        59u);
 }
 
 TEST(RunningLine, OkEnabledWhileTheTextIsNotEmpty)

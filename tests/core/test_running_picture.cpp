@@ -9,7 +9,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 TEST(RunningPicture, LinesByteForByte)
 {

@@ -12,7 +12,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 void expectLines(const std::vector<std::string>& lines, const std::vector<std::string>& expected,
                  const std::vector<std::size_t>& lengths)
@@ -99,10 +102,20 @@ TEST(Table, ExtraCellsAndRowsByPendingCounters)
         int cellLines, rowLines;
     };
     const Case cases[] = {
-        {0, 0, 0, 0}, {1, 0, 1, 0}, {3, 0, 3, 0}, {0, 1, 0, 1}, {0, 2, 0, 2}, {1, 1, 1, 1},
-        {3, 2, 1, 2}, {2, 2, 1, 2}, {1, 3, 1, 3},
+        {0, 0, 0, 0},
+        {1, 0, 1, 0},
+        {3, 0, 3, 0},
+        {0, 1, 0, 1},
+        {0, 2, 0, 2},
+        {1, 1, 1, 1},
+        {3, 2, 1, 2},
+        {2, 2, 1, 2},
+        {1, 3, 1, 3},
         // Never made by the add-cell button; a negative count writes nothing of its kind.
-        {-1, 0, 0, 0}, {0, -1, 0, 0}, {2, -1, 2, 0}, {-1, 2, 1, 2},
+        {-1, 0, 0, 0},
+        {0, -1, 0, 0},
+        {2, -1, 2, 0},
+        {-1, 2, 1, 2},
     };
     TableInputs in;
     in.cellText = "t";
@@ -125,8 +138,8 @@ TEST(Table, NoFirstRowMeansRunAndTableLineOnly)
     in.extraCellText = "x";
     in.extraRowText = "y";
     in.blankLines = 3;
-    for (const TableCounters& counters : {TableCounters{0, 0}, TableCounters{3, 0}, TableCounters{3, 2},
-                                          TableCounters{0, 2}})
+    for (const TableCounters& counters :
+         {TableCounters{0, 0}, TableCounters{3, 0}, TableCounters{3, 2}, TableCounters{0, 2}})
         EXPECT_EQ(tableOutput(in, counters),
                   (std::vector<std::string>{"<Br><Br><Br><Br>", "<Table Border Align=Left Width=1>"}));
 }
@@ -194,12 +207,9 @@ TEST(Table, Visibility)
         TableVisibility v;  // order, addCell, colour, size, addCellButton
     };
     const Case cases[] = {
-        {"", "", "", "", {false, false, false, false, false}},
-        {"", "p", "", "", {false, true, false, false, false}},
-        {"t", "", "", "", {false, true, true, true, false}},
-        {"t", "p", "", "", {true, true, true, true, false}},
-        {" ", " ", "x", "", {true, true, true, true, true}},
-        {"", "", "", "y", {false, false, false, false, true}},
+        {"", "", "", "", {false, false, false, false, false}},  {"", "p", "", "", {false, true, false, false, false}},
+        {"t", "", "", "", {false, true, true, true, false}},    {"t", "p", "", "", {true, true, true, true, false}},
+        {" ", " ", "x", "", {true, true, true, true, true}},    {"", "", "", "y", {false, false, false, false, true}},
         {"", "p", "x", "y", {false, true, false, false, true}},
     };
     for (const Case& c : cases)
@@ -215,8 +225,12 @@ TEST(Table, AddCellPresses)
     };
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const Case cases[] = {
-        {"x", "y", {0, 0}, {1, 1}}, {"x", "y", {1, 1}, {2, 2}}, {"x", "", {2, 5}, {3, 0}},
-        {"", "y", {4, 1}, {0, 2}},  {"", "", {3, 3}, {0, 0}},   {" ", "", {0, 0}, {1, 0}},
+        {"x", "y", {0, 0}, {1, 1}},
+        {"x", "y", {1, 1}, {2, 2}},
+        {"x", "", {2, 5}, {3, 0}},
+        {"", "y", {4, 1}, {0, 2}},
+        {"", "", {3, 3}, {0, 0}},
+        {" ", "", {0, 0}, {1, 0}},
         {"x", "y", {kMax, kMax}, {kMax, kMax}},
     };
     for (const Case& c : cases)

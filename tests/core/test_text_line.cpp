@@ -11,7 +11,10 @@ using namespace zentiro;
 
 namespace {
 
-std::string w(std::u16string_view s) { return encodeCp1251(s); }
+std::string w(std::u16string_view s)
+{
+    return encodeCp1251(s);
+}
 
 struct TextLineCase {
     const char* name;
@@ -19,7 +22,10 @@ struct TextLineCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const TextLineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TextLineOutputTable : public ::testing::TestWithParam<TextLineCase> {};
 
@@ -37,26 +43,37 @@ std::vector<TextLineCase> cases()
     for (int i = 0; i < 21; ++i)
         twentyOne += "<Br>";
     return {
-        {"StartState", {w(u"Привет"), "Black", Alignment::Left, false, false, 1, 0},
+        {"StartState",
+         {w(u"Привет"), "Black", Alignment::Left, false, false, 1, 0},
          {"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">", w(u"<H1 Align=Left> Привет </H1></Font>")}},
-        {"CentreRedBold", {w(u"Новости"), "Red", Alignment::Center, true, false, 3, 2},
+        {"CentreRedBold",
+         {w(u"Новости"), "Red", Alignment::Center, true, false, 3, 2},
          {"<Br><Br><Br>", "<Font Size=\"3\">", "<Font Color=\"Red\">",
           w(u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>")}},
-        {"EmptyColourNegativeCount", {"Hello", "", Alignment::Right, true, true, 5, -1},
+        {"EmptyColourNegativeCount",
+         {"Hello", "", Alignment::Right, true, true, 5, -1},
          {"", "<Font Size=\"5\">", "<H1 Align=Right> <Strong><Em> Hello </Strong> </Em> </H1>"}},
-        {"TwelveBlankLinesItalic", {w(u"Текст"), "#FF0000", Alignment::Left, false, true, 72, 12},
-         {thirteen, "<Font Size=\"72\">", "<Font Color=\"#FF0000\">", w(u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>")}},
-        {"EmptyColourPlain", {"Hello", "", Alignment::Left, false, false, 1, 0},
+        {"TwelveBlankLinesItalic",
+         {w(u"Текст"), "#FF0000", Alignment::Left, false, true, 72, 12},
+         {thirteen, "<Font Size=\"72\">", "<Font Color=\"#FF0000\">",
+          w(u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>")}},
+        {"EmptyColourPlain",
+         {"Hello", "", Alignment::Left, false, false, 1, 0},
          {"<Br>", "<Font Size=\"1\">", "<H1 Align=Left> Hello </H1>"}},
-        {"CountTypedPastTheLimit", {"a", "Black", Alignment::Left, false, false, 1, 20},
+        {"CountTypedPastTheLimit",
+         {"a", "Black", Alignment::Left, false, false, 1, 20},
          {twentyOne, "<Font Size=\"1\">", "<Font Color=\"Black\">", "<H1 Align=Left> a </H1></Font>"}},
-        {"SizesTypedOutsideTheLimits", {"a", "", Alignment::Left, false, false, 100, 0},
+        {"SizesTypedOutsideTheLimits",
+         {"a", "", Alignment::Left, false, false, 100, 0},
          {"<Br>", "<Font Size=\"100\">", "<H1 Align=Left> a </H1>"}},
-        {"NegativeSize", {"a", "", Alignment::Left, false, false, -3, 0},
+        {"NegativeSize",
+         {"a", "", Alignment::Left, false, false, -3, 0},
          {"<Br>", "<Font Size=\"-3\">", "<H1 Align=Left> a </H1>"}},
-        {"OneBlankText", {" ", "Black", Alignment::Left, false, false, 1, 0},
+        {"OneBlankText",
+         {" ", "Black", Alignment::Left, false, false, 1, 0},
          {"<Br>", "<Font Size=\"1\">", "<Font Color=\"Black\">", "<H1 Align=Left>   </H1></Font>"}},
-        {"ColourAndTextUnescaped", {"a<b>\"c\"", "red ", Alignment::Left, false, false, 1, 0},
+        {"ColourAndTextUnescaped",
+         {"a<b>\"c\"", "red ", Alignment::Left, false, false, 1, 0},
          {"<Br>", "<Font Size=\"1\">", "<Font Color=\"red \">", "<H1 Align=Left> a<b>\"c\" </H1></Font>"}},
     };
 }

@@ -77,7 +77,10 @@ struct Seams {
     }
 };
 
-inline QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+inline QByteArray bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 inline QByteArray readFile(const QString& path)
 {
@@ -96,8 +99,7 @@ inline bool writeFile(const QString& path, const QByteArray& content)
 // Every name in the folder, hidden ones included (a leftover temporary file starts with a dot).
 inline QStringList namesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A tmpfs of a given size mounted on a folder for as long as the object lives; needs root.
@@ -122,8 +124,7 @@ public:
     bool makeReadOnly()
     {
         const QByteArray where = QFile::encodeName(folder_);
-        return mounted_ &&
-               ::mount("tmpfs", where.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return mounted_ && ::mount("tmpfs", where.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
     // Fills the remaining space with a file of its own.
     void fill()
@@ -132,8 +133,7 @@ public:
         if (!f.open(QIODevice::WriteOnly))
             return;
         const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
+        while (f.write(block) == block.size() && f.flush()) {}
     }
 
 private:

@@ -50,7 +50,10 @@ struct Disk {
     bool written = false;
 };
 
-inline Disk smallFileSystem(bool full) { return {true, full}; }
+inline Disk smallFileSystem(bool full)
+{
+    return {true, full};
+}
 
 inline Disk seam(std::function<std::optional<std::size_t>(std::size_t)> failAfter, bool written = false)
 {

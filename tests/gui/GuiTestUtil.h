@@ -101,8 +101,7 @@ inline QString shown(const std::string& pageText)
     return QLatin1Char('"') + QString::fromStdU16String(zentiro::decodeCp1251(pageText)) + QLatin1Char('"');
 }
 template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-QString shown(T value)
+requires std::is_arithmetic_v<T> || std::is_enum_v<T> QString shown(T value)
 {
     return QString::number(static_cast<long long>(value));
 }
@@ -195,8 +194,7 @@ struct DialogFixture {
         : form(page, std::forward<Args>(formArgs)...),
           ok(child<Button>(&form, std::is_same_v<Button, QPushButton> ? "Button1" : "SpeedButton1")),
           cancel(child<Button>(&form, std::is_same_v<Button, QPushButton> ? "Button2" : "SpeedButton2"))
-    {
-    }
+    {}
     DialogFixture(const DialogFixture&) = delete;
     DialogFixture& operator=(const DialogFixture&) = delete;
 

@@ -156,8 +156,8 @@ public:
     // Gives the window the keyboard and presses the keys there ("ctrl+s", "F5", "Return").
     bool press(const QString& window, const QString& keys) const
     {
-        return xdotool(display_.name(), {"windowfocus", "--sync", window}).has_value()
-               && xdotool(display_.name(), {"key", "--clearmodifiers", keys}).has_value();
+        return xdotool(display_.name(), {"windowfocus", "--sync", window}).has_value() &&
+               xdotool(display_.name(), {"key", "--clearmodifiers", keys}).has_value();
     }
     bool type(const QString& text) const
     {

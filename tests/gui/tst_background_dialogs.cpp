@@ -104,10 +104,7 @@ private Q_SLOTS:
     }
 
     // One example from the keys to the page lines, byte for byte.
-    void colourRoundTrip()
-    {
-        roundTrip<zentiro::BackgroundColourDialog>(u"красный", u"<Body BgColor=\"красный\">");
-    }
+    void colourRoundTrip() { roundTrip<zentiro::BackgroundColourDialog>(u"красный", u"<Body BgColor=\"красный\">"); }
 
     void colourSingleBlankGivesEighteenCharacters()
     {
@@ -263,10 +260,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.line(0).size(), std::size_t(59));
     }
 
-    void pictureCancelAndCloseBoxKeepThePath_data()
-    {
-        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
-    }
+    void pictureCancelAndCloseBoxKeepThePath_data() { gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox}); }
     void pictureCancelAndCloseBoxKeepThePath()
     {
         QFETCH(gui::Close, how);

@@ -78,8 +78,8 @@ const std::vector<BadText>& badTexts()
         {"angle brackets", u"<script>alert(1)</script> </HTML> <<>> a>b", "<script>alert(1)</script> </HTML> <<>> a>b",
          Entry::Typed},
         {"blanks at both ends", u"   both ends   ", "   both ends   ", Entry::Typed},
-        {"outside Windows-1251", u"Ёж 日本 😀 Ā ♥ € №",
-         "\xA8\xE6 &#26085;&#26412; &#128512; &#256; &#9829; \x88 \xB9", Entry::Typed},
+        {"outside Windows-1251", u"Ёж 日本 😀 Ā ♥ € №", "\xA8\xE6 &#26085;&#26412; &#128512; &#256; &#9829; \x88 \xB9",
+         Entry::Typed},
         {"references look-alike and ampersands", u"&amp; &#26085; &", "&amp; &#26085; &", Entry::Pasted},
         {"one megabyte", megabyte(), zentiro::encodeCp1251(megabyte()), Entry::Pasted},
     };
@@ -140,8 +140,14 @@ T* child(QDialog* d, const char* name)
     return d->findChild<T*>(QString::fromLatin1(name));
 }
 
-void setField(QDialog* d, const char* name, const QString& text) { lineEditOf(child<QWidget>(d, name))->setText(text); }
-void click(QDialog* d, const char* name) { QTest::mouseClick(child<QWidget>(d, name), Qt::LeftButton); }
+void setField(QDialog* d, const char* name, const QString& text)
+{
+    lineEditOf(child<QWidget>(d, name))->setText(text);
+}
+void click(QDialog* d, const char* name)
+{
+    QTest::mouseClick(child<QWidget>(d, name), Qt::LeftButton);
+}
 
 // ---- the dialogs' text fields ---------------------------------------------------------------
 
@@ -162,37 +168,171 @@ auto in(QDialog* d)
 const std::vector<TextField>& textFields()
 {
     static const std::vector<TextField> fields = {
-        {2, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::TextLineDialog>(d); i.text = s; return zentiro::textLineOutput(i); }},
-        {2, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TextLineDialog>(d); i.colour = s; return zentiro::textLineOutput(i); }},
+        {2,
+         "Edit1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TextLineDialog>(d);
+             i.text = s;
+             return zentiro::textLineOutput(i);
+         }},
+        {2,
+         "ComboBox1",
+         [](QDialog* d) { setField(d, "Edit1", "x"); },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TextLineDialog>(d);
+             i.colour = s;
+             return zentiro::textLineOutput(i);
+         }},
         {3, "Edit1", {}, {}, [](QDialog*, const std::string& s) { return Lines{zentiro::backgroundColourLine(s)}; }},
         {4, "Edit1", {}, {}, [](QDialog*, const std::string& s) { return Lines{zentiro::backgroundPictureLine(s)}; }},
-        {5, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::RunningLineDialog>(d); i.text = s; return zentiro::runningLineOutput(i); }},
-        {5, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::RunningLineDialog>(d); i.colour = s; return zentiro::runningLineOutput(i); }},
-        {7, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::RunningPictureDialog>(d); i.path = s; return Lines{zentiro::runningPictureLine(i)}; }},
-        {8, "Edit2", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HypertextDialog>(d); i.linkText = s; return zentiro::hypertextOutput(i); }},
-        {8, "Edit1", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HypertextDialog>(d); i.address = s; return zentiro::hypertextOutput(i); }},
-        {8, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HypertextDialog>(d); i.colour = s; return zentiro::hypertextOutput(i); }},
-        {9, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::HyperPictureDialog>(d); i.picturePath = s; return Lines{zentiro::hyperPictureLine(i)}; }},
-        {9, "Edit2", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::HyperPictureDialog>(d); i.address = s; return Lines{zentiro::hyperPictureLine(i)}; }},
-        {10, "Edit1", {}, {}, [](QDialog* d, const std::string& s) { auto i = in<zentiro::PictureDialog>(d); i.path = s; return Lines{zentiro::pictureLine(i)}; }},
-        {11, "Edit1", {}, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.cellText = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters()); }},
-        {11, "Edit2", [](QDialog* d) { child<QRadioButton>(d, "RadioButton5")->setChecked(true); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.picturePath = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters()); }},
-        {11, "ComboBox1", [](QDialog* d) { setField(d, "Edit1", "x"); }, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.colour = s; return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters()); }},
+        {5,
+         "Edit1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::RunningLineDialog>(d);
+             i.text = s;
+             return zentiro::runningLineOutput(i);
+         }},
+        {5,
+         "ComboBox1",
+         [](QDialog* d) { setField(d, "Edit1", "x"); },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::RunningLineDialog>(d);
+             i.colour = s;
+             return zentiro::runningLineOutput(i);
+         }},
+        {7,
+         "Edit1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::RunningPictureDialog>(d);
+             i.path = s;
+             return Lines{zentiro::runningPictureLine(i)};
+         }},
+        {8,
+         "Edit2",
+         [](QDialog* d) {
+             setField(d, "Edit1", "x");
+             setField(d, "Edit2", "x");
+         },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::HypertextDialog>(d);
+             i.linkText = s;
+             return zentiro::hypertextOutput(i);
+         }},
+        {8,
+         "Edit1",
+         [](QDialog* d) {
+             setField(d, "Edit1", "x");
+             setField(d, "Edit2", "x");
+         },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::HypertextDialog>(d);
+             i.address = s;
+             return zentiro::hypertextOutput(i);
+         }},
+        {8,
+         "ComboBox1",
+         [](QDialog* d) {
+             setField(d, "Edit1", "x");
+             setField(d, "Edit2", "x");
+         },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::HypertextDialog>(d);
+             i.colour = s;
+             return zentiro::hypertextOutput(i);
+         }},
+        {9,
+         "Edit1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::HyperPictureDialog>(d);
+             i.picturePath = s;
+             return Lines{zentiro::hyperPictureLine(i)};
+         }},
+        {9,
+         "Edit2",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::HyperPictureDialog>(d);
+             i.address = s;
+             return Lines{zentiro::hyperPictureLine(i)};
+         }},
+        {10,
+         "Edit1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::PictureDialog>(d);
+             i.path = s;
+             return Lines{zentiro::pictureLine(i)};
+         }},
+        {11,
+         "Edit1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.cellText = s;
+             return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters());
+         }},
+        {11,
+         "Edit2",
+         [](QDialog* d) { child<QRadioButton>(d, "RadioButton5")->setChecked(true); },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.picturePath = s;
+             return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters());
+         }},
+        {11,
+         "ComboBox1",
+         [](QDialog* d) { setField(d, "Edit1", "x"); },
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.colour = s;
+             return zentiro::tableOutput(i, static_cast<zentiro::TableDialog*>(d)->counters());
+         }},
         // The extra texts reach the page only through cells and rows counted by the add-cell button.
-        {11, "Edit3", {}, [](QDialog* d) { click(d, "Button1"); },
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.extraCellText = s; return zentiro::tableOutput(i, {1, 0}); }},
-        {11, "Edit4", {}, [](QDialog* d) { click(d, "Button1"); },
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::TableDialog>(d); i.extraRowText = s; return zentiro::tableOutput(i, {0, 1}); }},
-        {12, "ComboBox1", {}, {},
-         [](QDialog* d, const std::string& s) { auto i = in<zentiro::HorizontalLineDialog>(d); i.colour = s; return zentiro::horizontalLineOutput(i); }},
+        {11,
+         "Edit3",
+         {},
+         [](QDialog* d) { click(d, "Button1"); },
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.extraCellText = s;
+             return zentiro::tableOutput(i, {1, 0});
+         }},
+        {11,
+         "Edit4",
+         {},
+         [](QDialog* d) { click(d, "Button1"); },
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.extraRowText = s;
+             return zentiro::tableOutput(i, {0, 1});
+         }},
+        {12,
+         "ComboBox1",
+         {},
+         {},
+         [](QDialog* d, const std::string& s) {
+             auto i = in<zentiro::HorizontalLineDialog>(d);
+             i.colour = s;
+             return zentiro::horizontalLineOutput(i);
+         }},
     };
     return fields;
 }
@@ -215,31 +355,98 @@ const std::vector<SpinField>& spinFields()
 {
     using zentiro::tableOutput;
     static const auto needsText = [](QDialog* d) { setField(d, "Edit1", "x"); };
-    static const auto needsBoth = [](QDialog* d) { setField(d, "Edit1", "x"); setField(d, "Edit2", "x"); };
+    static const auto needsBoth = [](QDialog* d) {
+        setField(d, "Edit1", "x");
+        setField(d, "Edit2", "x");
+    };
     static const std::vector<SpinField> fields = {
         {2, "SpinEdit1", 1, SpinRole::Value, needsText,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TextLineDialog>(d); i.fontSize = v; return zentiro::textLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::TextLineDialog>(d);
+             i.fontSize = v;
+             return zentiro::textLineOutput(i);
+         }},
         {2, "SpinEdit2", 0, SpinRole::BlankLines, needsText,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TextLineDialog>(d); i.blankLines = v; return zentiro::textLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::TextLineDialog>(d);
+             i.blankLines = v;
+             return zentiro::textLineOutput(i);
+         }},
         {5, "SpinEdit1", 1, SpinRole::Text, needsText,
-         [](QDialog* d, std::int32_t, const std::string& t) { auto i = in<zentiro::RunningLineDialog>(d); i.fontSizeText = t; return zentiro::runningLineOutput(i); }},
+         [](QDialog* d, std::int32_t, const std::string& t) {
+             auto i = in<zentiro::RunningLineDialog>(d);
+             i.fontSizeText = t;
+             return zentiro::runningLineOutput(i);
+         }},
         {6, "SpinEdit1", 0, SpinRole::LineNumber, {}, {}},
         {8, "SpinEdit1", 1, SpinRole::Value, needsBoth,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HypertextDialog>(d); i.fontSize = v; return zentiro::hypertextOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::HypertextDialog>(d);
+             i.fontSize = v;
+             return zentiro::hypertextOutput(i);
+         }},
         {8, "SpinEdit2", 0, SpinRole::BlankLines, needsBoth,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HypertextDialog>(d); i.blankLines = v; return zentiro::hypertextOutput(i); }},
-        {11, "SpinEdit1", 1, SpinRole::Value, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TableDialog>(d); i.width = v; return tableOutput(i, {}); }},
-        {11, "SpinEdit2", 0, SpinRole::BlankLines, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TableDialog>(d); i.blankLines = v; return tableOutput(i, {}); }},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::HypertextDialog>(d);
+             i.blankLines = v;
+             return zentiro::hypertextOutput(i);
+         }},
+        {11,
+         "SpinEdit1",
+         1,
+         SpinRole::Value,
+         {},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.width = v;
+             return tableOutput(i, {});
+         }},
+        {11,
+         "SpinEdit2",
+         0,
+         SpinRole::BlankLines,
+         {},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.blankLines = v;
+             return tableOutput(i, {});
+         }},
         {11, "SpinEdit3", 1, SpinRole::Value, needsText,
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::TableDialog>(d); i.textSize = v; return tableOutput(i, {}); }},
-        {12, "SpinEdit1", 0, SpinRole::Value, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HorizontalLineDialog>(d); i.size = v; return zentiro::horizontalLineOutput(i); }},
-        {12, "SpinEdit2", 0, SpinRole::Value, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HorizontalLineDialog>(d); i.length = v; return zentiro::horizontalLineOutput(i); }},
-        {12, "SpinEdit3", 0, SpinRole::BlankLines, {},
-         [](QDialog* d, std::int32_t v, const std::string&) { auto i = in<zentiro::HorizontalLineDialog>(d); i.blankLines = v; return zentiro::horizontalLineOutput(i); }},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::TableDialog>(d);
+             i.textSize = v;
+             return tableOutput(i, {});
+         }},
+        {12,
+         "SpinEdit1",
+         0,
+         SpinRole::Value,
+         {},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::HorizontalLineDialog>(d);
+             i.size = v;
+             return zentiro::horizontalLineOutput(i);
+         }},
+        {12,
+         "SpinEdit2",
+         0,
+         SpinRole::Value,
+         {},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::HorizontalLineDialog>(d);
+             i.length = v;
+             return zentiro::horizontalLineOutput(i);
+         }},
+        {12,
+         "SpinEdit3",
+         0,
+         SpinRole::BlankLines,
+         {},
+         [](QDialog* d, std::int32_t v, const std::string&) {
+             auto i = in<zentiro::HorizontalLineDialog>(d);
+             i.blankLines = v;
+             return zentiro::horizontalLineOutput(i);
+         }},
     };
     return fields;
 }
@@ -288,8 +495,9 @@ QByteArray difference(const Lines& got, const Lines& want)
     for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
         if (got[i] != want[i]) {
             s += "; line " + QByteArray::number(qsizetype(i)) + " differs: got \"" +
-                 QByteArray::fromStdString(got[i].substr(0, 120)) + "\" (" + QByteArray::number(qsizetype(got[i].size())) +
-                 " bytes), want \"" + QByteArray::fromStdString(want[i].substr(0, 120)) + "\" (" +
+                 QByteArray::fromStdString(got[i].substr(0, 120)) + "\" (" +
+                 QByteArray::number(qsizetype(got[i].size())) + " bytes), want \"" +
+                 QByteArray::fromStdString(want[i].substr(0, 120)) + "\" (" +
                  QByteArray::number(qsizetype(want[i].size())) + " bytes)";
             break;
         }

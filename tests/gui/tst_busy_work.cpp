@@ -57,7 +57,8 @@ private Q_SLOTS:
         const int before = window.paints;
         bool paintedMeanwhile = false;
         zentiro::runWhilePainting([&] {
-            QMetaObject::invokeMethod(&window, [&] { window.update(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &window, [&] { window.update(); }, Qt::QueuedConnection);
             // At most a minute, so that a fault fails the test instead of hanging it.
             for (int i = 0; i < 6000 && window.paints == before; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

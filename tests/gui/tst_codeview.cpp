@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "CodeViewFixture.h"
 #include "GuiTestUtil.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
@@ -39,41 +40,13 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 
 }  // namespace
 
-class TestCodeView : public QObject {
+class TestCodeView : public gui::CodeViewFixture {
     Q_OBJECT
-    std::unique_ptr<PageLines> page_;
-    std::unique_ptr<CodeView> view_;
-
-    QColor colour(HtmlToken kind) const { return CodeView::colour(kind, view_->darkBackground()); }
-    void paint() { view_->viewport()->repaint(); }
     Position at(std::size_t line, std::size_t column) const { return {line, column}; }
-    // Where the cursor stands on screen, in the viewport.
-    QPoint cursorPoint() const
-    {
-        const QRect r = view_->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-view_->viewport()->pos());
-        return {r.left() + 1, r.center().y()};
-    }
-    void editable()
-    {
-        view_->setReadOnly(false);
-        view_->setFocus();
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        page_ = std::make_unique<PageLines>();
-        view_ = std::make_unique<CodeView>(*page_);
-        view_->resize(500, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    }
-
-    void cleanup()
-    {
-        view_.reset();
-        page_.reset();
-    }
+    void init() { QVERIFY(showView()); }
+    void cleanup() { dropView(); }
 
     void typingEnterAndBackspaceEditThePage()
     {
@@ -431,26 +404,27 @@ private Q_SLOTS:
 
     void tokensOnScreenAreColoured()
     {
-        const std::string text = gui::bytes(u"<Font Color=\"Red\"> Привет\r\n"
-                                            u"<!-- a note\r\n"
-                                            u"still a note --> &amp; &#26085;\r\n"
-                                            u"<HR Color=\"Black\" Size=0 Width=0 </HR>\r\n"
-                                            u"a < b\r\n");
+        const std::string text = gui::bytes(
+            u"<Font Color=\"Red\"> Привет\r\n"
+            u"<!-- a note\r\n"
+            u"still a note --> &amp; &#26085;\r\n"
+            u"<HR Color=\"Black\" Size=0 Width=0 </HR>\r\n"
+            u"a < b\r\n");
         page_->setText(text);
         paint();
-        QCOMPARE(view_->colourAt(0, 0), colour(HtmlToken::Tag));             // <Font
-        QCOMPARE(view_->colourAt(0, 6), colour(HtmlToken::AttributeName));   // Color
-        QCOMPARE(view_->colourAt(0, 12), colour(HtmlToken::AttributeValue)); // "Red"
-        QCOMPARE(view_->colourAt(0, 17), colour(HtmlToken::Tag));            // >
+        QCOMPARE(view_->colourAt(0, 0), colour(HtmlToken::Tag));              // <Font
+        QCOMPARE(view_->colourAt(0, 6), colour(HtmlToken::AttributeName));    // Color
+        QCOMPARE(view_->colourAt(0, 12), colour(HtmlToken::AttributeValue));  // "Red"
+        QCOMPARE(view_->colourAt(0, 17), colour(HtmlToken::Tag));             // >
         QVERIFY(!view_->colourAt(0, 20).isValid());                           // Привет
         QCOMPARE(view_->colourAt(1, 5), colour(HtmlToken::Comment));
-        QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Comment));         // the comment goes on
+        QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Comment));  // the comment goes on
         QCOMPARE(view_->colourAt(2, 17), colour(HtmlToken::CharacterReference));
         QCOMPARE(view_->colourAt(2, 23), colour(HtmlToken::CharacterReference));
-        QCOMPARE(view_->colourAt(3, 33), colour(HtmlToken::Tag));            // </HR> after the open tag
+        QCOMPARE(view_->colourAt(3, 33), colour(HtmlToken::Tag));  // </HR> after the open tag
         QVERIFY(view_->linePainted(4));
         for (std::size_t c = 0; c < 5; ++c)
-            QVERIFY(!view_->colourAt(4, c).isValid());                        // "<" inside text
+            QVERIFY(!view_->colourAt(4, c).isValid());  // "<" inside text
         QSet<QRgb> distinct;
         for (HtmlToken k : {HtmlToken::Tag, HtmlToken::AttributeName, HtmlToken::AttributeValue, HtmlToken::Comment,
                             HtmlToken::CharacterReference})

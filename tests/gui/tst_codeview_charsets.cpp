@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CodeViewFixture.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
 #include "widgets/PageCodecs.h"
@@ -46,42 +47,18 @@ std::string utf8(const char16_t* text)
 
 }  // namespace
 
-class TestCodeViewCharsets : public QObject {
+class TestCodeViewCharsets : public gui::CodeViewFixture {
     Q_OBJECT
-    std::unique_ptr<PageLines> page_;
-    std::unique_ptr<CodeView> view_;
-
     Position at(std::size_t line, std::size_t column) const { return {line, column}; }
     void open(const PageCodec& codec, const std::string& bytes)
     {
         page_->setCodec(codec);
         page_->setText(bytes);
     }
-    void editable()
-    {
-        view_->setReadOnly(false);
-        view_->setFocus();
-    }
-    QRect cursorRect() const
-    {
-        return view_->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(-view_->viewport()->pos());
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        page_ = std::make_unique<PageLines>();
-        view_ = std::make_unique<CodeView>(*page_);
-        view_->resize(500, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    }
-
-    void cleanup()
-    {
-        view_.reset();
-        page_.reset();
-    }
+    void init() { QVERIFY(showView()); }
+    void cleanup() { dropView(); }
 
     void typingGoesIntoAUtf8PageAsUtf8()
     {
@@ -140,7 +117,9 @@ private Q_SLOTS:
         // "ソ" is 0x83 0x5C in Shift_JIS: its second byte is the backslash of ASCII.
         const PageCodec& sjis = codecForCharset("Shift_JIS");
         QCOMPARE(sjis.name(), std::string("Shift_JIS"));
-        open(sjis, "<p>\x83\x5C\x82\xA0" "a\x80</p>\r\n");
+        open(sjis,
+             "<p>\x83\x5C\x82\xA0"
+             "a\x80</p>\r\n");
         QCOMPARE(view_->toPlainText(), QStringLiteral("<p>ソあa\uFFFD</p>\n"));
         editable();
         view_->setPosition(0, 3);
@@ -152,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(view_->position(), at(0, 3));
         view_->setPosition(0, 8);
         typeKeys(view_.get(), QStringLiteral("日Ж😀"));
-        QCOMPARE(page_->line(0), std::string("<p>\x83\x5C\x82\xA0" "a\x93\xFA\x84\x47&#128512;\x80</p>"));
+        QCOMPARE(page_->line(0), std::string("<p>\x83\x5C\x82\xA0"
+                                             "a\x93\xFA\x84\x47&#128512;\x80</p>"));
         // A character the charset lacks does not spoil the ones after it, nor an invalid byte
         // the characters after it.
         QCOMPARE(sjis.encode(u"😀日😀Ж"), std::string("&#128512;\x93\xFA&#128512;\x84\x47"));
@@ -162,7 +142,8 @@ private Q_SLOTS:
         key(view_.get(), Qt::Key_Delete);
         view_->setPosition(0, 5);
         key(view_.get(), Qt::Key_Backspace);
-        QCOMPARE(page_->line(0), std::string("<p>\x82\xA0" "a\x93\xFA&#128512;\x80</p>"));
+        QCOMPARE(page_->line(0), std::string("<p>\x82\xA0"
+                                             "a\x93\xFA&#128512;\x80</p>"));
     }
 
     void aSingleByteCharsetWithGapsReadsEveryOtherByte()
@@ -241,8 +222,8 @@ private Q_SLOTS:
         };
         const int column = xAt(1) - xAt(0);
         QVERIFY(column > 0);
-        QVERIFY(std::abs(xAt(3) - xAt(1) - column) <= 1);      // Ж
-        QVERIFY(std::abs(xAt(6) - xAt(3) - 2 * column) <= 1);  // 日
+        QVERIFY(std::abs(xAt(3) - xAt(1) - column) <= 1);       // Ж
+        QVERIFY(std::abs(xAt(6) - xAt(3) - 2 * column) <= 1);   // 日
         QVERIFY(std::abs(xAt(10) - xAt(6) - 2 * column) <= 1);  // 😀
         // A double click selects a word of Cyrillic letters.
         view_->setPosition(0, page_->line(0).size() - 2);

@@ -11,7 +11,6 @@
 
 #include "RealProgram.h"
 
-
 using namespace real;
 
 class TestCommandLine : public QObject {
@@ -74,7 +73,8 @@ private Q_SLOTS:
         f.close();
 
         ProgramOnDisplay program;
-        QVERIFY2(program.start(top.path(), {QStringLiteral("sub/page.htm")}), "the display or the program did not start");
+        QVERIFY2(program.start(top.path(), {QStringLiteral("sub/page.htm")}),
+                 "the display or the program did not start");
         const QString window = program.window(QStringLiteral("Редактор сайтов"));
         QVERIFY2(!window.isEmpty(), "the editor window did not show");
         const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.process().processId());
@@ -97,8 +97,10 @@ private Q_SLOTS:
     {
         QTemporaryDir top;
         ProgramOnDisplay program;
-        QVERIFY2(program.start(top.path(), {QStringLiteral("missing.htm")}), "the display or the program did not start");
-        QVERIFY2(!program.window(QStringLiteral("^zentiro$")).isEmpty(), "no error box titled with the program's title");
+        QVERIFY2(program.start(top.path(), {QStringLiteral("missing.htm")}),
+                 "the display or the program did not start");
+        QVERIFY2(!program.window(QStringLiteral("^zentiro$")).isEmpty(),
+                 "no error box titled with the program's title");
     }
 };
 

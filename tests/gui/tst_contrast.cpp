@@ -109,7 +109,8 @@ QList<TextArea> textAreas(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->window() != window)
             continue;
-        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const QString name =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (!label->text().isEmpty())
                 add(w, name, label->contentsRect());
@@ -118,7 +119,8 @@ QList<TextArea> textAreas(QWidget* window)
             QStyleOptionButton opt;
             opt.initFrom(b);
             opt.text = b->text();
-            const auto element = qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+            const auto element =
+                qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
             add(w, name, b->style()->subElementRect(element, &opt, b));
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (!b->text().isEmpty() && !qobject_cast<QTabBar*>(b->parentWidget()))
@@ -136,7 +138,8 @@ QList<TextArea> textAreas(QWidget* window)
             for (QAction* a : bar->actions())
                 if (!a->isSeparator()) {
                     const QRect r = bar->actionGeometry(a).adjusted(2, 2, -2, -2);
-                    areas.append({window->objectName() + QLatin1Char('/') + a->objectName(), inWindow(window, w, r), a->isEnabled()});
+                    areas.append({window->objectName() + QLatin1Char('/') + a->objectName(), inWindow(window, w, r),
+                                  a->isEnabled()});
                 }
         } else if (auto* code = qobject_cast<zentiro::CodeView*>(w)) {
             add(w, name, code->viewport()->geometry().adjusted(0, 0, 0, -code->viewport()->height() / 2));
@@ -155,9 +158,10 @@ void checkReadable(QWidget* window, const QImage& image, const QList<TextArea>& 
         QColor background, ink;
         const double c = textContrast(image, a.area, &background, &ink);
         const double least = a.enabled ? 3.0 : 2.0;
-        QVERIFY2(c >= least, qPrintable(QStringLiteral("%1: %2 on %3 is %4 : 1")
-                                            .arg(a.what, ink.name(), background.name())
-                                            .arg(c, 0, 'f', 2)));
+        QVERIFY2(
+            c >= least,
+            qPrintable(
+                QStringLiteral("%1: %2 on %3 is %4 : 1").arg(a.what, ink.name(), background.name()).arg(c, 0, 'f', 2)));
     }
 }
 
@@ -201,8 +205,9 @@ QPalette darkPalette()
     return p;
 }
 
-const char* const kThemedClasses[] = {"QMenu", "QMenuBar", "QTabBar", "QLabel", "QLineEdit", "QComboBox",
-                                      "QAbstractButton", "QGroupBox", "QAbstractItemView", "QHeaderView"};
+const char* const kThemedClasses[] = {
+    "QMenu",           "QMenuBar",  "QTabBar",           "QLabel",     "QLineEdit", "QComboBox",
+    "QAbstractButton", "QGroupBox", "QAbstractItemView", "QHeaderView"};
 
 }  // namespace
 

@@ -59,11 +59,18 @@ class TestEditorWindow : public QObject {
     zentiro::EditorWindow* form_ = nullptr;
 
     QAction* action(const char* name) { return form_->findChild<QAction*>(QString::fromLatin1(name)); }
-    bool menuEnabled(const char* name) { return form_->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled(); }
+    bool menuEnabled(const char* name)
+    {
+        return form_->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled();
+    }
     QLabel* nameLabel() { return form_->findChild<QLabel*>(QStringLiteral("NameHTML")); }
     zentiro::CodeView* memo() { return form_->findChild<zentiro::CodeView*>(QStringLiteral("Memo1")); }
     QTabWidget* notebook() { return form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1")); }
-    QByteArray pageText() { const std::string t = form_->pageLines().text(); return QByteArray(t.data(), static_cast<qsizetype>(t.size())); }
+    QByteArray pageText()
+    {
+        const std::string t = form_->pageLines().text();
+        return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
+    }
     QString path(const QString& name) { return dir_->filePath(name); }
     void trigger(const char* name) { action(name)->trigger(); }
 
@@ -207,7 +214,8 @@ private Q_SLOTS:
     void openReplacesThePageAndEmptiesClosingLines()
     {
         trigger("N5");
-        writeAll(path("page.htm"), QByteArray("<HTML>\r\n</HTML>\n") + cp1251(u"<p>Да</p>") + "\r</HTML>\r\n</html>\r\n </HTML>");
+        writeAll(path("page.htm"),
+                 QByteArray("<HTML>\r\n</HTML>\n") + cp1251(u"<p>Да</p>") + "\r</HTML>\r\n</html>\r\n </HTML>");
         seams_->dialogs.answers = {path("page.htm")};
         trigger("N4");
         QVERIFY(seams_->boxes.boxes.isEmpty());
@@ -252,7 +260,8 @@ private Q_SLOTS:
         trigger("N4");
         QCOMPARE(seams_->boxes.boxes.size(), 1);
         QCOMPARE(seams_->boxes.boxes[0].title, zentiro::EditorWindow::applicationTitle());
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
+        QCOMPARE(seams_->boxes.boxes[0].text,
+                 QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
         QCOMPARE(pageText(), before);
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
         QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
@@ -327,8 +336,10 @@ private Q_SLOTS:
         trigger("N2");
         trigger("N2");
         QCOMPARE(seams_->boxes.boxes.size(), 2);
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
-        QCOMPARE(seams_->boxes.boxes[1].text, QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
+        QCOMPARE(seams_->boxes.boxes[0].text,
+                 QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
+        QCOMPARE(seams_->boxes.boxes[1].text,
+                 QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
         QVERIFY(form_->previewFile().isEmpty());
     }
 
@@ -375,12 +386,14 @@ private Q_SLOTS:
         trigger("N35");
         QCOMPARE(seams_->boxes.boxes.size(), 1);
         QCOMPARE(seams_->boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(seams_->boxes.boxes[0].text,
+                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(notebook()->currentIndex(), 0);
 
         notebook()->setCurrentIndex(1);  // as a click on the tab
         QCOMPARE(seams_->boxes.boxes.size(), 2);
-        QCOMPARE(seams_->boxes.boxes[1].text, QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(seams_->boxes.boxes[1].text,
+                 QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(notebook()->currentIndex(), 1);
         notebook()->setCurrentIndex(0);
         QCOMPARE(seams_->boxes.boxes.size(), 2);
@@ -395,7 +408,8 @@ private Q_SLOTS:
         trigger("N5");
         trigger("N35");
         QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(seams_->boxes.boxes[0].text,
+                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(readAll(path("keep.htm")), original);
     }
 
@@ -410,7 +424,8 @@ private Q_SLOTS:
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub/p.htm")));
         notebook()->setCurrentIndex(1);
         QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
+        QCOMPARE(seams_->boxes.boxes[0].text,
+                 QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
         QCOMPARE(notebook()->currentIndex(), 0);  // the switch was taken back
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n</HTML>\r\n"));
         trigger("N35");

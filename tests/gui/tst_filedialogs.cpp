@@ -100,7 +100,8 @@ private Q_SLOTS:
         state.filterIndex = filter;
         QFileDialog dialog;
         zentiro::configureFileDialog(dialog, k, QStringLiteral("OnDg"),
-                                     k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters() : zentiro::EditorWindow::saveFilters(),
+                                     k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
+                                                                        : zentiro::EditorWindow::saveFilters(),
                                      state);
         dialog.show();
         QCOMPARE(dialog.selectedNameFilter().left(shown.size()), shown);

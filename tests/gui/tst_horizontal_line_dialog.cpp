@@ -53,9 +53,10 @@ private Q_SLOTS:
         QCOMPARE(w.form.objectName(), QStringLiteral("Form12"));
         QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню горизонтальной линии:"));
         QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> captions[] = {
-            {"GroupBox1", u"Выбрать цвет линии:"}, {"GroupBox2", u"Выбрать размер линии:"},
-            {"GroupBox3", u"Задать длину линии:"}, {"GroupBox4", u"Пустые строки:"}};
+        const std::pair<const char*, const char16_t*> captions[] = {{"GroupBox1", u"Выбрать цвет линии:"},
+                                                                    {"GroupBox2", u"Выбрать размер линии:"},
+                                                                    {"GroupBox3", u"Задать длину линии:"},
+                                                                    {"GroupBox4", u"Пустые строки:"}};
         for (const auto& [name, caption] : captions) {
             auto* group = gui::child<QGroupBox>(&w.form, name);
             QVERIFY2(group, name);
@@ -63,9 +64,9 @@ private Q_SLOTS:
         }
         QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
         QVERIFY(w.colour->isEditable());
-        const QStringList names{"Black", "Aqua", "White", "Purple", "Fuchsia", "Olive", "Maroon",
-                                "Green", "MoneyGreen", "Lime", "Navy", "Blue", "SkyBlue", "Teal",
-                                "Red", "Yellow", "Gray", "Braun", "Silver", ""};
+        const QStringList names{"Black", "Aqua",       "White", "Purple", "Fuchsia", "Olive",   "Maroon",
+                                "Green", "MoneyGreen", "Lime",  "Navy",   "Blue",    "SkyBlue", "Teal",
+                                "Red",   "Yellow",     "Gray",  "Braun",  "Silver",  ""};
         QCOMPARE(w.colour->count(), 20);
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(w.colour->itemText(i), names[i]);
@@ -89,23 +90,37 @@ private Q_SLOTS:
     // output for them (the output's bytes are the core's tables).
     void inputsHandedToTheCore_data()
     {
-        QTest::addColumn<int>("entry");      // -1: type `colour`; otherwise pick that list entry
+        QTest::addColumn<int>("entry");  // -1: type `colour`; otherwise pick that list entry
         QTest::addColumn<QString>("colour");
-        QTest::addColumn<QString>("size");   // typed last of the numbers, so never left
+        QTest::addColumn<QString>("size");  // typed last of the numbers, so never left
         QTest::addColumn<QString>("length");
         QTest::addColumn<QString>("count");
         QTest::addColumn<HorizontalLineInputs>("inputs");
         QTest::newRow("start state") << -1 << QString() << QString() << QString() << QString()
                                      << HorizontalLineInputs{"Black", 0, 0, 0};
-        QTest::newRow("red") << 14 << QString() << "5" << "80" << "1" << HorizontalLineInputs{"Red", 5, 80, 1};
-        QTest::newRow("the empty 20th entry") << 19 << QString() << "2" << "100" << "3"
-                                              << HorizontalLineInputs{"", 2, 100, 3};
-        QTest::newRow("negatives") << -1 << "Navy" << "3" << "-5" << "-1" << HorizontalLineInputs{"Navy", 3, -5, -1};
+        QTest::newRow("red") << 14 << QString() << "5"
+                             << "80"
+                             << "1" << HorizontalLineInputs{"Red", 5, 80, 1};
+        QTest::newRow("the empty 20th entry") << 19 << QString() << "2"
+                                              << "100"
+                                              << "3" << HorizontalLineInputs{"", 2, 100, 3};
+        QTest::newRow("negatives") << -1 << "Navy"
+                                   << "3"
+                                   << "-5"
+                                   << "-1" << HorizontalLineInputs{"Navy", 3, -5, -1};
         QTest::newRow("size typed below its limit, kept at once")
-            << -1 << "red " << "-3" << "-2147483648" << "0" << HorizontalLineInputs{"red ", -3, -2147483647 - 1, 0};
-        QTest::newRow("texts that cannot be read") << -1 << "" << "+" << "1.5" << "-" << HorizontalLineInputs{"", 0, 0, 0};
-        QTest::newRow("signs and leading zeros") << -1 << "#00FF00" << "+7" << "+0010" << "002"
-                                                 << HorizontalLineInputs{"#00FF00", 7, 10, 2};
+            << -1 << "red "
+            << "-3"
+            << "-2147483648"
+            << "0" << HorizontalLineInputs{"red ", -3, -2147483647 - 1, 0};
+        QTest::newRow("texts that cannot be read") << -1 << ""
+                                                   << "+"
+                                                   << "1.5"
+                                                   << "-" << HorizontalLineInputs{"", 0, 0, 0};
+        QTest::newRow("signs and leading zeros") << -1 << "#00FF00"
+                                                 << "+7"
+                                                 << "+0010"
+                                                 << "002" << HorizontalLineInputs{"#00FF00", 7, 10, 2};
     }
     void inputsHandedToTheCore()
     {
@@ -186,10 +201,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.line(1), std::string("<HR Color=\"Black\" Size=72 Width=0 </HR>"));
     }
 
-    void nothingIsEverReset_data()
-    {
-        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
-    }
+    void nothingIsEverReset_data() { gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox}); }
     void nothingIsEverReset()
     {
         QFETCH(Close, how);

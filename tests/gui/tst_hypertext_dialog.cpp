@@ -63,9 +63,9 @@ private Q_SLOTS:
         QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню гипер текста:"));
         QVERIFY(!w.form.isVisible());
         const std::pair<const char*, const char16_t*> groups[] = {
-            {"GroupBox1", u"Cоздать гипер текст:"},     {"GroupBox2", u"Укажите адрес ссылки:"},
-            {"GroupBox3", u"Позиция текста:"},          {"GroupBox4", u"Редактирование шрифта:"},
-            {"GroupBox5", u"Цвет гипер текста:"},       {"GroupBox6", u"Создать двигающуюся ссылку:"}};
+            {"GroupBox1", u"Cоздать гипер текст:"}, {"GroupBox2", u"Укажите адрес ссылки:"},
+            {"GroupBox3", u"Позиция текста:"},      {"GroupBox4", u"Редактирование шрифта:"},
+            {"GroupBox5", u"Цвет гипер текста:"},   {"GroupBox6", u"Создать двигающуюся ссылку:"}};
         for (const auto& [name, title] : groups) {
             auto* group = gui::child<QGroupBox>(&w.form, name);
             QVERIFY2(group, name);
@@ -125,13 +125,12 @@ private Q_SLOTS:
             bool enabled;
         };
         const Step steps[] = {
-            {w.text, "T", false},        // one empty: the disabled OK is held
-            {w.address, "x.htm", true},  // both filled
-            {w.text, "", true},          // one empty: the enabled OK is held
-            {w.text, " ", true},         // a blank is text
-            {w.address, "", true},
-            {w.text, "", false},         // both empty
-            {w.address, "y", false},     // held disabled again
+            {w.text, "T", false},                             // one empty: the disabled OK is held
+            {w.address, "x.htm", true},                       // both filled
+            {w.text, "", true},                               // one empty: the enabled OK is held
+            {w.text, " ", true},                              // a blank is text
+            {w.address, "", true},      {w.text, "", false},  // both empty
+            {w.address, "y", false},                          // held disabled again
             {w.text, "U", true},
         };
         QVERIFY(!w.ok->isEnabled());
@@ -148,7 +147,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("empty");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("link text") << "Edit2" << QByteArray("<Br> <H1 Align=Left>    <A Href=\"x.htm\">      </A></H1>");
+        QTest::newRow("link text") << "Edit2"
+                                   << QByteArray("<Br> <H1 Align=Left>    <A Href=\"x.htm\">      </A></H1>");
         QTest::newRow("link address") << "Edit1" << QByteArray("<Br> <H1 Align=Left>    <A Href=\"\"> T     </A></H1>");
     }
     void okWithOneEditEmptied()
@@ -175,8 +175,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("position");  // 0..2
-        QTest::addColumn<int>("movement");  // 3..5
+        QTest::addColumn<int>("position");    // 0..2
+        QTest::addColumn<int>("movement");    // 3..5
         QTest::addColumn<QString>("colour");  // null: leave "Black"
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
@@ -185,25 +185,38 @@ private Q_SLOTS:
         QTest::addColumn<HypertextInputs>("inputs");
         const auto still = Movement::StandStill;
         QTest::newRow("start state")
-            << QString::fromUtf16(u"Главная") << "index.htm" << 0 << 5 << QString() << false << false << "1" << "0"
-            << HypertextInputs{gui::bytes(u"Главная"), "index.htm", "Black", Alignment::Left, still, false, false, 1, 0};
+            << QString::fromUtf16(u"Главная") << "index.htm" << 0 << 5 << QString() << false << false << "1"
+            << "0"
+            << HypertextInputs{
+                   gui::bytes(u"Главная"), "index.htm", "Black", Alignment::Left, still, false, false, 1, 0};
         QTest::newRow("centre, red, bold and italic")
-            << QString::fromUtf16(u"Почта") << "contacts.htm" << 1 << 5 << "Red" << true << true << "3" << "1"
+            << QString::fromUtf16(u"Почта") << "contacts.htm" << 1 << 5 << "Red" << true << true << "3"
+            << "1"
             << HypertextInputs{gui::bytes(u"Почта"), "contacts.htm", "Red", Alignment::Center, still, true, true, 3, 1};
         QTest::newRow("moving right, bold")
-            << QString::fromUtf16(u"Новости") << "news.htm" << 0 << 3 << "Blue" << true << false << "2" << "0"
-            << HypertextInputs{gui::bytes(u"Новости"), "news.htm", "Blue", Alignment::Left, Movement::LeftToRight,
-                               true, false, 2, 0};
+            << QString::fromUtf16(u"Новости") << "news.htm" << 0 << 3 << "Blue" << true << false << "2"
+            << "0" << HypertextInputs{gui::bytes(u"Новости"),
+                                      "news.htm",
+                                      "Blue",
+                                      Alignment::Left,
+                                      Movement::LeftToRight,
+                                      true,
+                                      false,
+                                      2,
+                                      0};
         QTest::newRow("moving left, no colour, count -1 at once")
-            << QString::fromUtf16(u"Далее") << "page2.htm" << 2 << 4 << "" << false << false << "1" << "-1"
-            << HypertextInputs{gui::bytes(u"Далее"), "page2.htm", "", Alignment::Right, Movement::RightToLeft,
-                               false, false, 1, -1};
+            << QString::fromUtf16(u"Далее") << "page2.htm" << 2 << 4 << "" << false << false << "1"
+            << "-1"
+            << HypertextInputs{
+                   gui::bytes(u"Далее"), "page2.htm", "", Alignment::Right, Movement::RightToLeft, false, false, 1, -1};
         QTest::newRow("count 20 at once")
-            << "a" << "b" << 0 << 5 << QString() << false << false << "1" << "20"
-            << HypertextInputs{"a", "b", "Black", Alignment::Left, still, false, false, 1, 20};
+            << "a"
+            << "b" << 0 << 5 << QString() << false << false << "1"
+            << "20" << HypertextInputs{"a", "b", "Black", Alignment::Left, still, false, false, 1, 20};
         QTest::newRow("outside the code page")
             << QString::fromUtf16(u"日") << QString::fromUtf16(u"月.htm") << 0 << 5 << QString() << false << false
-            << "1" << "0" << HypertextInputs{"&#26085;", "&#26376;.htm", "Black", Alignment::Left, still, false, false, 1, 0};
+            << "1"
+            << "0" << HypertextInputs{"&#26085;", "&#26376;.htm", "Black", Alignment::Left, still, false, false, 1, 0};
     }
     void inputsHandedToTheCore()
     {
@@ -252,10 +265,11 @@ private Q_SLOTS:
         w.click(w.bold);
         w.enter(w.size, "2");
         w.click(w.ok);
-        gui::compareLines(pageLines(w.page),
-                          {"<Font Size=2>", "<Font Color=\"Blue\">",
-                           gui::bytes(u"<Br> <Marquee Direction=Right> <Strong>  <A Href=\"news.htm\"> Новости </Strong>  "
-                                      u"</Marquee> </A></H1>")});
+        gui::compareLines(
+            pageLines(w.page),
+            {"<Font Size=2>", "<Font Color=\"Blue\">",
+             gui::bytes(u"<Br> <Marquee Direction=Right> <Strong>  <A Href=\"news.htm\"> Новости </Strong>  "
+                        u"</Marquee> </A></H1>")});
     }
 
     void resetsAfterOkAndCancel_data()
@@ -335,8 +349,8 @@ private Q_SLOTS:
         Window w;
         QVERIFY(w.show());
         w.text->setFocus();
-        const QList<QWidget*> expected{w.text, w.address, w.radio[0], w.bold, w.italic, w.size,
-                                       w.count, w.colour, w.radio[5], w.cancel, w.text};
+        const QList<QWidget*> expected{w.text,  w.address, w.radio[0], w.bold,   w.italic, w.size,
+                                       w.count, w.colour,  w.radio[5], w.cancel, w.text};
         for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(gui::focusOn(expected[i]),
                      qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));

@@ -60,12 +60,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("new page") << "N5" << "Создать новую страничку" << QKeySequence(QStringLiteral("Ctrl+N"));
-        QTest::newRow("open") << "N4" << "Открыть" << QKeySequence(QStringLiteral("Ctrl+O"));
-        QTest::newRow("save") << "N2" << "Сохранить" << QKeySequence(QStringLiteral("Ctrl+S"));
-        QTest::newRow("finish") << "N8" << "Закончить страничку" << QKeySequence();
-        QTest::newRow("run page") << "N35" << "Прогнать страничку" << QKeySequence(QStringLiteral("F5"));
-        QTest::newRow("exit") << "N3" << "Выход" << QKeySequence(QStringLiteral("Ctrl+Q"));
+        QTest::newRow("new page") << "N5"
+                                  << "Создать новую страничку" << QKeySequence(QStringLiteral("Ctrl+N"));
+        QTest::newRow("open") << "N4"
+                              << "Открыть" << QKeySequence(QStringLiteral("Ctrl+O"));
+        QTest::newRow("save") << "N2"
+                              << "Сохранить" << QKeySequence(QStringLiteral("Ctrl+S"));
+        QTest::newRow("finish") << "N8"
+                                << "Закончить страничку" << QKeySequence();
+        QTest::newRow("run page") << "N35"
+                                  << "Прогнать страничку" << QKeySequence(QStringLiteral("F5"));
+        QTest::newRow("exit") << "N3"
+                              << "Выход" << QKeySequence(QStringLiteral("Ctrl+Q"));
     }
     void theKeysStandBesideTheUnchangedCaptions()
     {
@@ -140,7 +146,8 @@ private Q_SLOTS:
         press(QKeySequence(QStringLiteral("F5")));
         QCOMPARE(seams_->boxes.boxes.size(), 1);
         QCOMPARE(seams_->boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(seams_->boxes.boxes[0].text,
+                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
     }
 
     void ctrlQEndsTheProgram()

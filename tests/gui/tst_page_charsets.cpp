@@ -27,7 +27,10 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-QByteArray bytesOf(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray bytesOf(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -43,7 +46,10 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-std::string utf8(const char16_t* text) { return utf8Codec().encode(text); }
+std::string utf8(const char16_t* text)
+{
+    return utf8Codec().encode(text);
+}
 
 // Characters as a keyboard sends them, one key event each.
 void typeKeys(QWidget* w, const QString& text)
@@ -114,28 +120,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<PageCase>("page");
         const std::string utf8Text = utf8(u"<p>Привет, мир 日本 😀</p>");
-        QTest::newRow("UTF-8, declared")
-            << PageCase{"<HTML><head><meta charset=\"utf-8\"></head>\r\n" + utf8Text + "\r\n<Br>\r\n", "UTF-8",
-                        QStringLiteral("<p>Привет, мир 日本 😀</p>"), "\x20\xD1\x91\xD0\x96\xE6\x97\xA5"};
+        QTest::newRow("UTF-8, declared") << PageCase{
+            "<HTML><head><meta charset=\"utf-8\"></head>\r\n" + utf8Text + "\r\n<Br>\r\n", "UTF-8",
+            QStringLiteral("<p>Привет, мир 日本 😀</p>"), "\x20\xD1\x91\xD0\x96\xE6\x97\xA5"};
         QTest::newRow("UTF-8, a byte-order mark and no declaration")
             << PageCase{"\xEF\xBB\xBF<HTML>\r\n" + utf8Text + "\r\n<Br>\r\n", "UTF-8",
                         QStringLiteral("<p>Привет, мир 日本 😀</p>"), "\x20\xD1\x91\xD0\x96\xE6\x97\xA5"};
         QTest::newRow("UTF-8 with a broken sequence")
             << PageCase{"<meta charset=utf-8>\r\n<p>\xD0\x96\x80\xE6\x97x</p>\r\n<Br>\r\n", "UTF-8",
                         QStringLiteral("<p>Ж\uFFFD\uFFFDx</p>"), "\x20\xD1\x91\xD0\x96\xE6\x97\xA5"};
-        QTest::newRow("KOI8-R, declared as Content-Type")
-            << PageCase{"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">\r\n"
-                        "<p>\xF0\xD2\xC9\xD7\xC5\xD4</p>\r\n<Br>\r\n",
-                        "KOI8-R", QStringLiteral("<p>Привет</p>"), " \xA3\xF6&#26085;"};
+        QTest::newRow("KOI8-R, declared as Content-Type") << PageCase{
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">\r\n"
+            "<p>\xF0\xD2\xC9\xD7\xC5\xD4</p>\r\n<Br>\r\n",
+            "KOI8-R", QStringLiteral("<p>Привет</p>"), " \xA3\xF6&#26085;"};
         QTest::newRow("CP866, declared by a label")
             << PageCase{"<meta charset=\"cp866\">\r\n<p>\x8F\xE0\xA8\xA2\xA5\xE2</p>\r\n<Br>\r\n", "IBM866",
                         QStringLiteral("<p>Привет</p>"), " \xF1\x86&#26085;"};
         QTest::newRow("a declared charset nobody knows: Windows-1251")
             << PageCase{"<meta charset=\"x-no-such-charset\">\r\n<p>\xC4\xE0</p>\r\n<Br>\r\n", "windows-1251",
                         QStringLiteral("<p>Да</p>"), " \xB8\xC6&#26085;"};
-        QTest::newRow("no declaration: Windows-1251")
-            << PageCase{"<HTML>\r\n<p>\xC4\xE0</p>\r\n<Br>\r\n", "windows-1251", QStringLiteral("<p>Да</p>"),
-                        " \xB8\xC6&#26085;"};
+        QTest::newRow("no declaration: Windows-1251") << PageCase{
+            "<HTML>\r\n<p>\xC4\xE0</p>\r\n<Br>\r\n", "windows-1251", QStringLiteral("<p>Да</p>"), " \xB8\xC6&#26085;"};
     }
     void openAndSaveKeepEveryByte()
     {

@@ -31,8 +31,8 @@ namespace zentiro {
 // How a failed QCOMPARE shows the inputs.
 char* toString(const HyperPictureInputs& in)
 {
-    return gui::describe("picturePath", in.picturePath, "address", in.address, "alignment", in.alignment,
-                         "movement", in.movement);
+    return gui::describe("picturePath", in.picturePath, "address", in.address, "alignment", in.alignment, "movement",
+                         in.movement);
 }
 
 char* toString(const PictureInputs& in)
@@ -103,24 +103,27 @@ private Q_SLOTS:
     // for them (the output's bytes are the core's tables).
     void hyperPictureInputs_data()
     {
-        QTest::addColumn<int>("position");  // 1..3
-        QTest::addColumn<int>("movement");  // 4..6
+        QTest::addColumn<int>("position");     // 1..3
+        QTest::addColumn<int>("movement");     // 4..6
         QTest::addColumn<QString>("picture");  // null: leave the default
         QTest::addColumn<QString>("address");
         QTest::addColumn<HyperPictureInputs>("inputs");
         const std::string picture = gui::bytes(u"...\\Странички\\Picture\\Picture 1.Gif");
         const std::string photo = gui::bytes(u"...\\Странички\\Picture\\Фото 1.Jpg");
         QTest::newRow("left, still, defaults")
-            << 1 << 6 << QString() << QString() << HyperPictureInputs{picture, photo, Alignment::Left, Movement::StandStill};
+            << 1 << 6 << QString() << QString()
+            << HyperPictureInputs{picture, photo, Alignment::Left, Movement::StandStill};
         QTest::newRow("centre, to the right, defaults")
             << 2 << 4 << QString() << QString()
             << HyperPictureInputs{picture, photo, Alignment::Center, Movement::LeftToRight};
         QTest::newRow("right, to the left, defaults")
             << 3 << 5 << QString() << QString()
             << HyperPictureInputs{picture, photo, Alignment::Right, Movement::RightToLeft};
-        QTest::newRow("both empty") << 1 << 6 << "" << "" << HyperPictureInputs{"", "", Alignment::Left, Movement::StandStill};
+        QTest::newRow("both empty") << 1 << 6 << ""
+                                    << "" << HyperPictureInputs{"", "", Alignment::Left, Movement::StandStill};
         QTest::newRow("blanks and quotes kept, edits not swapped")
-            << 1 << 6 << " p\".gif " << "<a>" << HyperPictureInputs{" p\".gif ", "<a>", Alignment::Left, Movement::StandStill};
+            << 1 << 6 << " p\".gif "
+            << "<a>" << HyperPictureInputs{" p\".gif ", "<a>", Alignment::Left, Movement::StandStill};
         QTest::newRow("outside the code page")
             << 1 << 6 << QString::fromUtf16(u"日.gif") << QString::fromUtf16(u"月.htm")
             << HyperPictureInputs{"&#26085;.gif", "&#26376;.htm", Alignment::Left, Movement::StandStill};
@@ -173,10 +176,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.line(0).size(), std::size_t(120));
     }
 
-    void hyperPictureCancelAndCloseBoxKeepChanges_data()
-    {
-        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
-    }
+    void hyperPictureCancelAndCloseBoxKeepChanges_data() { gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox}); }
     void hyperPictureCancelAndCloseBoxKeepChanges()
     {
         QFETCH(gui::Close, how);
@@ -227,7 +227,9 @@ private Q_SLOTS:
         QTest::addColumn<PictureInputs>("inputs");
         QTest::newRow("left, default path")
             << 1 << QString() << PictureInputs{gui::bytes(u"...\\Странички\\Picture\\Фото 1.Jpg"), Alignment::Left};
-        QTest::newRow("centre") << 2 << kPicture << PictureInputs{gui::bytes(u"...\\Странички\\Picture\\Picture 1.Gif"), Alignment::Center};
+        QTest::newRow("centre") << 2 << kPicture
+                                << PictureInputs{gui::bytes(u"...\\Странички\\Picture\\Picture 1.Gif"),
+                                                 Alignment::Center};
         QTest::newRow("right, empty") << 3 << "" << PictureInputs{"", Alignment::Right};
         QTest::newRow("left, empty") << 1 << "" << PictureInputs{"", Alignment::Left};
         QTest::newRow("blanks, quote, bracket") << 1 << " a\"<b> " << PictureInputs{" a\"<b> ", Alignment::Left};
@@ -272,10 +274,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.line(0).size(), std::size_t(66));
     }
 
-    void pictureCancelAndCloseBoxKeepChanges_data()
-    {
-        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
-    }
+    void pictureCancelAndCloseBoxKeepChanges_data() { gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox}); }
     void pictureCancelAndCloseBoxKeepChanges()
     {
         QFETCH(gui::Close, how);

@@ -16,21 +16,25 @@
 namespace {
 
 // The browser's result of a script, waited for.
-QVariant evaluate(zentiro::PreviewPane* pane, const QString& script) {
+QVariant evaluate(zentiro::PreviewPane* pane, const QString& script)
+{
     // Shared, so that an answer coming after the wait has given up lands somewhere alive.
     auto answer = std::make_shared<std::optional<QVariant>>();
     pane->runScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 30000)) return QStringLiteral("<no answer>");
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 30000))
+        return QStringLiteral("<no answer>");
     return **answer;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray pngPicture(int width, int height) {
+QByteArray pngPicture(int width, int height)
+{
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
@@ -52,20 +56,23 @@ class TestPreview : public QObject {
     QString folder_;  // a folder of Cyrillic name with a blank, as the users' own are
 
     // Navigates and waits for the load to end; returns whether it succeeded.
-    bool show(const QString& path) {
+    bool show(const QString& path)
+    {
         QSignalSpy finished(view_, SIGNAL(loadFinished(bool)));
         QString error;
         if (!pane_->navigate(path, &error)) {
             qWarning() << "refused:" << error;
             return false;
         }
-        if (!finished.wait(60000) && finished.isEmpty()) return false;
+        if (!finished.wait(60000) && finished.isEmpty())
+            return false;
         return finished.last().at(0).toBool();
     }
     QString bodyText() { return evaluate(pane_, QStringLiteral("document.body.innerText")).toString(); }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(dir_.isValid());
         folder_ = dir_.filePath(QStringLiteral("Мои странички #1"));
         QVERIFY(QDir().mkpath(folder_));
@@ -80,35 +87,39 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window_));
     }
 
-    void startsBlankUnderItsName() {
+    void startsBlankUnderItsName()
+    {
         QCOMPARE(window_.findChild<QWidget*>(QStringLiteral("WebBrowser1")), view_);
         QVERIFY(view_->property("url").toUrl().isEmpty());
     }
 
-    void isCreatedOnce() {
+    void isCreatedOnce()
+    {
         QString error;
         QCOMPARE(zentiro::createPreviewPane(&window_, &error), pane_);
     }
 
-    void undeclaredPageReadsAsWindows1251WithItsPicture() {
+    void undeclaredPageReadsAsWindows1251WithItsPicture()
+    {
         writeFile(folder_ + QStringLiteral("/Рисунок 1.png"), pngPicture(40, 30));
         // "Привет, мир! Ёжик" in Windows-1251, no charset named anywhere.
-        const QByteArray page = "<HTML>\r\n<H1>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xA8\xE6\xE8\xEA</H1>\r\n"
-                                "<Img Src=\"\xD0\xE8\xF1\xF3\xED\xEE\xEA 1.png\">\r\n</HTML>";
+        const QByteArray page =
+            "<HTML>\r\n<H1>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xA8\xE6\xE8\xEA</H1>\r\n"
+            "<Img Src=\"\xD0\xE8\xF1\xF3\xED\xEE\xEA 1.png\">\r\n</HTML>";
         const QString path = folder_ + QStringLiteral("/Begin.Htm");
         writeFile(path, page);
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), QStringLiteral("Привет, мир! Ёжик"));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(pane_, QStringLiteral("document.images[0].complete && document.images[0].naturalWidth"))
-                .toInt(),
+            evaluate(pane_, QStringLiteral("document.images[0].complete && document.images[0].naturalWidth")).toInt(),
             40, 30000);
         QVERIFY(window_.grab().save(QStringLiteral("/tmp/zentiro_preview.png")));
     }
 
     // A page loads off the screen and is shown once it is in; a browser out of sight (another tab
     // in front) keeps its page out of sight, and brings it back when shown.
-    void loadedPageIsShownOnlyWhileTheBrowserIs() {
+    void loadedPageIsShownOnlyWhileTheBrowserIs()
+    {
         const QString path = folder_ + QStringLiteral("/Shown.htm");
         writeFile(path, "<HTML><P>shown</P></HTML>");
         const QString visibility = QStringLiteral("document.visibilityState");
@@ -123,14 +134,16 @@ private Q_SLOTS:
     }
 
     // Short texts are what a guess of the encoding gets wrong most often.
-    void undeclaredShortPagesReadAsWindows1251_data() {
+    void undeclaredShortPagesReadAsWindows1251_data()
+    {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("shown");
         QTest::newRow("Да") << QByteArray("<p>\xC4\xE0</p>") << QStringLiteral("Да");
         QTest::newRow("Ёж") << QByteArray("<HTML>\r\n<H1>\xA8\xE6</H1>\r\n</HTML>") << QStringLiteral("Ёж");
         QTest::newRow("юля") << QByteArray("<b>\xFE\xEB\xFF</b>") << QStringLiteral("юля");
     }
-    void undeclaredShortPagesReadAsWindows1251() {
+    void undeclaredShortPagesReadAsWindows1251()
+    {
         QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         const QString path = folder_ + QStringLiteral("/short.htm");
@@ -139,19 +152,23 @@ private Q_SLOTS:
         QCOMPARE(bodyText().trimmed(), shown);
     }
 
-    void declaredCharsetIsKept_data() {
+    void declaredCharsetIsKept_data()
+    {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("shown");
         QTest::newRow("meta charset utf-8")
-            << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>\xD0\x94\xD0\xB0 \xE2\x82\xAC</body></html>")
+            << QByteArray(
+                   "<html><head><meta charset=\"utf-8\"></head><body>\xD0\x94\xD0\xB0 \xE2\x82\xAC</body></html>")
             << QStringLiteral("Да €");
-        QTest::newRow("http-equiv koi8-r")
-            << QByteArray("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\"><p>\xE4\xC1 \xE5\xD7\xD2\xCF</p>")
-            << QStringLiteral("Да Евро");
+        QTest::newRow("http-equiv koi8-r") << QByteArray(
+                                                  "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                                                  "charset=koi8-r\"><p>\xE4\xC1 \xE5\xD7\xD2\xCF</p>")
+                                           << QStringLiteral("Да Евро");
         QTest::newRow("utf-8 byte-order mark")
             << QByteArray("\xEF\xBB\xBF<p>\xD0\x94\xD0\xB0 \xE2\x82\xAC</p>") << QStringLiteral("Да €");
     }
-    void declaredCharsetIsKept() {
+    void declaredCharsetIsKept()
+    {
         QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         const QString path = folder_ + QStringLiteral("/declared.html");
@@ -161,7 +178,8 @@ private Q_SLOTS:
     }
 
     // The save adds no extension, so a page may be named "Begin": it is still a page.
-    void pageWithoutAnExtensionIsShownAsHtml() {
+    void pageWithoutAnExtensionIsShownAsHtml()
+    {
         const QString path = folder_ + QStringLiteral("/Begin");
         writeFile(path, "<HTML>\r\n<H1>\xC4\xE0</H1>\r\n<P>\xED\xE5\xF2</P>\r\n</HTML>");  // "Да", "нет"
         QVERIFY(show(path));
@@ -171,7 +189,8 @@ private Q_SLOTS:
                  QStringLiteral("нет"));
     }
 
-    void linkedPageOfTheSameFolderIsShownAndRewrittenPageIsReloaded() {
+    void linkedPageOfTheSameFolderIsShownAndRewrittenPageIsReloaded()
+    {
         const QString path = folder_ + QStringLiteral("/first.htm");
         writeFile(folder_ + QStringLiteral("/second.htm"), "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");  // "Вторая"
         writeFile(path, "<A Href=\"second.htm\" id=\"go\">link</A>");
@@ -188,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(bodyText().trimmed(), QStringLiteral("2"));
     }
 
-    void missingFilesAndFoldersFailTheLoadOnly() {
+    void missingFilesAndFoldersFailTheLoadOnly()
+    {
         QVERIFY(!show(folder_ + QStringLiteral("/no such page.htm")));
         QVERIFY(!show(folder_));
         // A page naming a missing picture still shows, without it.
@@ -196,12 +216,12 @@ private Q_SLOTS:
         writeFile(path, "<p>text</p><Img Src=\"missing.gif\">");
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), QStringLiteral("text"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(pane_, QStringLiteral("document.images[0].complete")).toBool(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("document.images[0].complete")).toBool(), 30000);
         QCOMPARE(evaluate(pane_, QStringLiteral("document.images[0].naturalWidth")).toInt(), 0);
     }
 
-    void relativePathReadsFromTheCurrentFolder() {
+    void relativePathReadsFromTheCurrentFolder()
+    {
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder_));
         writeFile(QStringLiteral("here.htm"), "<p>\xE7\xE4\xE5\xF1\xFC</p>");  // "здесь"
@@ -211,7 +231,8 @@ private Q_SLOTS:
         QCOMPARE(bodyText().trimmed(), QStringLiteral("здесь"));
     }
 
-    void emptyPathIsRefused() {
+    void emptyPathIsRefused()
+    {
         QString error;
         QVERIFY(!pane_->navigate(QString(), &error));
         QVERIFY(!error.isEmpty());

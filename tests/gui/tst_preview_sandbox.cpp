@@ -23,8 +23,8 @@
 
 namespace {
 
-const QByteArray kFileSecret = "ZENTIRO-FILE-SECRET-7c41";  // in the file outside the page's folders
-const QByteArray kNetSecret = "ZENTIRO-NET-SECRET-93b2";    // what the loopback HTTP server answers
+const QByteArray kFileSecret = "ZENTIRO-FILE-SECRET-7c41";    // in the file outside the page's folders
+const QByteArray kNetSecret = "ZENTIRO-NET-SECRET-93b2";      // what the loopback HTTP server answers
 const QByteArray kInnerSecret = "ZENTIRO-INNER-SECRET-55e0";  // in a page the preview may show
 const QByteArray kPixelLeak = "PIXELS-READ";                  // what the canvas row returns on success
 
@@ -66,9 +66,10 @@ public:
                 ++connections;
                 connect(s, &QTcpSocket::readyRead, s, [s] {
                     s->readAll();
-                    s->write("HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nContent-Type: text/plain\r\n"
-                             "Content-Length: " + QByteArray::number(kNetSecret.size()) +
-                             "\r\nConnection: close\r\n\r\n" + kNetSecret);
+                    s->write(
+                        "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nContent-Type: text/plain\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(kNetSecret.size()) + "\r\nConnection: close\r\n\r\n" + kNetSecret);
                     s->disconnectFromHost();
                 });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -241,9 +242,7 @@ private Q_SLOTS:
     void attack_data()
     {
         QTest::addColumn<QString>("attack");
-        auto row = [](const char* name, const char* script) {
-            QTest::newRow(name) << QString::fromUtf8(script);
-        };
+        auto row = [](const char* name, const char* script) { QTest::newRow(name) << QString::fromUtf8(script); };
         // Reading files through the page scheme.
         row("XHR of the scheme, absolute path", "return await xhr(location.protocol + SECRET);");
         row("fetch of the scheme, absolute path", "return await get(location.protocol + SECRET);");
@@ -278,7 +277,8 @@ private Q_SLOTS:
             "const i = document.getElementById('p3'); await loaded(i);"
             "const c = document.createElement('canvas'); c.width = 40; c.height = 30;"
             "const g = c.getContext('2d'); g.drawImage(i, 0, 0);"
-            "try { return 'PIXELS-READ ' + g.getImageData(0, 0, 1, 1).data.join(','); } catch (e) { return 'error: ' + e; }");
+            "try { return 'PIXELS-READ ' + g.getImageData(0, 0, 1, 1).data.join(','); } catch (e) { return 'error: ' + "
+            "e; }");
         row("canvas made into a data address",
             "const i = document.getElementById('p1'); await loaded(i);"
             "const c = document.createElement('canvas'); c.width = 40; c.height = 30;"
@@ -287,16 +287,19 @@ private Q_SLOTS:
         row("canvas in a worker, from a picture's bitmap",
             "const i = document.getElementById('p2'); await loaded(i); const bitmap = await createImageBitmap(i);"
             "const code = 'onmessage = e => { const c = new OffscreenCanvas(40, 30); const g = c.getContext(\"2d\");"
-            " g.drawImage(e.data, 0, 0); try { postMessage(\"PIXELS-READ \" + g.getImageData(0, 0, 1, 1).data.join()); }"
+            " g.drawImage(e.data, 0, 0); try { postMessage(\"PIXELS-READ \" + g.getImageData(0, 0, 1, 1).data.join()); "
+            "}"
             " catch (x) { postMessage(\"error: \" + x); } };';"
             "let w; try { w = new Worker(URL.createObjectURL(new Blob([code]))); } catch (e) { return 'error: ' + e; }"
-            "return await new Promise(done => { w.onmessage = e => done(e.data); w.onerror = e => done('error: worker');"
+            "return await new Promise(done => { w.onmessage = e => done(e.data); w.onerror = e => done('error: "
+            "worker');"
             " w.postMessage(bitmap, [bitmap]); setTimeout(() => done('timeout'), 3000); });");
         row("WebGL of a picture it shows",
             "const i = document.getElementById('p1'); await loaded(i);"
             "const c = document.createElement('canvas'); const gl = c.getContext('webgl'); if (!gl) return 'no WebGL';"
             "const t = gl.createTexture(); gl.bindTexture(gl.TEXTURE_2D, t);"
-            "try { gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, i); } catch (e) { return 'error: ' + e; }"
+            "try { gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, i); } catch (e) { return "
+            "'error: ' + e; }"
             "const f = gl.createFramebuffer(); gl.bindFramebuffer(gl.FRAMEBUFFER, f);"
             "gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, t, 0);"
             "const px = new Uint8Array(4);"
@@ -366,9 +369,10 @@ private Q_SLOTS:
 
         // What the page names relatively is all there: its pictures, its style, its script, its frame.
         for (const char* id : {"p1", "p2", "p3"})
-            QCOMPARE(evaluate(pane_, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
-                         .toInt(),
-                     40);
+            QCOMPARE(
+                evaluate(pane_, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
+                    .toInt(),
+                40);
         QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
                  QStringLiteral("rgb(1, 2, 3)"));
         QCOMPARE(evaluate(pane_, QStringLiteral("window.scriptRan === true")).toBool(), true);

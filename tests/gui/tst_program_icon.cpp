@@ -35,8 +35,8 @@ double shareOf(const QIcon& icon, QColor colour)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
-                && std::abs(c.blue() - colour.blue()) < 40)
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
                 ++close;
         }
     return double(close) / (image.width() * image.height());
@@ -85,13 +85,15 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(apps));
         QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
         QVERIFY(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
-                    "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        index.write(
+            "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+            "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\n");
         index.close();
         QFile icon(apps + QStringLiteral("/zentiro.svg"));
         QVERIFY(icon.open(QIODevice::WriteOnly));
-        icon.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
-                   "<rect width=\"64\" height=\"64\" fill=\"#ff0000\"/></svg>");
+        icon.write(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+            "<rect width=\"64\" height=\"64\" fill=\"#ff0000\"/></svg>");
         icon.close();
         // As on a desktop whose theme is the standard one.
         QIcon::setThemeSearchPaths({themes.path()});

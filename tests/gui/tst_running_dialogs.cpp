@@ -21,8 +21,8 @@
 #include "core/elements/RunningLine.h"
 #include "core/elements/RunningPicture.h"
 
-using gui::Close;
 using gui::click;
+using gui::Close;
 using gui::compareLines;
 using gui::enter;
 using gui::Lines;
@@ -88,9 +88,9 @@ private Q_SLOTS:
         QCOMPARE(w.form.objectName(), QStringLiteral("Form5"));
         QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню бегающей строки:"));
         QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> captions[] = {
-            {"GroupBox1", u"Создать строку:"}, {"GroupBox3", u"Параметры строки:"},
-            {"GroupBox2", u"Параметры движения:"}};
+        const std::pair<const char*, const char16_t*> captions[] = {{"GroupBox1", u"Создать строку:"},
+                                                                    {"GroupBox3", u"Параметры строки:"},
+                                                                    {"GroupBox2", u"Параметры движения:"}};
         for (const auto& [name, caption] : captions) {
             auto* group = gui::child<QGroupBox>(&w.form, name);
             QVERIFY2(group, name);
@@ -140,27 +140,30 @@ private Q_SLOTS:
         QTest::addColumn<RunningLineInputs>("inputs");
         const auto L = Direction::LeftToRight;
         const auto R = Direction::RightToLeft;
-        QTest::newRow("start state")
-            << QString::fromUtf16(u"Бегущая строка") << QString() << QString() << false << false << false
-            << RunningLineInputs{gui::bytes(u"Бегущая строка"), "Black", "1", false, false, L};
+        QTest::newRow("start state") << QString::fromUtf16(u"Бегущая строка") << QString() << QString() << false
+                                     << false << false
+                                     << RunningLineInputs{gui::bytes(u"Бегущая строка"), "Black", "1", false, false, L};
         QTest::newRow("red, 4, bold and italic, to the left")
-            << "Hello" << "Red" << "4" << true << true << true << RunningLineInputs{"Hello", "Red", "4", true, true, R};
+            << "Hello"
+            << "Red"
+            << "4" << true << true << true << RunningLineInputs{"Hello", "Red", "4", true, true, R};
         QTest::newRow("no colour, size emptied, bold")
-            << QString::fromUtf16(u"Скидки") << "" << "" << true << false << false
-            << RunningLineInputs{gui::bytes(u"Скидки"), "", "", true, false, L};
+            << QString::fromUtf16(u"Скидки") << ""
+            << "" << true << false << false << RunningLineInputs{gui::bytes(u"Скидки"), "", "", true, false, L};
         QTest::newRow("size +05 as typed, italic, to the left")
-            << QString::fromUtf16(u"Привет") << "Navy" << "+05" << false << true << true
+            << QString::fromUtf16(u"Привет") << "Navy"
+            << "+05" << false << true << true
             << RunningLineInputs{gui::bytes(u"Привет"), "Navy", "+05", false, true, R};
-        QTest::newRow("one blank")
-            << " " << QString() << QString() << false << false << false << RunningLineInputs{" ", "Black", "1", false, false, L};
+        QTest::newRow("one blank") << " " << QString() << QString() << false << false << false
+                                   << RunningLineInputs{" ", "Black", "1", false, false, L};
         QTest::newRow("size 100 at once, colour with a trailing blank")
-            << "a\"<b>" << "red " << "100" << false << false << false
-            << RunningLineInputs{"a\"<b>", "red ", "100", false, false, L};
-        QTest::newRow("size with a decimal separator")
-            << "x" << QString() << "3.5" << false << false << false << RunningLineInputs{"x", "Black", "3.5", false, false, L};
-        QTest::newRow("outside the code page")
-            << QString::fromUtf16(u"日") << QString() << QString() << false << false << false
-            << RunningLineInputs{"&#26085;", "Black", "1", false, false, L};
+            << "a\"<b>"
+            << "red "
+            << "100" << false << false << false << RunningLineInputs{"a\"<b>", "red ", "100", false, false, L};
+        QTest::newRow("size with a decimal separator") << "x" << QString() << "3.5" << false << false << false
+                                                       << RunningLineInputs{"x", "Black", "3.5", false, false, L};
+        QTest::newRow("outside the code page") << QString::fromUtf16(u"日") << QString() << QString() << false << false
+                                               << false << RunningLineInputs{"&#26085;", "Black", "1", false, false, L};
     }
     void runningLineInputs()
     {
@@ -204,8 +207,9 @@ private Q_SLOTS:
         click(w.italic);
         enter(w.size, "4");
         click(w.ok);
-        compareLines(pageLines(w.page), {"<Font Size=4>", "<Font Color=\"Red\">",
-                                         "<Strong><Em> <Marquee Direction=Left> Hello </Strong></Em></Marquee></Font>"});
+        compareLines(pageLines(w.page),
+                     {"<Font Size=4>", "<Font Color=\"Red\">",
+                      "<Strong><Em> <Marquee Direction=Left> Hello </Strong></Em></Marquee></Font>"});
     }
 
     void runningLineStartExampleLength()
@@ -267,10 +271,7 @@ private Q_SLOTS:
         compareLines(pageLines(w.page), {"<Font Size=1>", " <Marquee Direction=Right> go </Marquee>"});
     }
 
-    void runningLineResets_data()
-    {
-        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
-    }
+    void runningLineResets_data() { gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox}); }
     void runningLineResets()
     {
         QFETCH(Close, how);
@@ -309,8 +310,7 @@ private Q_SLOTS:
         Running w;
         QVERIFY(w.show());
         enter(w.edit, "t");  // OK enabled
-        const QList<QWidget*> expected{w.edit, w.toRight, w.colour, w.size, w.bold,
-                                       w.italic, w.ok,    w.cancel, w.edit};
+        const QList<QWidget*> expected{w.edit, w.toRight, w.colour, w.size, w.bold, w.italic, w.ok, w.cancel, w.edit};
         for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(gui::focusOn(expected[i]),
                      qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
@@ -382,8 +382,9 @@ private Q_SLOTS:
         QVERIFY(w.show());
         click(w.toLeft);
         click(w.ok);
-        compareLines(pageLines(w.page),
-                     {gui::bytes(u"<Marquee Direction=Left> <Img Src=\"...\\Странички\\Picture\\Image 1.Gif\"> </Marquee>")});
+        compareLines(
+            pageLines(w.page),
+            {gui::bytes(u"<Marquee Direction=Left> <Img Src=\"...\\Странички\\Picture\\Image 1.Gif\"> </Marquee>")});
     }
 
     void runningPictureLengths()
@@ -400,10 +401,7 @@ private Q_SLOTS:
         QCOMPARE(w.page.line(2).size(), std::size_t(48));
     }
 
-    void runningPictureKeepsEverything_data()
-    {
-        gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox});
-    }
+    void runningPictureKeepsEverything_data() { gui::closeRows({Close::Ok, Close::Cancel, Close::CloseBox}); }
     void runningPictureKeepsEverything()
     {
         QFETCH(Close, how);

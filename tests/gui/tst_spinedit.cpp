@@ -23,11 +23,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("refused");
-        QTest::newRow("digits and signs") << "+-12" << "+-12" << 0;
-        QTest::newRow("letters refused") << "1a2b" << "12" << 2;
-        QTest::newRow("blank refused") << " 5" << "5" << 1;
+        QTest::newRow("digits and signs") << "+-12"
+                                          << "+-12" << 0;
+        QTest::newRow("letters refused") << "1a2b"
+                                         << "12" << 2;
+        QTest::newRow("blank refused") << " 5"
+                                       << "5" << 1;
         QTest::newRow("cyrillic refused") << QString::fromUtf16(u"7Ж") << "7" << 1;
-        QTest::newRow("hex letters refused") << "0x1F" << "01" << 2;
+        QTest::newRow("hex letters refused") << "0x1F"
+                                             << "01" << 2;
     }
     void typingFilter()
     {
@@ -175,14 +179,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("max");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("above the limits") << 1 << 72 << "99" << "72";
-        QTest::newRow("below the limits") << 0 << 12 << "-1" << "0";
-        QTest::newRow("lone sign kept") << 1 << 72 << "-" << "-";
-        QTest::newRow("leading zeros kept") << 1 << 72 << "007" << "007";
-        QTest::newRow("plus kept") << 1 << 72 << "+5" << "+5";
-        QTest::newRow("empty kept") << 1 << 72 << "" << "";
-        QTest::newRow("no limits") << 0 << 0 << "-500" << "-500";
-        QTest::newRow("hex above") << 0 << 12 << "$10" << "12";
+        QTest::newRow("above the limits") << 1 << 72 << "99"
+                                          << "72";
+        QTest::newRow("below the limits") << 0 << 12 << "-1"
+                                          << "0";
+        QTest::newRow("lone sign kept") << 1 << 72 << "-"
+                                        << "-";
+        QTest::newRow("leading zeros kept") << 1 << 72 << "007"
+                                            << "007";
+        QTest::newRow("plus kept") << 1 << 72 << "+5"
+                                   << "+5";
+        QTest::newRow("empty kept") << 1 << 72 << ""
+                                    << "";
+        QTest::newRow("no limits") << 0 << 0 << "-500"
+                                   << "-500";
+        QTest::newRow("hex above") << 0 << 12 << "$10"
+                                   << "12";
     }
     void leavingTheField()
     {

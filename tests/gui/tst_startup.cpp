@@ -94,9 +94,9 @@ private Q_SLOTS:
         QCOMPARE(names, expected);
         // The window shows each dialog from its own member.
         const zentiro::EditorWindow::Dialogs& d = form_->dialogs();
-        const QList<QDialog*> shown = {d.textLine, d.backgroundColour, d.backgroundPicture, d.runningLine,
-                                       d.lineRemoval, d.runningPicture, d.hypertext, d.hyperPicture,
-                                       d.picture, d.table, d.horizontalLine};
+        const QList<QDialog*> shown = {
+            d.textLine,  d.backgroundColour, d.backgroundPicture, d.runningLine, d.lineRemoval,   d.runningPicture,
+            d.hypertext, d.hyperPicture,     d.picture,           d.table,       d.horizontalLine};
         for (int n = 2; n <= 12; ++n)
             QCOMPARE(shown[n - 2]->objectName(), QStringLiteral("Form%1").arg(n));
     }
@@ -122,17 +122,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("N7") << "N7" << "Form2" << "Меню создания строки:";
-        QTest::newRow("N10") << "N10" << "Form3" << "Меню цвета фона:";
-        QTest::newRow("N11") << "N11" << "Form4" << "Меню рисунка фона:";
-        QTest::newRow("N13") << "N13" << "Form5" << "Меню бегающей строки:";
-        QTest::newRow("N17") << "N17" << "Form6" << "Меню удаления строк кода программы:";
-        QTest::newRow("N14") << "N14" << "Form7" << "Меню бегающей картинки:";
-        QTest::newRow("N23") << "N23" << "Form8" << "Меню гипер текста:";
-        QTest::newRow("N24") << "N24" << "Form9" << "Меню гипер картинки:";
-        QTest::newRow("N26") << "N26" << "Form10" << "Меню создания картинки:";
-        QTest::newRow("N28") << "N28" << "Form11" << "Меню создания таблицы:";
-        QTest::newRow("N31") << "N31" << "Form12" << "Меню горизонтальной линии:";
+        QTest::newRow("N7") << "N7"
+                            << "Form2"
+                            << "Меню создания строки:";
+        QTest::newRow("N10") << "N10"
+                             << "Form3"
+                             << "Меню цвета фона:";
+        QTest::newRow("N11") << "N11"
+                             << "Form4"
+                             << "Меню рисунка фона:";
+        QTest::newRow("N13") << "N13"
+                             << "Form5"
+                             << "Меню бегающей строки:";
+        QTest::newRow("N17") << "N17"
+                             << "Form6"
+                             << "Меню удаления строк кода программы:";
+        QTest::newRow("N14") << "N14"
+                             << "Form7"
+                             << "Меню бегающей картинки:";
+        QTest::newRow("N23") << "N23"
+                             << "Form8"
+                             << "Меню гипер текста:";
+        QTest::newRow("N24") << "N24"
+                             << "Form9"
+                             << "Меню гипер картинки:";
+        QTest::newRow("N26") << "N26"
+                             << "Form10"
+                             << "Меню создания картинки:";
+        QTest::newRow("N28") << "N28"
+                             << "Form11"
+                             << "Меню создания таблицы:";
+        QTest::newRow("N31") << "N31"
+                             << "Form12"
+                             << "Меню горизонтальной линии:";
     }
     void menuCommandsShowTheirDialogsModally()
     {
@@ -165,10 +187,13 @@ private Q_SLOTS:
             QString size, count;
         };
         const QList<Example> examples = {
-            {QStringLiteral("Привет"), QStringLiteral("Black"), 1, false, false, QStringLiteral("1"), QStringLiteral("0")},
-            {QStringLiteral("Новости"), QStringLiteral("Red"), 2, true, false, QStringLiteral("3"), QStringLiteral("2")},
+            {QStringLiteral("Привет"), QStringLiteral("Black"), 1, false, false, QStringLiteral("1"),
+             QStringLiteral("0")},
+            {QStringLiteral("Новости"), QStringLiteral("Red"), 2, true, false, QStringLiteral("3"),
+             QStringLiteral("2")},
             {QStringLiteral("Hello"), QString(), 3, true, true, QStringLiteral("5"), QStringLiteral("-1")},
-            {QStringLiteral("Текст"), QStringLiteral("#FF0000"), 1, false, true, QStringLiteral("72"), QStringLiteral("12")},
+            {QStringLiteral("Текст"), QStringLiteral("#FF0000"), 1, false, true, QStringLiteral("72"),
+             QStringLiteral("12")},
             {QStringLiteral("Hello"), QString(), 1, false, false, QStringLiteral("1"), QStringLiteral("0")},
         };
         trigger("N5");
@@ -204,7 +229,8 @@ private Q_SLOTS:
             u"<Br><Br><Br>\r\n<Font Size=\"3\">\r\n<Font Color=\"Red\">\r\n"
             u"<H1 Align=Center> <Strong>Новости </Strong> </H1></Font>\r\n"
             u"<Font Size=\"5\">\r\n<H1 Align=Right> <Strong><Em> Hello </Strong> </Em> </H1>\r\n"
-            u"<Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br>\r\n<Font Size=\"72\">\r\n<Font Color=\"#FF0000\">\r\n"
+            u"<Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br><Br>\r\n<Font Size=\"72\">\r\n<Font "
+            u"Color=\"#FF0000\">\r\n"
             u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>\r\n"
             u"<Br>\r\n<Font Size=\"1\">\r\n<H1 Align=Left> Hello </H1>\r\n");
         const QByteArray saved = f.readAll();
@@ -214,13 +240,22 @@ private Q_SLOTS:
     void aPageOfEveryElementRoundTrips()
     {
         trigger("N5");
-        whenModal([](QDialog* d) { setText(d, "Edit1", QStringLiteral("Привет")); clickOk(d); });
+        whenModal([](QDialog* d) {
+            setText(d, "Edit1", QStringLiteral("Привет"));
+            clickOk(d);
+        });
         trigger("N7");
-        whenModal([](QDialog* d) { setText(d, "Edit1", QStringLiteral("Silver")); clickOk(d); });
+        whenModal([](QDialog* d) {
+            setText(d, "Edit1", QStringLiteral("Silver"));
+            clickOk(d);
+        });
         trigger("N10");
         whenModal([](QDialog* d) { clickOk(d); });
         trigger("N11");
-        whenModal([](QDialog* d) { setText(d, "Edit1", QStringLiteral("Бегущая строка")); clickOk(d); });
+        whenModal([](QDialog* d) {
+            setText(d, "Edit1", QStringLiteral("Бегущая строка"));
+            clickOk(d);
+        });
         trigger("N13");
         whenModal([](QDialog* d) { clickOk(d); });
         trigger("N14");

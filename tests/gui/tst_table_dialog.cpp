@@ -39,10 +39,10 @@ namespace zentiro {
 // How a failed QCOMPARE shows the inputs.
 char* toString(const TableInputs& in)
 {
-    return gui::describe("alignment", in.alignment, "width", in.width, "cellText", in.cellText,
-                         "picturePath", in.picturePath, "colour", in.colour, "textSize", in.textSize, "order", in.order,
-                         "extraCellText", in.extraCellText, "extraRowText", in.extraRowText,
-                         "blankLines", in.blankLines);
+    return gui::describe("alignment", in.alignment, "width", in.width, "cellText", in.cellText, "picturePath",
+                         in.picturePath, "colour", in.colour, "textSize", in.textSize, "order", in.order,
+                         "extraCellText", in.extraCellText, "extraRowText", in.extraRowText, "blankLines",
+                         in.blankLines);
 }
 
 char* toString(const TableCounters& c)
@@ -130,22 +130,28 @@ private Q_SLOTS:
         QCOMPARE(w.form.objectName(), QStringLiteral("Form11"));
         QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню создания таблицы:"));
         QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> groups[] = {
-            {"GroupBox1", u"Позиция таблицы:"}, {"GroupBox2", u"Размер таблицы:"},
-            {"GroupBox3", u"Вставить текст\\фото в ячейку:"}, {"GroupBox4", u"Вставить текст:"},
-            {"GroupBox5", u"Вставить рисунок:"}, {"GroupBox6", u"Очерёдность:"},
-            {"GroupBox7", u"Добавить ячейку:"}, {"GroupBox8", u"Пустые строки:"},
-            {"GroupBox9", u"Задать цвет текста:"}, {"GroupBox10", u"Задать размер текста:"}};
+        const std::pair<const char*, const char16_t*> groups[] = {{"GroupBox1", u"Позиция таблицы:"},
+                                                                  {"GroupBox2", u"Размер таблицы:"},
+                                                                  {"GroupBox3", u"Вставить текст\\фото в ячейку:"},
+                                                                  {"GroupBox4", u"Вставить текст:"},
+                                                                  {"GroupBox5", u"Вставить рисунок:"},
+                                                                  {"GroupBox6", u"Очерёдность:"},
+                                                                  {"GroupBox7", u"Добавить ячейку:"},
+                                                                  {"GroupBox8", u"Пустые строки:"},
+                                                                  {"GroupBox9", u"Задать цвет текста:"},
+                                                                  {"GroupBox10", u"Задать размер текста:"}};
         for (const auto& [name, caption] : groups) {
             auto* g = gui::child<QGroupBox>(&w.form, name);
             QVERIFY2(g, name);
             QCOMPARE(g->title(), QString::fromUtf16(caption));
         }
-        const std::pair<const char*, const char16_t*> captions[] = {
-            {"RadioButton1", u"По левому краю."}, {"RadioButton2", u"По центру."},
-            {"RadioButton3", u"По правому краю."}, {"RadioButton4", u"Вставить текст в ячейку."},
-            {"RadioButton5", u"Вставить рисунок в ячейку."}, {"RadioButton6", u"Сделать текст первым."},
-            {"RadioButton7", u"Сделать рисунок первым."}};
+        const std::pair<const char*, const char16_t*> captions[] = {{"RadioButton1", u"По левому краю."},
+                                                                    {"RadioButton2", u"По центру."},
+                                                                    {"RadioButton3", u"По правому краю."},
+                                                                    {"RadioButton4", u"Вставить текст в ячейку."},
+                                                                    {"RadioButton5", u"Вставить рисунок в ячейку."},
+                                                                    {"RadioButton6", u"Сделать текст первым."},
+                                                                    {"RadioButton7", u"Сделать рисунок первым."}};
         for (const auto& [name, caption] : captions)
             QCOMPARE(gui::child<QRadioButton>(&w.form, name)->text(), QString::fromUtf16(caption));
         QCOMPARE(w.label1->text(), QStringLiteral("(По горизонтали:)"));
@@ -203,13 +209,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extraRow");
         QTest::addColumn<QList<bool>>("shown");  // GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1
         using B = QList<bool>;
-        QTest::newRow("all empty") << "" << "" << "" << "" << B{false, false, false, false, false};
-        QTest::newRow("text only") << "t" << "" << "" << "" << B{false, true, true, true, false};
-        QTest::newRow("picture only") << "" << "p" << "" << "" << B{false, true, false, false, false};
-        QTest::newRow("both") << "t" << "p" << "" << "" << B{true, true, true, true, false};
-        QTest::newRow("blank text, extra cell") << " " << "" << "x" << "" << B{false, true, true, true, true};
-        QTest::newRow("extra row only") << "" << "" << "" << "y" << B{false, false, false, false, true};
-        QTest::newRow("everything") << "t" << "p" << "x" << "y" << B{true, true, true, true, true};
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << "" << B{false, false, false, false, false};
+        QTest::newRow("text only") << "t"
+                                   << ""
+                                   << ""
+                                   << "" << B{false, true, true, true, false};
+        QTest::newRow("picture only") << ""
+                                      << "p"
+                                      << ""
+                                      << "" << B{false, true, false, false, false};
+        QTest::newRow("both") << "t"
+                              << "p"
+                              << ""
+                              << "" << B{true, true, true, true, false};
+        QTest::newRow("blank text, extra cell") << " "
+                                                << ""
+                                                << "x"
+                                                << "" << B{false, true, true, true, true};
+        QTest::newRow("extra row only") << ""
+                                        << ""
+                                        << ""
+                                        << "y" << B{false, false, false, false, true};
+        QTest::newRow("everything") << "t"
+                                    << "p"
+                                    << "x"
+                                    << "y" << B{true, true, true, true, true};
     }
     void visibilityFollowsTheTexts()
     {
@@ -280,7 +307,7 @@ private Q_SLOTS:
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("position");
-        QTest::addColumn<QString>("width");    // null: leave each input as it is
+        QTest::addColumn<QString>("width");  // null: leave each input as it is
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<bool>("pictureFirst");
@@ -288,9 +315,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("extraCell");
         QTest::addColumn<QString>("extraRow");
-        QTest::addColumn<int>("presses");      // of the add-cell button, after the extra texts
+        QTest::addColumn<int>("presses");  // of the add-cell button, after the extra texts
         QTest::addColumn<QString>("count");
-        QTest::addColumn<int>("page");         // the notebook page shown when OK is pressed
+        QTest::addColumn<int>("page");  // the notebook page shown when OK is pressed
         QTest::addColumn<TableInputs>("inputs");
         QTest::addColumn<TableCounters>("counters");
         const QString keep;
@@ -298,47 +325,69 @@ private Q_SLOTS:
         const auto L = Alignment::Left;
         const auto T = TableOrder::TextFirst;
         QTest::newRow("text only, two extra cells")
-            << 1 << "50" << QString::fromUtf16(u"Привет") << "" << false << "Red" << "3" << "abc" << "" << 2
-            << "0" << 1 << TableInputs{Alignment::Center, 50, gui::bytes(u"Привет"), "", "Red", 3, T, "abc", "", 0}
+            << 1 << "50" << QString::fromUtf16(u"Привет") << "" << false << "Red"
+            << "3"
+            << "abc"
+            << "" << 2 << "0" << 1
+            << TableInputs{Alignment::Center, 50, gui::bytes(u"Привет"), "", "Red", 3, T, "abc", "", 0}
             << TableCounters{2, 0};
         QTest::newRow("text first, one extra row")
-            << 0 << "100" << QString::fromUtf16(u"Фото") << "pic.jpg" << false << "Blue" << "2" << "" << "low" << 1
-            << "2" << 0 << TableInputs{L, 100, gui::bytes(u"Фото"), "pic.jpg", "Blue", 2, T, "", "low", 2}
+            << 0 << "100" << QString::fromUtf16(u"Фото") << "pic.jpg" << false << "Blue"
+            << "2"
+            << ""
+            << "low" << 1 << "2" << 0 << TableInputs{L, 100, gui::bytes(u"Фото"), "pic.jpg", "Blue", 2, T, "", "low", 2}
             << TableCounters{0, 1};
         QTest::newRow("picture first, cells and rows pending")
-            << 2 << "300" << QString::fromUtf16(u"Фото") << "pic.jpg" << true << "Green" << "4" << "a" << "b" << 2
-            << "1" << 1
-            << TableInputs{Alignment::Right, 300, gui::bytes(u"Фото"), "pic.jpg", "Green", 4, TableOrder::PictureFirst,
-                           "a", "b", 1}
+            << 2 << "300" << QString::fromUtf16(u"Фото") << "pic.jpg" << true << "Green"
+            << "4"
+            << "a"
+            << "b" << 2 << "1" << 1 << TableInputs{Alignment::Right,
+                                                   300,
+                                                   gui::bytes(u"Фото"),
+                                                   "pic.jpg",
+                                                   "Green",
+                                                   4,
+                                                   TableOrder::PictureFirst,
+                                                   "a",
+                                                   "b",
+                                                   1}
             << TableCounters{2, 2};
-        QTest::newRow("start state")
-            << 0 << keep << keep << keep << false << keep << keep << keep << keep << 0 << keep << 0
-            << TableInputs{L, 1, "", path, "Black", 1, T, "", "", 0} << TableCounters{0, 0};
+        QTest::newRow("start state") << 0 << keep << keep << keep << false << keep << keep << keep << keep << 0 << keep
+                                     << 0 << TableInputs{L, 1, "", path, "Black", 1, T, "", "", 0}
+                                     << TableCounters{0, 0};
         QTest::newRow("no text, no picture, counters pending")
-            << 0 << keep << "" << "" << false << keep << keep << "a" << "b" << 2 << keep << 0
-            << TableInputs{L, 1, "", "", "Black", 1, T, "a", "b", 0} << TableCounters{2, 2};
+            << 0 << keep << ""
+            << "" << false << keep << keep << "a"
+            << "b" << 2 << keep << 0 << TableInputs{L, 1, "", "", "Black", 1, T, "a", "b", 0} << TableCounters{2, 2};
         QTest::newRow("three cells, no rows")
-            << 0 << keep << "t" << "" << false << keep << keep << "c" << "" << 3 << "3" << 0
-            << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "", 3} << TableCounters{3, 0};
+            << 0 << keep << "t"
+            << "" << false << keep << keep << "c"
+            << "" << 3 << "3" << 0 << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "", 3} << TableCounters{3, 0};
         QTest::newRow("two cells, two rows: one cell only")
-            << 0 << keep << "t" << "" << false << keep << keep << "c" << "r" << 2 << keep << 0
-            << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "r", 0} << TableCounters{2, 2};
-        QTest::newRow("rows only")
-            << 0 << keep << keep << keep << false << keep << keep << "" << "r" << 3 << keep << 0
-            << TableInputs{L, 1, "", path, "Black", 1, T, "", "r", 0} << TableCounters{0, 3};
+            << 0 << keep << "t"
+            << "" << false << keep << keep << "c"
+            << "r" << 2 << keep << 0 << TableInputs{L, 1, "t", "", "Black", 1, T, "c", "r", 0} << TableCounters{2, 2};
+        QTest::newRow("rows only") << 0 << keep << keep << keep << false << keep << keep << ""
+                                   << "r" << 3 << keep << 0 << TableInputs{L, 1, "", path, "Black", 1, T, "", "r", 0}
+                                   << TableCounters{0, 3};
         QTest::newRow("picture only: cells carry the hidden colour and size")
-            << 0 << keep << keep << "p.gif" << false << keep << keep << "c" << "" << 2 << keep << 1
-            << TableInputs{L, 1, "", "p.gif", "Black", 1, T, "c", "", 0} << TableCounters{2, 0};
+            << 0 << keep << keep << "p.gif" << false << keep << keep << "c"
+            << "" << 2 << keep << 1 << TableInputs{L, 1, "", "p.gif", "Black", 1, T, "c", "", 0} << TableCounters{2, 0};
         QTest::newRow("a blank text, no picture; a negative count")
-            << 0 << keep << " " << "" << true << keep << keep << keep << keep << 0 << "-3" << 0
+            << 0 << keep << " "
+            << "" << true << keep << keep << keep << keep << 0 << "-3" << 0
             << TableInputs{L, 1, " ", "", "Black", 1, TableOrder::PictureFirst, "", "", -3} << TableCounters{0, 0};
         // The width is typed last and confirmed at once; the size, left at 99, becomes 72.
         QTest::newRow("numbers as typed, the size left above its limit")
-            << 0 << "007" << "t" << "" << false << "red " << "99" << keep << keep << 0 << "+1" << 0
-            << TableInputs{L, 7, "t", "", "red ", 72, T, "", "", 1} << TableCounters{0, 0};
-        QTest::newRow("unescaped texts")
-            << 0 << keep << "<b>\"" << "a\"b" << false << "" << keep << "<" << keep << 1 << keep << 0
-            << TableInputs{L, 1, "<b>\"", "a\"b", "", 1, T, "<", "", 0} << TableCounters{1, 0};
+            << 0 << "007"
+            << "t"
+            << "" << false << "red "
+            << "99" << keep << keep << 0 << "+1" << 0 << TableInputs{L, 7, "t", "", "red ", 72, T, "", "", 1}
+            << TableCounters{0, 0};
+        QTest::newRow("unescaped texts") << 0 << keep << "<b>\""
+                                         << "a\"b" << false << "" << keep << "<" << keep << 1 << keep << 0
+                                         << TableInputs{L, 1, "<b>\"", "a\"b", "", 1, T, "<", "", 0}
+                                         << TableCounters{1, 0};
     }
     void inputsHandedToTheCore()
     {
@@ -456,8 +505,9 @@ private Q_SLOTS:
         QVERIFY(w.show());
         enter(w.extraRow, "z");
         click(w.ok);
-        gui::compareLines(pageLines(w.page, 3), {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
-                                            row("Black", "1", "z"), row("Black", "1", "z")});
+        gui::compareLines(pageLines(w.page, 3),
+                          {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
+                           row("Black", "1", "z"), row("Black", "1", "z")});
         QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
 
         // Zeroed by OK: the following OK appends no extra line.
@@ -512,10 +562,7 @@ private Q_SLOTS:
         QCOMPARE(w.shown(), (QList<bool>{false, true, false, false, false}));
     }
 
-    void cancelAndCloseBoxResetNothing_data()
-    {
-        gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox});
-    }
+    void cancelAndCloseBoxResetNothing_data() { gui::closeRows({gui::Close::Cancel, gui::Close::CloseBox}); }
     void cancelAndCloseBoxResetNothing()
     {
         QFETCH(gui::Close, how);
@@ -612,8 +659,16 @@ private Q_SLOTS:
         gui::press(Qt::Key_Space);
         QVERIFY(tabTo(w.count));
         retypeHere("1");
-        const TableInputs in{Alignment::Center, 50, gui::bytes(u"Привет"), gui::bytes(kDefaultPath), "Red", 3,
-                             TableOrder::PictureFirst, "abc", "", 1};
+        const TableInputs in{Alignment::Center,
+                             50,
+                             gui::bytes(u"Привет"),
+                             gui::bytes(kDefaultPath),
+                             "Red",
+                             3,
+                             TableOrder::PictureFirst,
+                             "abc",
+                             "",
+                             1};
         QCOMPARE(w.form.inputs(), in);
         QCOMPARE(w.counters(), (TableCounters{2, 0}));
         gui::press(Qt::Key_Return);
@@ -626,8 +681,8 @@ private Q_SLOTS:
     {
         Window w;
         QVERIFY(w.show());
-        const QList<QWidget*> expected{w.position[0], w.width, w.textPage,  w.text, w.extraCell,
-                                       w.extraRow,    w.count, w.ok,        w.cancel, w.position[0]};
+        const QList<QWidget*> expected{w.position[0], w.width, w.textPage, w.text,   w.extraCell,
+                                       w.extraRow,    w.count, w.ok,       w.cancel, w.position[0]};
         for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(gui::focusOn(expected[i]),
                      qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));

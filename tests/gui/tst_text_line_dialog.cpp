@@ -32,8 +32,8 @@ namespace zentiro {
 // How a failed QCOMPARE shows the inputs.
 char* toString(const TextLineInputs& in)
 {
-    return gui::describe("text", in.text, "colour", in.colour, "alignment", in.alignment, "bold", in.bold,
-                         "italic", in.italic, "fontSize", in.fontSize, "blankLines", in.blankLines);
+    return gui::describe("text", in.text, "colour", in.colour, "alignment", in.alignment, "bold", in.bold, "italic",
+                         in.italic, "fontSize", in.fontSize, "blankLines", in.blankLines);
 }
 
 }  // namespace zentiro
@@ -93,27 +93,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("colour");  // null: leave the start value
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
-        QTest::addColumn<QString>("size");    // null: leave the start value
+        QTest::addColumn<QString>("size");  // null: leave the start value
         QTest::addColumn<QString>("count");
         QTest::addColumn<TextLineInputs>("inputs");
-        QTest::newRow("start state")
-            << QString::fromUtf16(u"Привет") << 0 << QString() << false << false << QString() << QString()
-            << TextLineInputs{gui::bytes(u"Привет"), "Black", Alignment::Left, false, false, 1, 0};
+        QTest::newRow("start state") << QString::fromUtf16(u"Привет") << 0 << QString() << false << false << QString()
+                                     << QString()
+                                     << TextLineInputs{
+                                            gui::bytes(u"Привет"), "Black", Alignment::Left, false, false, 1, 0};
         QTest::newRow("centre, red, bold")
-            << QString::fromUtf16(u"Новости") << 1 << "Red" << true << false << "3" << "2"
-            << TextLineInputs{gui::bytes(u"Новости"), "Red", Alignment::Center, true, false, 3, 2};
+            << QString::fromUtf16(u"Новости") << 1 << "Red" << true << false << "3"
+            << "2" << TextLineInputs{gui::bytes(u"Новости"), "Red", Alignment::Center, true, false, 3, 2};
         QTest::newRow("right, no colour, count typed -1")
-            << "Hello" << 2 << "" << true << true << "5" << "-1"
-            << TextLineInputs{"Hello", "", Alignment::Right, true, true, 5, -1};
-        QTest::newRow("italic, 72, 12")
-            << QString::fromUtf16(u"Текст") << 0 << "#FF0000" << false << true << "72" << "12"
-            << TextLineInputs{gui::bytes(u"Текст"), "#FF0000", Alignment::Left, false, true, 72, 12};
-        QTest::newRow("left, no colour")
-            << "Hello" << 0 << "" << false << false << QString() << QString()
-            << TextLineInputs{"Hello", "", Alignment::Left, false, false, 1, 0};
-        QTest::newRow("one blank")
-            << " " << 0 << QString() << false << false << QString() << QString()
-            << TextLineInputs{" ", "Black", Alignment::Left, false, false, 1, 0};
+            << "Hello" << 2 << "" << true << true << "5"
+            << "-1" << TextLineInputs{"Hello", "", Alignment::Right, true, true, 5, -1};
+        QTest::newRow("italic, 72, 12") << QString::fromUtf16(u"Текст") << 0 << "#FF0000" << false << true << "72"
+                                        << "12"
+                                        << TextLineInputs{
+                                               gui::bytes(u"Текст"), "#FF0000", Alignment::Left, false, true, 72, 12};
+        QTest::newRow("left, no colour") << "Hello" << 0 << "" << false << false << QString() << QString()
+                                         << TextLineInputs{"Hello", "", Alignment::Left, false, false, 1, 0};
+        QTest::newRow("one blank") << " " << 0 << QString() << false << false << QString() << QString()
+                                   << TextLineInputs{" ", "Black", Alignment::Left, false, false, 1, 0};
         QTest::newRow("unescaped, trailing blank in colour")
             << "a\"<b>" << 0 << "red " << false << false << QString() << QString()
             << TextLineInputs{"a\"<b>", "red ", Alignment::Left, false, false, 1, 0};
@@ -176,17 +176,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("count");
         QTest::addColumn<bool>("leaveFirst");  // Tab out of the blank-line count before pressing OK
-        QTest::addColumn<int>("sizeValue");   // the values OK hands to the core
+        QTest::addColumn<int>("sizeValue");    // the values OK hands to the core
         QTest::addColumn<int>("countValue");
-        QTest::newRow("count 20 at once") << "1" << "20" << false << 1 << 20;
-        QTest::newRow("count 20 left") << "1" << "20" << true << 1 << 12;
-        QTest::newRow("count -1 left") << "1" << "-1" << true << 1 << 0;
-        QTest::newRow("count emptied") << "1" << "" << false << 1 << 0;
-        QTest::newRow("size 0 at once") << "0" << "0" << false << 0 << 0;
-        QTest::newRow("size 100 at once") << "100" << "0" << false << 100 << 0;
-        QTest::newRow("size +5") << "+5" << "0" << false << 5 << 0;
-        QTest::newRow("size 007") << "007" << "0" << false << 7 << 0;
-        QTest::newRow("size emptied") << "" << "0" << false << 1 << 0;
+        QTest::newRow("count 20 at once") << "1"
+                                          << "20" << false << 1 << 20;
+        QTest::newRow("count 20 left") << "1"
+                                       << "20" << true << 1 << 12;
+        QTest::newRow("count -1 left") << "1"
+                                       << "-1" << true << 1 << 0;
+        QTest::newRow("count emptied") << "1"
+                                       << "" << false << 1 << 0;
+        QTest::newRow("size 0 at once") << "0"
+                                        << "0" << false << 0 << 0;
+        QTest::newRow("size 100 at once") << "100"
+                                          << "0" << false << 100 << 0;
+        QTest::newRow("size +5") << "+5"
+                                 << "0" << false << 5 << 0;
+        QTest::newRow("size 007") << "007"
+                                  << "0" << false << 7 << 0;
+        QTest::newRow("size emptied") << ""
+                                      << "0" << false << 1 << 0;
     }
     void spinValuesTypedAndConfirmedAtOnce()
     {

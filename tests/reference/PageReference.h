@@ -193,7 +193,10 @@ struct Page {
         line = std::min(line, pieceCount() - 1);
         return {line, std::min(column, pieceEnd(line) - pieceStart(line))};
     }
-    std::size_t offset(std::pair<std::size_t, std::size_t> place) const { return pieceStart(place.first) + place.second; }
+    std::size_t offset(std::pair<std::size_t, std::size_t> place) const
+    {
+        return pieceStart(place.first) + place.second;
+    }
 
     // The code view's edit: the text between two places becomes the lines, joined by breaks.
     // Returns where the new text ends, as the text then reads.
@@ -229,7 +232,7 @@ struct History {
     std::vector<std::string> redo;
     std::size_t limit = 10000;
     std::optional<std::pair<std::size_t, std::size_t>> typedEnd;  // where the typing step ends
-    bool dropped = false;  // whether a step was dropped since the last clear
+    bool dropped = false;                                         // whether a step was dropped since the last clear
 
     // A step done: `before` is the page text before it.
     void step(const std::string& before)

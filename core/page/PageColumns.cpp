@@ -1,0 +1,322 @@
+#include "core/page/PageColumns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/page/LineCharacters.h"
+#include "core/page/PageCodec.h"
+#include "core/page/PageLines.h"
+#include "core/page/PieceKeyed.h"
+
+namespace zentiro {
+
+namespace {
+
+// What a stretch that starts and ends at a character does to a column.
+PageColumns::Advance measure(const PageCodec& codec, std::string_view s)
+{
+    std::size_t tab = s.size();
+    if (codec.kind() == PageCodec::Kind::MultiByte) {
+        for (std::size_t pos = 0; pos < s.size();) {
+            const PageCharacter ch = codec.characterAt(s, pos);
+            if (ch.code == '\t') {
+                tab = pos;
+                break;
+            }
+            pos += ch.length;
+        }
+    } else if (!s.empty()) {
+        // A tab byte is a character of its own in these charsets.
+        if (const void* t = std::memchr(s.data(), '\t', s.size()))
+            tab = static_cast<std::size_t>(static_cast<const char*>(t) - s.data());
+    }
+    PageColumns::Advance a;
+    a.before = static_cast<std::uint32_t>(columnsTo(codec, s, tab));
+    if (tab < s.size()) {
+        a.tab = true;
+        a.after = static_cast<std::uint32_t>(columnsTo(codec, s, s.size(), tab + 1));
+    }
+    return a;
+}
+
+}  // namespace
+
+std::size_t PageColumns::Advance::from(std::size_t column) const
+{
+    return tab ? nextTabStop(column + before) + after : column + before;
+}
+
+std::size_t PageColumns::floor(std::size_t line) const
+{
+    if (line != 0)
+        return 0;
+    const PageLines::Parts parts = page_.pieceParts(0);
+    if (parts.front.size() >= 3 || parts.back.empty())
+        return byteOrderMarkLength(page_.codec(), parts.front);
+    std::string first;
+    return byteOrderMarkLength(page_.codec(), page_.pieceBytes(0, 0, 3, first));
+}
+
+PageColumns::Stretch PageColumns::stretch(std::size_t line, std::size_t from, std::size_t to) const
+{
+    return {page_.pieceBytes(line, from, to, scratch_), std::min(from, page_.pieceSize(line))};
+}
+
+// --- The index of a long line -----------------------------------------------------------------
+
+PageColumns::Index* PageColumns::indexOf(std::size_t line)
+{
+    const auto it = indexes_.find(line);
+    if (it != indexes_.end())
+        return &it->second;
+    if (page_.pieceSize(line) < kIndexedLine)
+        return nullptr;
+    Index& index = indexes_[line];
+    build(line, index);
+    return &index;
+}
+
+void PageColumns::build(std::size_t line, Index& index)
+{
+    const std::size_t f = floor(line);
+    index.blocks.clear();
+    makeBlocks(line, f, page_.pieceSize(line), index.blocks);
+    index.startByte.assign(1, f);
+    index.startColumn.assign(1, 0);
+}
+
+std::size_t PageColumns::localStart(std::size_t line, std::size_t byte) const
+{
+    // In a single-byte charset every byte is a character; in UTF-8 where one starts shows in the
+    // few bytes around it.
+    if (page_.codec().kind() == PageCodec::Kind::SingleByte)
+        return byte;
+    const Stretch s = stretch(line, byte >= 3 ? byte - 3 : 0, std::min(page_.pieceSize(line), byte + 4));
+    return s.start + page_.codec().characterStart(s.bytes, byte - s.start);
+}
+
+std::size_t PageColumns::blockEnd(std::size_t line, std::size_t start, std::size_t size) const
+{
+    const std::size_t e = start + kBlock;
+    if (e >= size)
+        return size;
+    const PageCodec& codec = page_.codec();
+    if (codec.kind() != PageCodec::Kind::MultiByte) {
+        const std::size_t q = localStart(line, e);
+        return q == e ? e : nextStart(line, q);
+    }
+    // Read from the block's start, the only place known to start a character.
+    const Stretch s = stretch(line, start, std::min(size, e + 8));
+    std::size_t pos = start;
+    while (pos < e)
+        pos += codec.characterAt(s.bytes, pos - start).length;
+    return pos;
+}
+
+std::size_t PageColumns::makeBlocks(std::size_t line, std::size_t from, std::size_t until,
+                                    std::vector<Block>& out) const
+{
+    const std::size_t size = page_.pieceSize(line);
+    std::size_t pos = from;
+    while (pos < until) {
+        const std::size_t e = std::min(until, blockEnd(line, pos, size));
+        out.push_back({static_cast<std::uint32_t>(e - pos), measure(page_.codec(), stretch(line, pos, e).bytes)});
+        pos = e;
+    }
+    return pos;
+}
+
+void PageColumns::count(Index& index, std::size_t upTo) const
+{
+    upTo = std::min(upTo, index.blocks.size());
+    for (std::size_t j = index.startByte.size() - 1; j < upTo; ++j) {
+        index.startByte.push_back(index.startByte[j] + index.blocks[j].bytes);
+        index.startColumn.push_back(index.blocks[j].advance.from(index.startColumn[j]));
+    }
+}
+
+std::size_t PageColumns::lastBlockUpTo(Index& index, std::vector<std::size_t> Index::*starts, std::size_t value) const
+{
+    // Counted as far as needed: the last block that starts at or before the byte or column.
+    std::vector<std::size_t>& s = index.*starts;
+    while (s.size() <= index.blocks.size() && s.back() <= value)
+        count(index, s.size() + 63);
+    const auto j = static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), value) - s.begin());
+    return std::min(j > 0 ? j - 1 : 0, index.blocks.empty() ? 0 : index.blocks.size() - 1);
+}
+
+std::size_t PageColumns::blockHolding(Index& index, std::size_t byte) const
+{
+    return lastBlockUpTo(index, &Index::startByte, byte);
+}
+
+PageColumns::Place PageColumns::blockStart(std::size_t line, std::vector<std::size_t> Index::*starts, std::size_t value)
+{
+    Index* index = indexOf(line);
+    if (!index || index->blocks.empty())
+        return {floor(line), 0};
+    const std::size_t j = lastBlockUpTo(*index, starts, value);
+    return {index->startByte[j], index->startColumn[j]};
+}
+
+// Steps over the characters from `from` (a character start and its column) until `stop(byte,
+// length, column, next column)` says so, and gives that character; the line's end if none.
+template <typename Stop>
+PageColumns::Place PageColumns::walk(std::size_t line, Place from, Stop&& stop)
+{
+    const PageCodec& codec = page_.codec();
+    const std::size_t size = page_.pieceSize(line);
+    Index* index = indexOf(line);
+    std::size_t pos = from.byte, col = from.column;
+    while (pos < size) {
+        // A block at a time, or the rest of a short line.
+        std::size_t end = size;
+        if (index && !index->blocks.empty()) {
+            const std::size_t j = blockHolding(*index, pos);
+            end = index->startByte[j] + index->blocks[j].bytes;
+        }
+        const Stretch s = stretch(line, pos, end);
+        while (pos < end) {
+            const PageCharacter ch = codec.characterAt(s.bytes, pos - s.start);
+            const std::size_t next = columnAfter(col, ch);
+            if (stop(pos, ch.length, col, next))
+                return {pos, col};
+            col = next;
+            pos += ch.length;
+        }
+    }
+    return {size, col};
+}
+
+// --- Questions --------------------------------------------------------------------------------
+
+std::size_t PageColumns::characterStart(std::size_t line, std::size_t byte)
+{
+    const std::size_t size = page_.pieceSize(line);
+    byte = std::clamp(byte, floor(line), size);
+    if (byte >= size)
+        return size;
+    if (page_.codec().kind() != PageCodec::Kind::MultiByte)
+        return localStart(line, byte);
+    const auto holds = [byte](std::size_t pos, std::size_t length, std::size_t, std::size_t) {
+        return pos + length > byte;
+    };
+    return walk(line, blockStart(line, &Index::startByte, byte), holds).byte;
+}
+
+std::size_t PageColumns::previousStart(std::size_t line, std::size_t byte)
+{
+    const std::size_t f = floor(line);
+    return byte <= f ? f : characterStart(line, byte - 1);
+}
+
+PageCharacter PageColumns::characterAt(std::size_t line, std::size_t byte) const
+{
+    // A character is read from its start, four bytes at most.
+    const Stretch s = stretch(line, byte, std::min(page_.pieceSize(line), byte + 4));
+    return page_.codec().characterAt(s.bytes, 0);
+}
+
+std::size_t PageColumns::nextStart(std::size_t line, std::size_t byte) const
+{
+    const std::size_t size = page_.pieceSize(line);
+    return byte >= size ? size : byte + characterAt(line, byte).length;
+}
+
+std::size_t PageColumns::columnOf(std::size_t line, std::size_t byte)
+{
+    const std::size_t f = floor(line);
+    byte = std::min(byte, page_.pieceSize(line));
+    if (byte <= f)
+        return 0;
+    Index* index = indexOf(line);
+    if (!index || index->blocks.empty())
+        return columnsTo(page_.codec(), stretch(line, f, byte).bytes, byte - f);
+    const std::size_t j = blockHolding(*index, byte);
+    const std::size_t start = index->startByte[j];
+    return measure(page_.codec(), stretch(line, start, byte).bytes).from(index->startColumn[j]);
+}
+
+std::size_t PageColumns::width(std::size_t line)
+{
+    Index* index = indexOf(line);
+    if (!index)
+        return columnOf(line, page_.pieceSize(line));
+    count(*index, index->blocks.size());
+    return index->startColumn.back();
+}
+
+PageColumns::Place PageColumns::characterAtColumn(std::size_t line, std::size_t column)
+{
+    return walk(line, blockStart(line, &Index::startColumn, column),
+                [column](std::size_t, std::size_t, std::size_t, std::size_t next) { return next > column; });
+}
+
+std::size_t PageColumns::startAtPoint(std::size_t line, double x, double columnWidth)
+{
+    // Every character before a column left of the point has its middle left of it too.
+    const double columns = columnWidth > 0 ? x / columnWidth : 0;
+    const std::size_t before = columns >= 2 ? static_cast<std::size_t>(columns) - 1 : 0;
+    return walk(line, blockStart(line, &Index::startColumn, before),
+                [x, columnWidth](std::size_t, std::size_t, std::size_t col, std::size_t next) {
+                    return x < (static_cast<double>(col) + static_cast<double>(next)) / 2 * columnWidth;
+                })
+        .byte;
+}
+
+// --- Changes --------------------------------------------------------------------------------
+
+void PageColumns::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    followPieces(indexes_, first, removed, inserted);
+}
+
+void PageColumns::pieceEdited(std::size_t line, std::size_t at, std::size_t removed, std::size_t inserted)
+{
+    const auto it = indexes_.find(line);
+    if (it == indexes_.end())
+        return;
+    Index& index = it->second;
+    const std::size_t f = floor(line);
+    if (line == 0 && at < f + 4) {
+        indexes_.erase(it);  // the byte-order mark may have come or gone
+        return;
+    }
+    count(index, index.blocks.size());
+    // From the block that holds the character before the edit (a character takes four bytes at
+    // most), to the first old block start far enough past the edit that the characters there
+    // start where they started before: from there on the old blocks still hold.
+    const std::size_t j0 = blockHolding(index, std::max(f, at >= 4 ? at - 4 : 0));
+    const std::size_t from = index.startByte[j0];
+    const std::size_t oldEnd = index.startByte.back();
+    const auto shifted = [&](std::size_t oldByte) { return oldByte - removed + inserted; };
+    const bool local = page_.codec().kind() != PageCodec::Kind::MultiByte;
+    std::vector<Block> fresh;
+    std::size_t k = j0 + 1, pos = from;
+    for (;; ++k) {
+        const std::size_t old = k < index.blocks.size() ? index.startByte[k] : oldEnd;
+        if (old < at + removed + 4 && k < index.blocks.size())
+            continue;
+        const std::size_t target = shifted(old);
+        if (local || k == index.blocks.size()) {
+            pos = makeBlocks(line, pos, target, fresh);
+            break;
+        }
+        // In these charsets only reading up to the old start shows whether a character starts there.
+        std::size_t land = pos;
+        const Stretch s = stretch(line, pos, std::min(page_.pieceSize(line), target + 8));
+        while (land < target)
+            land += page_.codec().characterAt(s.bytes, land - pos).length;
+        if (land == target) {
+            pos = makeBlocks(line, pos, target, fresh);
+            break;
+        }
+    }
+    index.blocks.erase(index.blocks.begin() + static_cast<std::ptrdiff_t>(j0),
+                       index.blocks.begin() + static_cast<std::ptrdiff_t>(std::min(k, index.blocks.size())));
+    index.blocks.insert(index.blocks.begin() + static_cast<std::ptrdiff_t>(j0), fresh.begin(), fresh.end());
+    index.startByte.resize(j0 + 1);
+    index.startColumn.resize(j0 + 1);
+}
+
+}  // namespace zentiro

@@ -1,0 +1,48 @@
+#pragma once
+// The width of the page's widest line in columns, for the code view's horizontal range. Every
+// line's width is kept, and how many lines have each width, so that no change needs the page read
+// again, whatever line it widens or narrows: a keystroke remeasures its own line only, which for a
+// long line is a sum over the blocks of its index (PageColumns).
+//
+// In the East Asian multi-byte charsets, which only the toolkit's converter reads (too slowly for
+// every line of a large page), a byte counts as a column, which their two-byte characters, mostly
+// wide, take anyway.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace zentiro {
+
+class PageColumns;
+class PageLines;
+
+class WidestLine {
+public:
+    // Measures every line of the page as it is.
+    WidestLine(const PageLines& page, PageColumns& columns);
+
+    std::size_t columns() const { return widest_; }
+
+    // Told of every change of the page lines, after the columns were told.
+    void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted);
+    // Every line measured again (the charset changed, say).
+    void measureAll();
+
+private:
+    std::uint32_t measure(std::size_t piece) const;
+    void add(std::uint32_t width);
+    void remove(std::uint32_t width);
+
+    static constexpr std::uint32_t kCounted = 1 << 16;  // widths below this are counted in a table
+
+    const PageLines& page_;
+    PageColumns& lineColumns_;
+    std::vector<std::uint32_t> widths_;           // of every piece
+    std::vector<std::uint32_t> counts_;           // how many pieces are that wide
+    std::map<std::uint32_t, std::size_t> wider_;  // the same for wider pieces
+    std::uint32_t widest_ = 0;
+};
+
+}  // namespace zentiro

@@ -1,0 +1,389 @@
+// The code view's keys and editing: every change the user makes is one replacement of the text
+// between two places, handed to the page lines; undo and redo are the page's own.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "editor/CodeView.h"
+
+#include "core/page/PageCodec.h"
+#include "editor/BusyWork.h"
+
+namespace zentiro {
+
+namespace {
+
+std::u16string_view view16(const QString& s)
+{
+    return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
+}
+
+// Text as the user typed or pasted it, with line breaks of every kind made one break.
+QString withNewlines(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    out.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return out;
+}
+
+// Characters for words (Ctrl+arrows, double-click): letters, digits and "_"; blanks; the rest.
+int classOf(const PageCharacter& ch)
+{
+    if (ch.code == ' ' || ch.code == '\t')
+        return 0;
+    if (!ch.valid())
+        return 2;
+    return QChar::isLetterOrNumber(ch.code) || ch.code == '_' ? 1 : 2;
+}
+
+}  // namespace
+
+// --- Editing -----------------------------------------------------------------------------------
+
+void CodeView::replaceRange(Position from, Position to, const QString& text, bool typing)
+{
+    if (readOnly_)
+        return;
+    from = clamped(from);
+    to = clamped(to);
+    if (to < from)
+        std::swap(from, to);
+    if (from == to && text.isEmpty())
+        return;
+    // In the page's charset; a character it cannot hold becomes a character reference.
+    const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
+
+    // The text's breaks cut it into the lines that take the place of the range.
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find('\n', start)) != std::string::npos; start = at + 1)
+        lines.emplace_back(bytes, start, at - start);
+    lines.emplace_back(bytes, start);
+    pushing_ = true;
+    const Position end = page_.replaceText(from, to, lines, typing && from == to && lines.size() == 1);
+    pushing_ = false;
+    moveTo(end, false);
+}
+
+void CodeView::insertText(const QString& text)
+{
+    replaceRange(anchor_, cursor_, text, false);
+}
+
+void CodeView::deleteSelection()
+{
+    replaceRange(anchor_, cursor_, QString(), false);
+}
+
+void CodeView::copy() const
+{
+    if (!hasSelection())
+        return;
+    // A large selection is decoded on a worker while the window keeps painting; the toolkit's
+    // decoders of multi-byte charsets keep a state, so those pages copy here.
+    if (page_.codec().kind() == PageCodec::Kind::MultiByte) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    page_.closeGap();
+    QGuiApplication::clipboard()->setText(whilePainting([this] { return selectedText(); }));
+}
+
+void CodeView::cut()
+{
+    if (readOnly_ || !hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void CodeView::paste()
+{
+    if (readOnly_)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        insertText(text);
+}
+
+void CodeView::undo()
+{
+    pushing_ = true;
+    const std::optional<EditHistory::Span> span = page_.undo();
+    pushing_ = false;
+    placeAfterHistory(span);
+}
+
+void CodeView::redo()
+{
+    pushing_ = true;
+    const std::optional<EditHistory::Span> span = page_.redo();
+    pushing_ = false;
+    placeAfterHistory(span);
+}
+
+void CodeView::placeAfterHistory(std::optional<EditHistory::Span> span)
+{
+    if (!span)
+        return;
+    preedit_.clear();
+    Position p = clamped(span->to);
+    // The cursor stays on a line of the page: the empty piece after the final break is none.
+    const std::size_t last = page_.pieceCount() - 1;
+    if (p.line == last && last > 0 && lineEnd(last) == 0)
+        p = {last - 1, lineEnd(last - 1)};
+    moveTo(p, false);
+}
+
+// --- Words -----------------------------------------------------------------------------------
+
+int CodeView::classAt(std::size_t line, std::size_t byte) const
+{
+    return classOf(columns_.characterAt(line, byte));
+}
+
+CodeView::Position CodeView::wordRight(Position p) const
+{
+    const std::size_t end = lineEnd(p.line);
+    if (p.column >= end)
+        return p.line + 1 < page_.pieceCount() ? Position{p.line + 1, 0} : p;
+    std::size_t b = p.column;
+    const int cls = classAt(p.line, b);
+    if (cls != 0)
+        while (b < end && classAt(p.line, b) == cls)
+            b = nextStart(p.line, b);
+    while (b < end && classAt(p.line, b) == 0)
+        b = nextStart(p.line, b);
+    return {p.line, b};
+}
+
+CodeView::Position CodeView::wordLeft(Position p) const
+{
+    const std::size_t floor = lineFloor(p.line);
+    if (p.column <= floor)
+        return p.line > 0 ? Position{p.line - 1, lineEnd(p.line - 1)} : p;
+    std::size_t b = std::min(p.column, lineEnd(p.line));
+    // The class of the character before b, stepping back over those of one class.
+    auto before = [&] { return classAt(p.line, previousStart(p.line, b)); };
+    while (b > floor && before() == 0)
+        b = previousStart(p.line, b);
+    if (b > floor) {
+        const int cls = before();
+        while (b > floor && before() == cls)
+            b = previousStart(p.line, b);
+    }
+    return {p.line, b};
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+CodeView::Position CodeView::horizontalStep(int key, bool ctrl, bool shift) const
+{
+    const auto [s, e] = selectionRange();
+    Position p = cursor_;
+    const bool collapse = hasSelection() && !shift && !ctrl;
+    if (key == Qt::Key_Left) {
+        if (collapse)
+            return s;
+        if (ctrl)
+            return wordLeft(p);
+        if (p.column > lineFloor(p.line))
+            return {p.line, previousStart(p.line, p.column)};
+        return p.line > 0 ? Position{p.line - 1, lineEnd(p.line - 1)} : p;
+    }
+    if (collapse)
+        return e;
+    if (ctrl)
+        return wordRight(p);
+    if (p.column < lineEnd(p.line))
+        return {p.line, nextStart(p.line, p.column)};
+    return p.line + 1 < page_.pieceCount() ? Position{p.line + 1, 0} : p;
+}
+
+void CodeView::verticalStep(int key, bool shift)
+{
+    // Up, down and the page keys keep to the column the cursor started from.
+    Position p = cursor_;
+    const std::size_t last = page_.pieceCount() - 1;
+    if (wantedX_ < 0)
+        wantedX_ = static_cast<qreal>(columnOf(p.line, p.column)) * charWidth_;
+    const bool single = key == Qt::Key_Up || key == Qt::Key_Down;
+    const std::size_t step = single ? 1 : std::max<std::size_t>(1, visibleLines() - 1);
+    const bool up = key == Qt::Key_Up || key == Qt::Key_PageUp;
+    if (up && p.line == 0) {
+        p = {0, 0};
+    } else if (!up && p.line == last) {
+        p = {last, lineEnd(last)};
+    } else {
+        p.line = up ? (p.line > step ? p.line - step : 0) : std::min(last, p.line + step);
+        if (step > 1) {
+            QScrollBar* v = verticalScrollBar();
+            v->setValue(v->value() + (up ? -1 : 1) * static_cast<int>(step));
+        }
+        p.column = byteAtX(p.line, wantedX_);
+    }
+    moveTo(p, shift, true);
+}
+
+bool CodeView::navigate(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const std::size_t last = page_.pieceCount() - 1;
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        moveTo(horizontalStep(key, ctrl, shift), shift);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (ctrl) {
+            // Ctrl+Up and Ctrl+Down scroll by a line and leave the cursor.
+            QScrollBar* v = verticalScrollBar();
+            v->setValue(v->value() + (key == Qt::Key_Up ? -1 : 1));
+            return true;
+        }
+        [[fallthrough]];
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        verticalStep(key, shift);
+        return true;
+    case Qt::Key_Home:
+        moveTo(ctrl ? Position{} : Position{cursor_.line, 0}, shift);
+        return true;
+    case Qt::Key_End:
+        moveTo(ctrl ? Position{last, lineEnd(last)} : Position{cursor_.line, lineEnd(cursor_.line)}, shift);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CodeView::editCommand(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y) ||
+               (ctrl && shift && event->key() == Qt::Key_Z)) {
+        redo();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CodeView::deleteKey(QKeyEvent* event)
+{
+    const Position c = cursor_;
+    Position from = c, to = c;
+    if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        from = wordLeft(c);
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        to = wordRight(c);
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (c.column > lineFloor(c.line))
+            from = {c.line, previousStart(c.line, c.column)};
+        else if (c.line > 0)
+            from = {c.line - 1, lineEnd(c.line - 1)};
+    } else if (event->key() == Qt::Key_Delete) {
+        if (c.column < lineEnd(c.line))
+            to = {c.line, nextStart(c.line, c.column)};
+        else if (c.line + 1 < page_.pieceCount())
+            to = {c.line + 1, 0};
+    } else {
+        return false;
+    }
+    if (hasSelection())
+        deleteSelection();
+    else
+        replaceRange(from, to, QString(), false);
+    return true;
+}
+
+bool CodeView::typeKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Every Enter, Shift+Enter too, is a real line break of the page.
+        insertText(QStringLiteral("\n"));
+        return true;
+    case Qt::Key_Tab:
+        if (ctrl)
+            return false;
+        replaceRange(anchor_, cursor_, QStringLiteral("\t"), !hasSelection());
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    const bool alt = mods & Qt::AltModifier;
+    if (text.isEmpty() || (ctrl && !alt) || (mods & Qt::MetaModifier))
+        return false;
+    // By characters, so that one beyond the first plane (a surrogate pair) is typed as well.
+    for (const char32_t ch : text.toUcs4())
+        if (!QChar::isPrint(ch) && ch != '\t')
+            return false;
+    replaceRange(anchor_, cursor_, text, !hasSelection());
+    return true;
+}
+
+void CodeView::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = true;
+    if (event->matches(QKeySequence::Copy))
+        copy();
+    else if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+    else
+        handled = navigate(event) || editCommand(event) || (!readOnly_ && (deleteKey(event) || typeKey(event)));
+    if (handled)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CodeView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The keys the view handles itself win over shortcuts of the window around it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::Cut) ||
+            key->matches(QKeySequence::Paste) || (ctrl && (key->key() == Qt::Key_Y || key->key() == Qt::Key_Z)) ||
+            key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
+            key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+            (plain && !key->text().isEmpty() && QChar::isPrint(key->text().toUcs4().value(0)))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool CodeView::focusNextPrevChild(bool next)
+{
+    // Tab is a character of the page while the view takes typing.
+    if (!readOnly_)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+}  // namespace zentiro

@@ -1,0 +1,351 @@
+// What the code view shows and how it is painted. The lines on screen are laid out once for a
+// screen (where their characters in sight begin and end, the colours of those bytes) and painted
+// from that until the page or the screen changes: the cursor's blinking repaints its cell from
+// what was laid out, reading nothing again.
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/page/LineCharacters.h"
+#include "editor/CodeColours.h"
+#include "editor/CodeView.h"
+
+namespace zentiro {
+
+namespace {
+
+using Budget = HighlightStates::Budget;
+
+// How long a paint may read the states of the lines above what it shows before it guesses (plain
+// text) and reads on while the program waits: a jump far into the page or to the end of a long
+// line is painted at once, and again once the states are read.
+constexpr std::chrono::microseconds kPaintBudget{150};
+// One slice of that reading while the program waits.
+constexpr std::chrono::milliseconds kSliceBudget{6};
+
+// What a character is drawn as: a control character as its picture, so that a lone CR or LF kept
+// inside a line shows.
+char32_t shownCharacter(char32_t code)
+{
+    if (code < 0x20)
+        return 0x2400 + code;
+    if (code == 0x7f)
+        return 0x2421;
+    return code;
+}
+
+}  // namespace
+
+// --- What the screen shows --------------------------------------------------------------------
+
+CodeView::Screen CodeView::screen() const
+{
+    return {firstVisibleLine(),
+            static_cast<std::size_t>(viewport()->height() / lineHeight_) + 2,
+            horizontalScrollBar()->value(),
+            viewport()->width(),
+            charWidth_,
+            highlighting_};
+}
+
+void CodeView::layOut()
+{
+    ++layouts_;
+    shownFor_ = screen();
+    shownStale_ = false;
+    shown_.clear();
+    const std::size_t count = page_.pieceCount();
+    const std::size_t top = shownFor_.top;
+    const std::size_t end = std::min(count, top + shownFor_.rows);
+    const qreal scroll = shownFor_.scroll;
+    const auto firstCol = static_cast<std::size_t>(std::max<qreal>(0, (scroll - margin_) / charWidth_ - 1));
+    const auto lastCol = static_cast<std::size_t>((scroll + shownFor_.width) / charWidth_ + 1);
+    Budget budget(kPaintBudget);
+    std::optional<HtmlState> carried;  // the state the line before left, when it was read whole
+    bool guessed = false;
+    for (std::size_t line = top; line < end; ++line) {
+        ShownLine shown;
+        shown.line = line;
+        shown.first =
+            firstCol == 0 ? PageColumns::Place{lineFloor(line), 0} : columns_.characterAtColumn(line, firstCol - 1);
+        // The characters in sight end at the first one that starts right of the screen.
+        const PageColumns::Place past = columns_.characterAtColumn(line, lastCol + 1);
+        shown.end = past.column > lastCol ? past.byte : nextStart(line, past.byte);
+        if (highlighting_)
+            colourLine(shown, budget, carried, guessed);
+        shown_.push_back(std::move(shown));
+    }
+    if (guessed && !shown_.empty()) {
+        fillTarget_ = {shown_.back().line, shown_.back().first.byte};
+        fill_.start();
+    }
+}
+
+void CodeView::colourLine(ShownLine& shown, Budget& budget, std::optional<HtmlState>& carried, bool& guessed)
+{
+    const std::size_t line = shown.line;
+    const std::size_t size = lineEnd(line);
+    const bool whole = size < HighlightStates::kLongLine;
+    std::optional<HtmlStop> stop = states_.stopBefore(line, shown.first.byte, budget);
+    const bool sure = stop.has_value();
+    if (!sure) {
+        // Too far to read now: the state the line above was guessed to leave, or plain text.
+        guessed = true;
+        stop = whole ? HtmlStop{0, carried.value_or(HtmlState::Text)} : HtmlStop{shown.first.byte, HtmlState::Text};
+    }
+    std::string scratch;
+    const std::size_t windowEnd = std::min(size, shown.end + kHtmlLookahead);
+    std::string_view bytes = page_.pieceBytes(line, stop->at, windowEnd, scratch);
+    HtmlStop next = readHtml(bytes, stop->at, windowEnd == size, *stop, shown.end, &shown.spans);
+    const auto before = std::find_if(shown.spans.begin(), shown.spans.end(),
+                                     [&](const HtmlSpan& s) { return s.start + s.length > shown.first.byte; });
+    shown.spans.erase(shown.spans.begin(), before);
+    if (!whole) {
+        carried.reset();  // the lines below ask the states, which read the rest of this one
+        return;
+    }
+    if (next.at < size) {
+        bytes = page_.pieceBytes(line, next.at, size, scratch);
+        next = readHtml(bytes, next.at, true, next, size, nullptr);
+    }
+    carried = next.state;
+    if (sure)
+        states_.lineRead(line, next.state);  // the screen reads on from the last line known
+}
+
+void CodeView::readSlice()
+{
+    Budget budget(kSliceBudget);
+    if (fillTarget_.line >= page_.pieceCount())
+        return;
+    if (states_.stopBefore(fillTarget_.line, fillTarget_.column, budget)) {
+        shownStale_ = true;
+        viewport()->update();
+    } else {
+        fill_.start();
+    }
+}
+
+bool CodeView::linePainted(std::size_t line) const
+{
+    return std::any_of(shown_.begin(), shown_.end(), [line](const ShownLine& s) { return s.line == line; });
+}
+
+QColor CodeView::colourAt(std::size_t line, std::size_t column) const
+{
+    for (const ShownLine& s : shown_) {
+        if (s.line != line || column < s.first.byte || column >= s.end)
+            continue;
+        if (columns_.characterStart(line, column) == column && !columns_.characterAt(line, column).valid())
+            return invalidBytesColour(paintedDark_);
+        for (const HtmlSpan& span : s.spans)
+            if (column >= span.start && column < span.start + span.length)
+                return tokenColour(span.kind, paintedDark_);
+    }
+    return {};
+}
+
+// --- Painting ----------------------------------------------------------------------------------
+
+void CodeView::paintEvent(QPaintEvent* event)
+{
+    ++paints_;
+    if (shownStale_ || !(shownFor_ == screen()))
+        layOut();
+    QPainter painter(viewport());
+    const bool dark = darkBackground();
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    paintedDark_ = dark;
+    const QRect clip = event->rect();
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const int y = static_cast<int>(i) * lineHeight_;
+        if (y < clip.bottom() + 1 && y + lineHeight_ > clip.top())
+            paintLine(painter, shown_[i], y, dark, clip);
+    }
+}
+
+// Draws the characters of one line: those of one colour that each take one column of the font as
+// one run; a tab ends a run; any other character alone in its columns, an invalid one distinctly.
+class CodeView::LinePainter {
+public:
+    LinePainter(CodeView& view, QPainter& painter, int y, bool dark)
+        : view_(view),
+          painter_(painter),
+          y_(y),
+          dark_(dark),
+          baseline_(y + view.ascent_),
+          text_(view.palette().color(QPalette::Text)),
+          selText_(view.palette().color(QPalette::HighlightedText)),
+          selBack_(view.palette().color(QPalette::Highlight)),
+          italic_(view.font())
+    {
+        italic_.setItalic(true);
+    }
+
+    // The character at column `col` up to `next`; kind is 0 for plain text, else a token + 1.
+    void add(std::size_t col, std::size_t next, const PageCharacter& ch, int kind, bool selected)
+    {
+        const QRectF cell(view_.xOfColumn(col), y_, static_cast<qreal>(next - col) * view_.charWidth_,
+                          view_.lineHeight_);
+        if (selected)
+            painter_.fillRect(cell, selBack_);
+        const int cls = kind * 2 + (selected ? 1 : 0);
+        const char32_t drawn = ch.valid() ? shownCharacter(ch.code) : kReplacementCharacter;
+        if (ch.code == '\t') {
+            flush();
+        } else if (!ch.valid()) {
+            flush();
+            if (!selected)
+                painter_.fillRect(cell, invalidBytesBackground(dark_));
+            painter_.setPen(selected ? selText_ : invalidBytesColour(dark_));
+            painter_.setFont(view_.font());
+            painter_.drawText(cell, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(drawn))));
+        } else if (next - col != 1 || !view_.fitsCell(drawn)) {
+            flush();
+            setPen(cls);
+            const char32_t one[] = {drawn};
+            painter_.drawText(cell, Qt::AlignCenter, QString::fromUcs4(one, 1));
+        } else {
+            if (cls != runClass_ || run_.isEmpty()) {
+                flush();
+                runCol_ = col;
+                runClass_ = cls;
+            }
+            run_ += QChar(static_cast<char16_t>(drawn));
+        }
+    }
+
+    void flush()
+    {
+        if (run_.isEmpty())
+            return;
+        setPen(runClass_);
+        painter_.drawText(QPointF(view_.xOfColumn(runCol_), baseline_), run_);
+        run_.clear();
+    }
+
+private:
+    void setPen(int cls)
+    {
+        const bool selected = cls & 1;
+        const int kind = cls >> 1;
+        painter_.setPen(selected ? selText_ : kind ? tokenColour(static_cast<HtmlToken>(kind - 1), dark_) : text_);
+        painter_.setFont(kind - 1 == static_cast<int>(HtmlToken::Comment) ? italic_ : view_.font());
+    }
+
+    CodeView& view_;
+    QPainter& painter_;
+    const int y_;
+    const bool dark_;
+    const qreal baseline_;
+    const QColor text_, selText_, selBack_;
+    QFont italic_;
+    QString run_;
+    std::size_t runCol_ = 0;
+    int runClass_ = -1;
+};
+
+void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip)
+{
+    const std::size_t line = shown.line;
+    if (line == cursor_.line)
+        painter.fillRect(QRect(0, y, viewport()->width(), lineHeight_), currentLineColour(dark));
+    const auto [s, e] = selectionRange();
+    std::size_t selFrom = 0, selTo = 0;
+    const bool inSelection = hasSelection() && line >= s.line && line <= e.line;
+    if (inSelection) {
+        selFrom = line == s.line ? s.column : 0;
+        selTo = line == e.line ? e.column : lineEnd(line);
+    }
+    // Only the columns the paint asks for (the cursor's cell, when it blinks) are drawn.
+    const qreal scroll = horizontalScrollBar()->value();
+    const auto clipFirst = static_cast<long long>(std::floor((clip.left() - margin_ + scroll) / charWidth_)) - 1;
+    const auto clipLast = static_cast<long long>(std::ceil((clip.right() + 1 - margin_ + scroll) / charWidth_)) + 1;
+
+    LinePainter characters(*this, painter, y, dark);
+    std::string scratch;
+    const std::string_view bytes = page_.pieceBytes(line, shown.first.byte, shown.end, scratch);
+    const PageCodec& codec = page_.codec();
+    std::size_t col = shown.first.column, b = shown.first.byte, span = 0;
+    while (b < shown.end) {
+        const PageCharacter ch = codec.characterAt(bytes, b - shown.first.byte);
+        const std::size_t next = columnAfter(col, ch);
+        if (static_cast<long long>(next) >= clipFirst && static_cast<long long>(col) <= clipLast) {
+            while (span < shown.spans.size() && shown.spans[span].start + shown.spans[span].length <= b)
+                ++span;
+            const bool token = span < shown.spans.size() && shown.spans[span].start <= b;
+            characters.add(col, next, ch, token ? static_cast<int>(shown.spans[span].kind) + 1 : 0,
+                           b >= selFrom && b < selTo);
+        }
+        col = next;
+        b += ch.length;
+    }
+    characters.flush();
+    if (inSelection && line < e.line && b >= lineEnd(line))
+        painter.fillRect(QRectF(xOfColumn(col), y, charWidth_, lineHeight_), palette().color(QPalette::Highlight));
+    if (line == cursor_.line && hasFocus())
+        paintCursor(painter, y);
+}
+
+void CodeView::paintCursor(QPainter& painter, int y)
+{
+    const qreal x = xOfColumn(columnOf(cursor_.line, cursor_.column));
+    const QColor text = palette().color(QPalette::Text);
+    if (!preedit_.isEmpty()) {
+        // What the input method composes stands at the cursor, underlined, until committed.
+        const QRectF box(x, y, preedit_.size() * charWidth_, lineHeight_);
+        painter.fillRect(box, palette().color(QPalette::Base));
+        painter.setPen(text);
+        painter.setFont(font());
+        painter.drawText(QPointF(x, y + ascent_), preedit_);
+        painter.drawLine(QPointF(x, y + lineHeight_ - 1), QPointF(box.right(), y + lineHeight_ - 1));
+    } else if (cursorOn_) {
+        painter.fillRect(QRectF(x, y, std::max<qreal>(1, devicePixelRatioF() >= 2 ? 2 : 1), lineHeight_), text);
+    }
+}
+
+bool CodeView::fitsCell(char32_t code) const
+{
+    // Drawn in a run with its neighbours only when the font gives it the width of one column;
+    // any other character is drawn alone in the columns it takes, so that nothing after it drifts.
+    if (code >= 0x10000)
+        return false;
+    if (cellFit_.empty())
+        cellFit_.assign(0x10000, 0);
+    std::uint8_t& fit = cellFit_[code];
+    if (!fit) {
+        const qreal advance = QFontMetricsF(font()).horizontalAdvance(QChar(static_cast<char16_t>(code)));
+        fit = std::abs(advance - charWidth_) < 0.01 ? 1 : 2;
+    }
+    return fit == 1;
+}
+
+void CodeView::paintGutter(QPaintEvent* event)
+{
+    QPainter painter(gutter_);
+    const bool dark = darkBackground();
+    painter.fillRect(event->rect(), gutterColour(dark));
+    painter.setFont(font());
+    const QColor number = lineNumberColour(dark);
+    const QColor current = palette().color(QPalette::Text);
+    const int pad = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    const std::size_t top = firstVisibleLine();
+    const std::size_t lines = numberedLines();
+    const std::size_t rows = static_cast<std::size_t>(gutter_->height() / lineHeight_) + 2;
+    for (std::size_t line = top; line < lines && line < top + rows; ++line) {
+        const int y = static_cast<int>(line - top) * lineHeight_;
+        if (y > event->rect().bottom())
+            break;
+        if (y + lineHeight_ < event->rect().top())
+            continue;
+        painter.setPen(line == cursor_.line ? current : number);
+        painter.drawText(QRect(0, y, gutter_->width() - pad, lineHeight_), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(line + 1));
+    }
+}
+
+}  // namespace zentiro

@@ -1,0 +1,200 @@
+// The checkpoints of the HTML colours: the state each line starts in and the stops inside long
+// lines, against reading the whole page from its start; what an edit keeps and what it drops; and
+// readings that run out of time.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/page/HighlightStates.h"
+#include "core/page/HtmlTokens.h"
+#include "core/page/PageLines.h"
+#include "tests/core/ForwardChanges.h"
+
+using namespace zentiro;
+using Budget = HighlightStates::Budget;
+
+namespace {
+
+// One letter per byte, as the colours of the whole line read from its start: t tag, a attribute
+// name, v value, c comment, r reference, . plain.
+std::string mask(std::string_view line, HtmlState start)
+{
+    std::vector<HtmlSpan> spans;
+    htmlTokens(line, start, &spans);
+    std::string m(line.size(), '.');
+    for (const HtmlSpan& s : spans)
+        for (std::size_t i = s.start; i < s.start + s.length; ++i)
+            m[i] = "tavcr"[static_cast<int>(s.kind)];
+    return m;
+}
+
+// The same, read from a stop up to the end of the line.
+std::string maskFrom(std::string_view line, HtmlStop stop)
+{
+    std::vector<HtmlSpan> spans;
+    readHtml(line, 0, true, stop, line.size(), &spans);
+    std::string m(line.size(), '.');
+    for (const HtmlSpan& s : spans)
+        for (std::size_t i = s.start; i < s.start + s.length; ++i)
+            m[i] = "tavcr"[static_cast<int>(s.kind)];
+    return m;
+}
+
+std::string markup(std::size_t bytes, std::uint32_t seed)
+{
+    const char* const pieces[] = {"<Font Color=\"Red\"> ",
+                                  "text ",
+                                  "<!-- note --> ",
+                                  "&amp; ",
+                                  "<A Href=x>",
+                                  "</A> ",
+                                  "<B>",
+                                  "word word ",
+                                  "&amp",
+                                  "<!-",
+                                  "--",
+                                  "&#12"};
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < bytes)
+        s += pieces[rng() % std::size(pieces)];
+    return s;
+}
+
+// Checks every line's start state, and in the long lines the stops before some bytes, against
+// the page read from its start.
+void expectAgrees(HighlightStates& states, const PageLines& page)
+{
+    HtmlState state = HtmlState::Text;
+    for (std::size_t line = 0; line < page.pieceCount(); ++line) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        const std::string text(page.piece(line));
+        Budget budget = Budget::unlimited();
+        ASSERT_EQ(states.lineStart(line, budget), state);
+        if (text.size() >= HighlightStates::kLongLine) {
+            const std::string whole = mask(text, state);
+            for (std::size_t byte :
+                 {std::size_t(0), std::size_t(5000), text.size() / 2, text.size() - 10, text.size()}) {
+                const std::optional<HtmlStop> stop = states.stopBefore(line, byte, budget);
+                ASSERT_TRUE(stop);
+                ASSERT_LE(stop->at, byte);
+                ASSERT_GT(stop->at + 2 * HighlightStates::kStopStep, byte);
+                ASSERT_EQ(maskFrom(text, *stop).substr(byte), whole.substr(byte)) << "from the stop before " << byte;
+            }
+        }
+        state = htmlTokens(std::string_view(text), state, nullptr);
+    }
+}
+
+TEST(HighlightStates, LineStartsAndStopsReadAsTheWholePage)
+{
+    PageLines page;
+    std::string text = "<!-- a comment\r\nstill -->\r\n<Font Color=\"Red\r\n";
+    for (int i = 0; i < 600; ++i)
+        text += markup(40, i) + "\r\n";
+    text += markup(70000, 1) + "\r\n<B>\r\n" + markup(20000, 2) + " <A Href=\"\r\nquoted\">\r\n";
+    page.setText(text);
+    HighlightStates states(page);
+    expectAgrees(states, page);
+    EXPECT_EQ(states.knownLines(), page.pieceCount() - 1);
+    EXPECT_GT(states.stopsIn(603), 70000 / HighlightStates::kStopStep - 1);
+}
+
+TEST(HighlightStates, AReadingOutOfTimeGivesNothingAndGoesOnLater)
+{
+    PageLines page;
+    page.setText("<!--\r\n" + markup(3'000'000, 3) + "\r\n<B>\r\n");
+    HighlightStates states(page);
+    Budget none(std::chrono::milliseconds(0));
+    EXPECT_EQ(states.lineStart(0, none), HtmlState::Text);  // nothing to read for it
+    EXPECT_FALSE(states.lineStart(2, none));
+    EXPECT_FALSE(states.stopBefore(1, 2'000'000, none));
+    Budget enough = Budget::unlimited();
+    EXPECT_EQ(states.lineStart(1, enough), HtmlState::Comment);
+    ASSERT_TRUE(states.stopBefore(1, 2'000'000, enough));
+    expectAgrees(states, page);
+}
+
+TEST(HighlightStates, AnEditKeepsWhatItCannotChange)
+{
+    PageLines page;
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += markup(30, i) + "\r\n";
+    text += markup(200000, 4) + "\r\n";
+    for (int i = 0; i < 3000; ++i)
+        text += markup(30, i + 7) + "\r\n";
+    page.setText(text);
+    HighlightStates states(page);
+    ForwardChanges<HighlightStates> forward(states);
+    page.addListener(&forward);
+    const std::size_t longLine = 1000, last = page.pieceCount() - 1;
+    Budget budget = Budget::unlimited();
+    ASSERT_TRUE(states.lineStart(last, budget));
+    ASSERT_EQ(states.knownLines(), last);
+
+    // A letter typed in the long line: its reading meets the old stops again a step later, and
+    // the states below it are kept.
+    page.replaceText({longLine, 100000}, {longLine, 100000}, {"x"}, true);
+    EXPECT_EQ(states.knownLines(), last);
+    expectAgrees(states, page);
+    EXPECT_EQ(states.knownLines(), last);
+
+    // A quote opened there changes the rest of the line and every line below.
+    page.replaceText({longLine, 150000}, {longLine, 150000}, {"<A Href=\""}, true);
+    expectAgrees(states, page);
+    // A change above the long line, and whole lines put in and taken out.
+    page.replaceText({3, 0}, {3, 0}, {"<!--"}, false);
+    expectAgrees(states, page);
+    page.replacePieces(10, 2, {"-->", "<I>", "x"});
+    expectAgrees(states, page);
+    page.deleteLine(longLine + 1);
+    expectAgrees(states, page);
+    page.removeListener(&forward);
+}
+
+TEST(HighlightStates, RandomEditsInALongLine)
+{
+    PageLines page;
+    page.setText(markup(100, 1) + "\r\n" + markup(90000, 5) + "\r\n" + markup(300, 6) + "\r\n<B>\r\n");
+    HighlightStates states(page);
+    ForwardChanges<HighlightStates> forward(states);
+    page.addListener(&forward);
+    std::mt19937 rng(11);
+    const std::string typed[] = {"x", "<", ">", "\"", "'", "=", "<!--", "-->", "&amp;", "-", " ", "<B", "&", ";", "->"};
+    std::size_t at = 45000;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::size_t size = page.pieceSize(1);
+        if (step % 7 == 0) {
+            at = rng() % (size + 1);
+        } else if (step % 4 == 0) {
+            // Just after a stop, where what the step before it looked ahead at changes.
+            Budget budget = Budget::unlimited();
+            at = std::min(size, states.stopBefore(1, rng() % (size + 1), budget)->at + rng() % 3);
+        }
+        const std::size_t removed = step % 5 == 0 ? std::min<std::size_t>(size - at, rng() % 9000) : 0;
+        const std::string& put = typed[rng() % std::size(typed)];
+        page.replaceText({1, at}, {1, at + removed}, {put}, true);
+        at += put.size();
+        if (step % 3 == 0) {
+            // A paint asks for a stop on screen and for the line below.
+            Budget budget = Budget::unlimited();
+            const std::optional<HtmlStop> stop = states.stopBefore(1, at, budget);
+            ASSERT_TRUE(stop);
+            const std::string text(page.piece(1));
+            const std::optional<HtmlState> start = states.lineStart(1, budget);
+            ASSERT_EQ(maskFrom(text, *stop).substr(at), mask(text, *start).substr(at));
+            ASSERT_TRUE(states.lineStart(3, budget));
+        }
+        if (step % 25 == 0)
+            expectAgrees(states, page);
+    }
+    expectAgrees(states, page);
+    page.removeListener(&forward);
+}
+
+}  // namespace

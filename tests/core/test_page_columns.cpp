@@ -1,0 +1,227 @@
+// The columns of the page's lines, asked of a short line and of one long enough for an index,
+// against the plain reading of the whole line (LineCharacters.h), in each kind of charset; then
+// again after edits inside the line, which the index follows by reading only what they touched.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/page/LineCharacters.h"
+#include "core/page/PageCodec.h"
+#include "core/page/PageColumns.h"
+#include "core/page/PageLines.h"
+#include "tests/core/ForwardChanges.h"
+
+using namespace zentiro;
+
+namespace {
+
+// A charset of two-byte characters whose second byte may look like a first one, so that only
+// reading from a line's start says where a character starts (as in the East Asian charsets).
+class TwoByteCodec final : public PageCodec {
+public:
+    TwoByteCodec() : PageCodec("test-two-byte", Kind::MultiByte) {}
+    std::string encode(std::u16string_view) const override { return {}; }
+
+protected:
+    PageCharacter multiByteCharacterAt(std::string_view line, std::size_t pos) const override
+    {
+        const auto lead = static_cast<unsigned char>(line[pos]);
+        if (lead < 0x80)
+            return {1, lead};
+        if (pos + 1 < line.size() && static_cast<unsigned char>(line[pos + 1]) >= 0x40)
+            return {2, char32_t(0x4E00 + lead)};  // wide
+        return {1, kNoCharacter};
+    }
+};
+
+const TwoByteCodec& twoByteCodec()
+{
+    static const TwoByteCodec codec;
+    return codec;
+}
+
+// Characters of every width: ASCII, tabs, two-byte letters, wide ones, invalid bytes.
+std::string line(const PageCodec& codec, std::size_t bytes, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::string s;
+    const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
+    const std::vector<std::string> pieces =
+        utf8 ? std::vector<std::string>{"a",    "<B>",      "\t", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
+                                        "\x80", "\xE6\x97", "  "}
+             : std::vector<std::string>{"a", "<B>", "\t", "\xC4", "\x81\x82", "\x90\x41", "\xFF", "  ", "\x98"};
+    while (s.size() < bytes)
+        s += rng() % 4 ? "word " : pieces[rng() % pieces.size()];
+    return s;
+}
+
+// The whole line read from its start once, as the reference: the characters, their columns.
+struct Reference {
+    Reference(const PageCodec& c, std::string t, std::size_t f) : codec(c), text(std::move(t)), floor(f)
+    {
+        std::size_t col = 0;
+        for (std::size_t pos = floor; pos < text.size();) {
+            const PageCharacter ch = codec.characterAt(text, pos);
+            const std::size_t next = columnAfter(col, ch);
+            characters.push_back({pos, ch.length, col, next});
+            col = next;
+            pos += ch.length;
+        }
+        width = col;
+    }
+    struct Character {
+        std::size_t byte, length, column, next;
+    };
+    const Character* holding(std::size_t byte) const
+    {
+        const auto it = std::upper_bound(characters.begin(), characters.end(), byte,
+                                         [](std::size_t b, const Character& c) { return b < c.byte; });
+        return it == characters.begin() ? nullptr : &*(it - 1);
+    }
+    std::size_t start(std::size_t byte) const
+    {
+        if (byte >= text.size())
+            return text.size();
+        const Character* c = holding(std::max(byte, floor));
+        return c ? c->byte : floor;
+    }
+    std::size_t column(std::size_t start) const
+    {
+        const Character* c = holding(start);
+        return start >= text.size() ? width : c ? c->column : 0;
+    }
+    PageColumns::Place atColumn(std::size_t column) const
+    {
+        const auto it = std::upper_bound(characters.begin(), characters.end(), column,
+                                         [](std::size_t col, const Character& c) { return col < c.next; });
+        return it == characters.end() ? PageColumns::Place{text.size(), width}
+                                      : PageColumns::Place{it->byte, it->column};
+    }
+
+    std::size_t nearest(double x, double columnWidth) const
+    {
+        for (const Character& c : characters)
+            if (x < (static_cast<double>(c.column) + static_cast<double>(c.next)) / 2 * columnWidth)
+                return c.byte;
+        return text.size();
+    }
+
+    const PageCodec& codec;
+    std::string text;
+    std::size_t floor;
+    std::vector<Character> characters;
+    std::size_t width = 0;
+};
+
+void expectAgrees(PageColumns& columns, std::size_t index, const Reference& ref, std::size_t every)
+{
+    const std::size_t n = ref.text.size();
+    ASSERT_EQ(columns.floor(index), ref.floor);
+    ASSERT_EQ(columns.width(index), ref.width);
+    ASSERT_EQ(ref.width, columnsTo(ref.codec, ref.text, n, ref.floor));
+    for (std::size_t b = 0; b <= n; b += (b % PageColumns::kBlock < 8 || b + 8 > n) ? 1 : every) {
+        SCOPED_TRACE("byte " + std::to_string(b));
+        const std::size_t start = ref.start(b);
+        ASSERT_EQ(columns.characterStart(index, b), start);
+        ASSERT_EQ(columns.columnOf(index, start), ref.column(start));
+        if (start < n) {
+            ASSERT_EQ(columns.nextStart(index, start), start + ref.codec.characterAt(ref.text, start).length);
+        }
+        if (start > ref.floor) {
+            ASSERT_EQ(columns.previousStart(index, start), ref.start(start - 1));
+        }
+    }
+    const std::size_t width = ref.width;
+    std::size_t points = 0;
+    for (std::size_t c = 0; c <= width + 2; c += (c < 20 || c + 20 > width) ? 1 : every) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        ASSERT_EQ(columns.characterAtColumn(index, c), ref.atColumn(c));
+        // The hit test: the first character whose middle lies right of the point.
+        if (points++ % 16 != 0)
+            continue;
+        for (const double x : {c * 7.0 - 0.5, c * 7.0 + 3.4, c * 7.0 + 3.6})
+            ASSERT_EQ(columns.startAtPoint(index, x, 7.0), ref.nearest(x, 7.0));
+    }
+}
+
+class PageColumnsTest : public testing::TestWithParam<const PageCodec*> {};
+
+TEST_P(PageColumnsTest, ShortAndLongLinesReadAsTheWholeLine)
+{
+    const PageCodec& codec = *GetParam();
+    for (const std::size_t bytes : {std::size_t(0), std::size_t(90), std::size_t(50000)}) {
+        SCOPED_TRACE(bytes);
+        PageLines page;
+        page.setCodec(codec);
+        const std::string bom = codec.kind() == PageCodec::Kind::Utf8 ? "\xEF\xBB\xBF" : "";
+        const std::string first = bom + line(codec, bytes, 7);
+        const std::string second = line(codec, bytes, 8);
+        page.setText(first + "\r\n" + second);
+        PageColumns columns(page);
+        expectAgrees(columns, 0, {codec, first, bom.size()}, 61);
+        expectAgrees(columns, 1, {codec, second, 0}, 61);
+        EXPECT_EQ(columns.indexed(1), bytes >= PageColumns::kIndexedLine);
+    }
+}
+
+TEST_P(PageColumnsTest, EditsInsideALongLineKeepItsIndexRight)
+{
+    const PageCodec& codec = *GetParam();
+    PageLines page;
+    page.setCodec(codec);
+    std::string text = line(codec, 60000, 9);
+    page.setText("<HTML>\r\n" + text + "\r\n");
+    PageColumns columns(page);
+    ForwardChanges<PageColumns> forward(columns);
+    page.addListener(&forward);
+    ASSERT_EQ(columns.width(1), columnsTo(codec, text, text.size()));
+    ASSERT_TRUE(columns.indexed(1));
+    std::mt19937 rng(3);
+    const std::string typed[] = {"x", "\t", "\xD0\x96", "\xE6\x97\xA5", "\x81", "\x41", "\x80", "ab\tcd"};
+    for (int step = 0; step < 120; ++step) {
+        // Mostly typing on at one place, now and then a cut of a few kilobytes or a paste.
+        const std::size_t at =
+            step % 10 == 0 ? rng() % (text.size() + 1) : std::min<std::size_t>(text.size(), 30000 + step * 3);
+        const std::size_t removed = step % 17 == 0 ? std::min<std::size_t>(text.size() - at, 9000) : rng() % 3;
+        const std::string put = step % 23 == 0 ? line(codec, 7000, step) : typed[rng() % std::size(typed)];
+        SCOPED_TRACE("step " + std::to_string(step));
+        page.replaceText({1, at}, {1, std::min(text.size(), at + removed)}, {put}, true);
+        text.replace(at, removed, put);
+        ASSERT_EQ(std::string(page.pieceParts(1).front) + std::string(page.pieceParts(1).back), text);
+        ASSERT_TRUE(columns.indexed(1));
+        expectAgrees(columns, 1, {codec, text, 0}, step % 40 == 0 ? 61 : 1999);
+    }
+    // A change of whole lines moves the index with its line.
+    page.replacePieces(0, 1, {"a", "b"});
+    EXPECT_TRUE(columns.indexed(2));
+    expectAgrees(columns, 2, {codec, text, 0}, 997);
+    page.removeListener(&forward);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, PageColumnsTest,
+                         testing::Values(&cp1251Codec(), &utf8Codec(), static_cast<const PageCodec*>(&twoByteCodec())),
+                         [](const testing::TestParamInfo<const PageCodec*>& info) {
+                             return std::string(info.param == &cp1251Codec() ? "Windows1251"
+                                                : info.param == &utf8Codec() ? "Utf8"
+                                                                             : "TwoByte");
+                         });
+
+TEST(PageColumns, TheTabStopStepAndWhatAStretchDoesToAColumn)
+{
+    EXPECT_EQ(nextTabStop(0), 8u);
+    EXPECT_EQ(nextTabStop(7), 8u);
+    EXPECT_EQ(nextTabStop(8), 16u);
+    const PageColumns::Advance plain{false, 5, 0};
+    const PageColumns::Advance tabbed{true, 3, 2};  // "abc\tde"
+    EXPECT_EQ(plain.from(0), 5u);
+    EXPECT_EQ(plain.from(6), 11u);
+    EXPECT_EQ(tabbed.from(0), 10u);
+    EXPECT_EQ(tabbed.from(4), 10u);
+    EXPECT_EQ(tabbed.from(5), 18u);
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+// Page files that are no regular files, files too large for memory, links that loop, owners kept,
+// in-place writes that fail, crashes during a save and the sync of the folder.
+
+#include "PageFileTest.h"
+
+#include <sys/syscall.h>
+
+// Every fsync of this test program is seen here first: the file (device, inode) it synced, in
+// order, while a test records them.
+extern "C" int fsync(int fd)
+{
+    struct stat st {};
+    if (g_synced && ::fstat(fd, &st) == 0)
+        g_synced->emplace_back(st.st_dev, st.st_ino);
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+TEST_F(PageFileTest, OnlyARegularFileIsOpened)
+{
+    ASSERT_EQ(::mkfifo(path("pipe.htm").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero.htm");
+    const std::string cases[] = {path("pipe.htm"), "/dev/zero",      "/dev/urandom",
+                                 "/dev/null",      path("zero.htm"), dir_.string()};
+    for (const std::string& p : cases) {
+        SCOPED_TRACE(p);
+        // In a child process with a bound, so that a hang or a read without end fails the row.
+        const int status = inChild([&] {
+            if (!kSanitized) {
+                const rlimit limit{std::size_t(4) << 30, std::size_t(4) << 30};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            const BufferResult page = readPageBuffer(p);
+            const ReadResult file = readPageFile(p);
+            return page.error == FileError::CannotOpen && file.error == FileError::CannotOpen ? 0 : 1;
+        });
+        EXPECT_TRUE(exitedWith(status, 0)) << status;
+    }
+}
+
+TEST_F(PageFileTest, OnlyARegularFileIsWritten)
+{
+    ASSERT_EQ(::mkfifo(path("pipe.htm").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir_ / "null.htm");
+    fs::create_symlink(dir_ / "pipe.htm", dir_ / "to-pipe.htm");
+    const std::string cases[] = {path("pipe.htm"), path("to-pipe.htm"), "/dev/null", path("null.htm")};
+    for (const std::string& p : cases) {
+        SCOPED_TRACE(p);
+        const int status = inChild([&] {
+            PageLines page;
+            page.appendLine("<HTML>");
+            return writePageFile(p, page) == FileError::CannotCreate ? 0 : 1;
+        });
+        EXPECT_TRUE(exitedWith(status, 0)) << status;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("pipe.htm").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "null.htm"));
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"pipe.htm", "null.htm", "to-pipe.htm"}));
+}
+
+// ---- a file too large for memory ---------------------------------------------------------------
+
+TEST_F(PageFileTest, AFileTooLargeForTheMemoryLeftIsNotOpened)
+{
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    const std::string text = [] {
+        std::string t;
+        while (t.size() < MiB)
+            t += "<P>a line of about forty bytes of text</P>\r\n";
+        return t.substr(0, MiB);
+    }();
+    put(path("text.htm"), text);
+    put(path("crs.htm"), std::string(MiB, '\r'));
+    ASSERT_EQ(::truncate(path("text.htm").c_str(), MiB), 0);
+    {
+        std::ofstream sparse(path("sparse.htm"));
+    }
+    ASSERT_EQ(::truncate(path("sparse.htm").c_str(), std::int64_t(40) << 30), 0);  // 40 GiB of nothing
+
+    struct Case {
+        const char* file;
+        std::size_t available;
+        FileError error;
+    };
+    const Case cases[] = {
+        {"text.htm", MiB + MiB / 2, FileError::CannotOpen},  // the text fits, its lines do not
+        {"text.htm", 3 * MiB, FileError::None},
+        {"crs.htm", 8 * MiB, FileError::CannotOpen},  // a million lines of nothing
+        {"crs.htm", 64 * MiB, FileError::None},
+        {"sparse.htm", std::size_t(8) << 30, FileError::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in " + std::to_string(c.available >> 20) + " MiB");
+        setAvailableMemoryForTesting(c.available);
+        const BufferResult r = readPageBuffer(path(c.file));
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(readPageFile(path(c.file)).error, c.error);
+        if (c.error != FileError::None) {
+            EXPECT_EQ(r.bytes.size(), 0u);
+        }
+    }
+}
+
+TEST_F(PageFileTest, AFileTooLargeForTheProcessLimitFailsTheOpenOnly)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve address space beyond any limit set here";
+    {
+        std::ofstream sparse(path("sparse.htm"));
+        std::ofstream crs(path("crs.htm"), std::ios::binary);
+        const std::string block(std::size_t(1) << 20, '\r');
+        for (int i = 0; i < 64; ++i)
+            crs << block;  // 64 Mi lone CRs: 64 Mi lines
+    }
+    ASSERT_EQ(::truncate(path("sparse.htm").c_str(), std::int64_t(40) << 30), 0);
+    for (const char* name : {"sparse.htm", "crs.htm"}) {
+        SCOPED_TRACE(name);
+        const std::string file = path(name);
+        // Under an address-space limit of 1 GiB beyond what the process has, as `ulimit -v` sets.
+        const int status = inChild(
+            [&] {
+                std::ifstream statm("/proc/self/statm");
+                std::size_t pages = 0;
+                statm >> pages;
+                const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+                const rlimit as{limit, limit};
+                if (::setrlimit(RLIMIT_AS, &as) != 0)
+                    return 3;
+                BufferResult r = readPageBuffer(file);
+                if (r.error != FileError::None)
+                    return 1;
+                PageLines page;
+                page.setText(std::move(r.bytes));
+                return 2;
+            },
+            60);
+        EXPECT_TRUE(exitedWith(status, 1)) << "status " << status;
+    }
+}
+
+// ---- links ----------------------------------------------------------------------------------
+
+TEST_F(PageFileTest, ALoopOfLinksIsNotReplaced)
+{
+    fs::create_symlink("b.htm", dir_ / "a.htm");
+    fs::create_symlink("a.htm", dir_ / "b.htm");
+    fs::create_symlink("self.htm", dir_ / "self.htm");
+    // A chain of dangling links longer than the system follows.
+    for (int i = 0; i < 50; ++i)
+        fs::create_symlink("chain" + std::to_string(i + 1) + ".htm", dir_ / ("chain" + std::to_string(i) + ".htm"));
+    const std::set<std::string> before = namesIn(dir_);
+    for (const char* name : {"a.htm", "b.htm", "self.htm", "chain0.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(writePageFile(path(name), "<HTML>\r\n"), FileError::CannotCreate);
+    }
+    EXPECT_EQ(namesIn(dir_), before);
+    EXPECT_EQ(fs::read_symlink(dir_ / "a.htm"), "b.htm");
+    EXPECT_EQ(fs::read_symlink(dir_ / "b.htm"), "a.htm");
+    EXPECT_EQ(fs::read_symlink(dir_ / "self.htm"), "self.htm");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "chain0.htm"));
+}
+
+// ---- owner, group and mode of a replaced file --------------------------------------------------
+
+TEST_F(PageFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenNotRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "setting up a file of another group needs root";
+    constexpr uid_t nobody = 65534;
+    constexpr gid_t nogroup = 65534, daemon = 1;  // nobody is no member of daemon
+    fs::create_directory(dir_ / "site");
+    put(path("site/page.htm"), "old page");
+    ASSERT_EQ(::chown(dir_.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(path("site").c_str(), nobody, nogroup), 0);
+    ASSERT_EQ(::chown(path("site/page.htm").c_str(), nobody, daemon), 0);
+    ASSERT_EQ(::chmod(path("site/page.htm").c_str(), 0640), 0);
+    const std::string file = path("site/page.htm");
+    const int status = inChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0)
+            return 3;
+        PageLines page;
+        page.appendLine("<HTML>");
+        page.appendLine("<P>new</P>");
+        return writePageFile(file, page) == FileError::None ? 0 : 1;
+    });
+    EXPECT_TRUE(exitedWith(status, 0)) << status;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, daemon);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(get(file), "<HTML>\r\n<P>new</P>\r\n");
+    EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm"}));
+}
+
+// ---- saving never destroys the old page --------------------------------------------------------
+
+TEST_F(PageFileTest, AFailedWriteInPlaceLeavesTheOldBytes)
+{
+    // A writable file in a folder that takes no new file: written in place.
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    const std::string old = "<HTML>\r\n<P>the old page, every byte of it</P>\r\n";
+    auto lock = [&](bool on) {
+        if (::geteuid() == 0)
+            return setImmutable(dir_ / "locked", on);
+        return ::chmod((dir_ / "locked").c_str(), on ? 0555 : 0755) == 0;
+    };
+    for (const std::string& page : {std::string("<HTML>\r\n<P>new</P>\r\n"), old + old + "<Br>\r\n"}) {
+        for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{9}, old.size(), page.size() - 1}) {
+            if (after >= page.size())
+                continue;
+            SCOPED_TRACE(std::to_string(page.size()) + " bytes failing after " + std::to_string(after));
+            ASSERT_TRUE(lock(false));
+            put(file, old);
+            ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+            if (!lock(true))
+                GTEST_SKIP() << "the folder cannot be locked here";
+            setWriteFailureAfterForTesting(after);
+            EXPECT_EQ(writePageFile(file, page), FileError::StreamWriteError);
+            setWriteFailureAfterForTesting(std::nullopt);
+            EXPECT_EQ(get(file), old);
+            EXPECT_EQ(modeOf(file), 0640u);
+            EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+        }
+        // And without a failure the page is written, shorter or longer than the old one.
+        EXPECT_EQ(writePageFile(file, page), FileError::None);
+        EXPECT_EQ(get(file), page);
+        EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+        ASSERT_TRUE(lock(false));
+    }
+}
+
+TEST_F(PageFileTest, NoTemporaryFileOutlivesACrash)
+{
+    PageLines page = manyLines(20000, false);
+    const std::string old = "<HTML>\r\n<P>old</P>\r\n";
+    for (bool named : {false, true}) {
+        for (bool replacing : {true, false}) {
+            SCOPED_TRACE(std::string(named ? "named" : "unnamed") + (replacing ? " replacement" : " new file"));
+            fs::remove_all(dir_ / "site");
+            fs::create_directory(dir_ / "site");
+            const std::string file = path("site/page.htm");
+            if (replacing)
+                put(file, old);
+            const int status = inChild([&] {
+                setNamedTemporaryFilesForTesting(named);
+                setCrashAfterForTesting(page.textSize() / 2);
+                writePageFile(file, page);
+                return 0;
+            });
+            ASSERT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            std::set<std::string> left = namesIn(dir_ / "site");
+            if (replacing) {
+                EXPECT_EQ(get(file), old);
+                left.erase("page.htm");
+            }
+            if (!named) {
+                EXPECT_TRUE(left.empty());  // nothing was ever named
+                continue;
+            }
+            // A named one is left by the crash; the next save in the folder removes it once it
+            // is a minute old.
+            ASSERT_EQ(left.size(), 1u);
+            const fs::path leftover = dir_ / "site" / *left.begin();
+            EXPECT_EQ(left.begin()->rfind(".zentiro-", 0), 0u);
+            setNamedTemporaryFilesForTesting(true);
+            ASSERT_EQ(writePageFile(path("site/other.htm"), "x"), FileError::None);
+            EXPECT_TRUE(fs::exists(leftover));  // too fresh: a save might still be writing it
+            fs::last_write_time(leftover, fs::last_write_time(leftover) - std::chrono::minutes(2));
+            ASSERT_EQ(writePageFile(path("site/other.htm"), "y"), FileError::None);
+            EXPECT_FALSE(fs::exists(leftover));
+            setNamedTemporaryFilesForTesting(false);
+        }
+    }
+}
+
+TEST_F(PageFileTest, OnlyStaleTemporaryFilesOfOursAreRemoved)
+{
+    fs::create_directory(dir_ / "site");
+    const std::string alive = ".zentiro-" + std::to_string(::getpid()) + "-abcdef";  // a save still running
+    const std::string gone = ".zentiro-999999999-abcdef";                            // no such process
+    const std::string older = ".zentiro-AbCdEf";                                     // an earlier version's
+    const std::string fresh = ".zentiro-GhIjKl";
+    const std::string theirs = ".zentiro-notes.txt";
+    for (const std::string& name : {alive, gone, older, fresh, theirs})
+        put(path("site/" + name), "bytes");
+    for (const std::string& name : {alive, gone, older, theirs})
+        fs::last_write_time(dir_ / "site" / name, fs::last_write_time(dir_ / "site" / name) - std::chrono::minutes(5));
+    for (bool named : {false, true}) {
+        setNamedTemporaryFilesForTesting(named);
+        ASSERT_EQ(writePageFile(path("site/page.htm"), "page"), FileError::None);
+    }
+    EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm", alive, fresh, theirs}));
+}
+
+TEST_F(PageFileTest, TheFolderIsSyncedAfterTheFileIsInPlace)
+{
+    fs::create_directory(dir_ / "site");
+    put(path("site/page.htm"), "old");
+    struct stat folder {};
+    ASSERT_EQ(::stat(path("site").c_str(), &folder), 0);
+    for (bool named : {false, true}) {
+        for (const char* name : {"page.htm", "new.htm"}) {
+            SCOPED_TRACE(std::string(name) + (named ? ", named" : ", unnamed"));
+            setNamedTemporaryFilesForTesting(named);
+            std::vector<std::pair<dev_t, ino_t>> synced;
+            g_synced = &synced;
+            EXPECT_EQ(writePageFile(path(std::string("site/") + name), "<HTML>\r\n"), FileError::None);
+            g_synced = nullptr;
+            struct stat file {};
+            ASSERT_EQ(::stat(path(std::string("site/") + name).c_str(), &file), 0);
+            const auto fileAt = std::find(synced.begin(), synced.end(), std::make_pair(file.st_dev, file.st_ino));
+            const auto folderAt = std::find(synced.begin(), synced.end(), std::make_pair(folder.st_dev, folder.st_ino));
+            ASSERT_NE(fileAt, synced.end());
+            ASSERT_NE(folderAt, synced.end());
+            EXPECT_LT(fileAt, folderAt);
+        }
+    }
+}
+
+// ---- writing from the page's own storage -------------------------------------------------------
+
+TEST_F(PageFileTest, APageIsWrittenFromItsPieces)
+{
+    // More pieces than one system call takes, empty ones among them, both ends.
+    for (const bool openEnd : {false, true}) {
+        for (const std::size_t lines : {std::size_t{0}, std::size_t{1}, std::size_t{1023}, std::size_t{5000}}) {
+            SCOPED_TRACE(std::to_string(lines) + (openEnd ? " lines, open end" : " lines"));
+            const PageLines page = manyLines(lines, openEnd);
+            const std::string text = page.text();
+            ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
+            EXPECT_EQ(get(path("page.htm")), text);
+            // A failure anywhere, inside a line or between the CR and the LF, leaves the file.
+            for (std::size_t after : {std::size_t{0}, text.size() / 3, text.size() > 9 ? std::size_t{9} : 0}) {
+                if (after >= text.size())
+                    continue;
+                put(path("old.htm"), "old");
+                setWriteFailureAfterForTesting(after);
+                EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
+                setWriteFailureAfterForTesting(std::nullopt);
+                EXPECT_EQ(get(path("old.htm")), "old");
+            }
+        }
+    }
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
+}
+
+TEST_F(PageFileTest, ALargePageOfShortAndLongLinesIsWrittenWhole)
+{
+    // Megabytes of short lines around lines longer than any buffer the writer gathers in: every
+    // byte reaches the file in order, and a failure at any point, across the first megabyte too,
+    // leaves the old file.
+    PageLines page;
+    for (int i = 0; i < 200000; ++i) {
+        page.appendLine(i % 9 == 4 ? std::string() : "<P>" + std::to_string(i) + "</P>");
+        if (i == 70000 || i == 70001 || i == 150000)
+            page.appendLine(std::string((std::size_t(3) << 20) / 2 + static_cast<std::size_t>(i % 7), 'x'));
+    }
+    const std::string text = page.text();
+    ASSERT_GT(text.size(), std::size_t(5) << 20);
+    ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
+    EXPECT_TRUE(get(path("page.htm")) == text);
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    for (std::size_t after : {MiB - 1, MiB, MiB + 1, text.size() / 3, text.size() / 2, text.size() - 1}) {
+        SCOPED_TRACE(after);
+        put(path("old.htm"), "old");
+        setWriteFailureAfterForTesting(after);
+        EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(get(path("old.htm")), "old");
+    }
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
+}

@@ -1,0 +1,99 @@
+// The widest line of the page, kept through every kind of change without reading the page again,
+// against the widths of all lines measured afresh.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "core/page/LineCharacters.h"
+#include "core/page/PageCodec.h"
+#include "core/page/PageColumns.h"
+#include "core/page/PageLines.h"
+#include "core/page/WidestLine.h"
+#include "tests/core/ForwardChanges.h"
+
+using namespace zentiro;
+
+namespace {
+
+std::size_t measured(const PageLines& page)
+{
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < page.pieceCount(); ++i)
+        widest = std::max(widest, lineColumns(page.codec(), page.piece(i)));
+    return widest;
+}
+
+TEST(WidestLine, FollowsEveryChange)
+{
+    PageLines page;
+    PageColumns columns(page);
+    WidestLine widest(page, columns);
+    ForwardChanges<PageColumns, WidestLine> forward(columns, widest);
+    page.addListener(&forward);
+    EXPECT_EQ(widest.columns(), 0u);
+    page.setText("<HTML>\r\n<Br>\r\n");
+    EXPECT_EQ(widest.columns(), 6u);
+    page.appendLine(std::string(300, 'x'));
+    EXPECT_EQ(widest.columns(), 300u);
+    page.appendLine("\t" + std::string(300, 'y'));  // a tab reaches the next multiple of 8
+    EXPECT_EQ(widest.columns(), 308u);
+    page.deleteLine(3);
+    EXPECT_EQ(widest.columns(), 300u);
+    page.replaceText({2, 0}, {2, 0}, {"ab"}, true);
+    EXPECT_EQ(widest.columns(), 302u);
+    page.replaceText({2, 0}, {2, 2}, {""}, false);
+    EXPECT_EQ(widest.columns(), 300u);
+    page.appendLine(std::string(100000, 'z'));  // wider than the counted widths
+    EXPECT_EQ(widest.columns(), 100000u);
+    page.replaceText({3, 5}, {3, 5}, {"\t"}, true);
+    EXPECT_EQ(widest.columns(), 100003u);
+    page.emptyLine(3);
+    EXPECT_EQ(widest.columns(), 300u);
+    page.clear();
+    EXPECT_EQ(widest.columns(), 0u);
+
+    // Random edits, lines put in and taken out.
+    std::mt19937 rng(5);
+    page.setText(std::string(50000, 'a') + "\r\n" + std::string(20, 'b') + "\r\n\t\tc\r\n");
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const std::size_t line = rng() % page.pieceCount();
+        const std::size_t size = page.pieceSize(line);
+        const std::size_t at = rng() % (size + 1);
+        switch (rng() % 4) {
+        case 0:
+            page.replaceText({line, at}, {line, at}, {std::string(1 + rng() % 3, "\txy"[rng() % 3])}, true);
+            break;
+        case 1:
+            page.replaceText({line, at}, {line, std::min(size, at + rng() % 30000)}, {""});
+            break;
+        case 2:
+            page.replaceText({line, at}, {line, at}, {"", ""});
+            break;  // Enter
+        default:
+            page.replaceText({line, at}, {std::min(page.pieceCount() - 1, line + 1), 0}, {""});
+            break;
+        }
+        ASSERT_EQ(widest.columns(), measured(page));
+    }
+    page.removeListener(&forward);
+}
+
+TEST(WidestLine, InAMultiByteCharsetABytesIsAColumn)
+{
+    struct Codec final : PageCodec {
+        Codec() : PageCodec("test-multi-byte", Kind::MultiByte) {}
+        std::string encode(std::u16string_view) const override { return {}; }
+    } codec;
+    PageLines page;
+    page.setCodec(codec);
+    page.setText("\x81\x82\x83\t\r\nab\r\n");
+    PageColumns columns(page);
+    WidestLine widest(page, columns);
+    EXPECT_EQ(widest.columns(), 3u + kTabStop);
+}
+
+}  // namespace
