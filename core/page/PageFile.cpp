@@ -39,6 +39,7 @@ constexpr std::size_t kReadThreads = 4;                     // more gained no mo
 constexpr int kMaxVectors = 2;                              // per pwritev
 constexpr std::size_t kGather = std::size_t(1) << 20;       // the buffer a page's stretches are gathered in
 constexpr std::size_t kSmallGather = 4096;                  // the one on the stack, for a small page
+constexpr std::size_t kWriteBehind = std::size_t(8) << 20;  // written before the disk is told to start on it
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
 
@@ -114,11 +115,6 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
     return s;
 }
 
-// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
-// once. Most of the time of reading a large file into memory is the kernel's: faulting in and
-// clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
-// one core; on several cores at once it takes a fraction of that. Gives what was read from the
-// start on without a gap, as one stretch.
 // Whether most of the file's first `size` bytes are in the page cache. Read from the disk, a file
 // comes fastest in one stream that the kernel reads ahead of; from the cache, on several cores.
 bool mostlyCached(int fd, std::size_t size)
@@ -138,6 +134,11 @@ bool mostlyCached(int fd, std::size_t size)
     return there >= resident.size() / 10 * 9;
 }
 
+// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
+// once. Most of the time of reading a large file into memory is the kernel's: faulting in and
+// clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
+// one core; on several cores at once it takes a fraction of that. Gives what was read from the
+// start on without a gap, as one stretch.
 Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
 {
     const std::size_t parts = std::min<std::size_t>(kReadThreads, size / kReadStretch);
@@ -342,11 +343,28 @@ bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total,
 // does: they are gathered into one buffer instead, written each time it is full, so that the
 // kernel sees few large writes and the save takes one buffer beyond the page. A stretch at least
 // as long as the buffer is written from where it is, with what was gathered before it.
+//
+// Every few megabytes written, the disk is told to start on them (the sync that makes the file
+// safe comes after all of it, as before): it writes while the rest is still being copied, where
+// otherwise the whole file would wait for the sync.
 bool writeSource(int fd, const Source& source, bool seams)
 {
     const std::size_t total = source.size();
     const std::size_t count = source.stretches();
     std::size_t done = 0;
+    std::size_t started = 0;  // bytes the disk was told to start on
+    auto write = [&](iovec* v, int n) {
+        if (!writeVectors(fd, v, n, done, total, seams))
+            return false;
+#ifdef SYNC_FILE_RANGE_WRITE
+        if (done - started >= kWriteBehind) {
+            ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(done - started),
+                              SYNC_FILE_RANGE_WRITE);
+            started = done;
+        }
+#endif
+        return true;
+    };
     std::unique_ptr<char[]> owned;
     char small[kSmallGather];
     char* gather = small;
@@ -363,10 +381,14 @@ bool writeSource(int fd, const Source& source, bool seams)
     for (std::size_t s = 0; s < count; ++s) {
         std::string_view part = source.stretch(s);
         if (part.size() >= room) {
-            iovec v[2] = {{gather, used}, {const_cast<char*>(part.data()), part.size()}};
-            if (!writeVectors(fd, v, 2, done, total, seams))
-                return false;
-            used = 0;
+            // In slices, so that the disk can start on the first while the next is copied.
+            for (std::size_t at = 0; at < part.size(); at += kWriteBehind) {
+                const std::size_t n = std::min(kWriteBehind, part.size() - at);
+                iovec v[2] = {{gather, used}, {const_cast<char*>(part.data() + at), n}};
+                if (!write(v, 2))
+                    return false;
+                used = 0;
+            }
             continue;
         }
         while (!part.empty()) {
@@ -376,14 +398,14 @@ bool writeSource(int fd, const Source& source, bool seams)
             part.remove_prefix(take);
             if (used == room) {
                 iovec v{gather, used};
-                if (!writeVectors(fd, &v, 1, done, total, seams))
+                if (!write(&v, 1))
                     return false;
                 used = 0;
             }
         }
     }
     iovec v{gather, used};
-    return writeVectors(fd, &v, 1, done, total, seams);
+    return write(&v, 1);
 }
 
 std::string folderOf(const std::string& path)
