@@ -419,20 +419,26 @@ void EditorWindow::openPath(const QString& path)
     std::string_view firstBytes(file.bytes.data(), std::min(file.bytes.size(), kCharsetPrescanBytes));
     firstBytes = firstBytes.substr(0, firstBytes.find('\0'));
     page_.setCodec(codecForPage(firstBytes));
+    bool outOfMemory = false;
     {
-        // The page as loaded, its closing lines emptied, is where undo stops.
+        // The page as loaded, its closing lines emptied, is where undo stops; the view is told
+        // of it once.
         const EditHistory::FreshStart fresh(page_.history());
+        const PageLines::OneChange once(page_);
         try {
             page_.setText(std::move(file.bytes));
+            statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
+            emptyClosingLines(page_);
         } catch (const std::bad_alloc&) {
             // The read made sure the page fits; should the memory be gone all the same, the open
             // fails instead of the program.
             page_.clear();
-            fileError(failureText(FileError::CannotOpen, path));
-            return;
+            outOfMemory = true;
         }
-        statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
-        emptyClosingLines(page_);
+    }
+    if (outOfMemory) {
+        fileError(failureText(FileError::CannotOpen, path));
+        return;
     }
     statePanel_->setText(QStringLiteral("Страничка загружена."));
     codeView_->setVisible(true);

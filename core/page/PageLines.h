@@ -137,7 +137,24 @@ public:
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
+    // While one lives, the listeners are told nothing; when the last one ends, they are told
+    // once, of the one stretch that holds every change made meanwhile. An open, which loads the
+    // page and then empties its closing lines, is so one change to the code view, not two that
+    // each have it measure the whole page.
+    class OneChange {
+    public:
+        explicit OneChange(PageLines& page) : page_(page) { ++page_.heldDepth_; }
+        ~OneChange() { page_.releaseHeld(); }
+        OneChange(const OneChange&) = delete;
+        OneChange& operator=(const OneChange&) = delete;
+
+    private:
+        PageLines& page_;
+    };
+
 private:
+    void tellListeners(std::size_t first, std::size_t removed, std::size_t inserted);
+    void releaseHeld();
     void notify(std::size_t first, std::size_t removed, std::size_t inserted);
     struct InPiece {
         std::size_t at, removed, inserted;
@@ -160,10 +177,7 @@ private:
     PagePlace clampedPlace(PagePlace p) const;
     char* room(std::size_t bytes);
     std::string_view keepJoined(std::string_view a, std::string_view b, std::string_view c = {});
-    bool inHotLine(std::string_view piece) const
-    {
-        return !piece.empty() && piece.data() == hotLine_.data();
-    }
+    bool inHotLine(std::string_view piece) const { return !piece.empty() && piece.data() == hotLine_.data(); }
     Parts gapParts() const;
     void retireHotLine();
     void editHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
@@ -194,6 +208,11 @@ private:
     mutable std::size_t hotGap_ = 0;
     std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
     std::vector<Listener*> listeners_;
+    // What the listeners have not been told while a OneChange lives: pieces [heldFirst_,
+    // heldFirst_ + heldRemoved_) as they were became [heldFirst_, heldFirst_ + heldInserted_).
+    int heldDepth_ = 0;
+    bool held_ = false;
+    std::size_t heldFirst_ = 0, heldRemoved_ = 0, heldInserted_ = 0;
     const PageCodec* codec_;
 
     EditHistory history_;

@@ -9,6 +9,7 @@
 #include "core/page/PageCodec.h"
 #include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
+#include "core/page/Stretches.h"
 
 namespace zentiro {
 
@@ -18,17 +19,17 @@ WidestLine::WidestLine(const PageLines& page, PageColumns& columns)
     measureAll();
 }
 
-std::uint32_t WidestLine::measure(std::size_t piece) const
+std::optional<std::uint32_t> WidestLine::widthFromBytes(std::size_t piece) const
 {
-    std::size_t width = 0;
     const PageLines::Parts parts = page_.pieceParts(piece);
     const PageCodec::Kind kind = page_.codec().kind();
     if (parts.front.empty() && parts.back.empty())
         return 0;
-    if (kind == PageCodec::Kind::SingleByte && piece != 0 && parts.back.empty()
-        && !std::memchr(parts.front.data(), '\t', parts.front.size()))
-        return static_cast<std::uint32_t>(std::min<std::size_t>(parts.front.size(), UINT32_MAX));  // a byte a column
-    if (kind == PageCodec::Kind::MultiByte) {
+    std::size_t width = 0;
+    if (kind == PageCodec::Kind::SingleByte && piece != 0 && parts.back.empty() &&
+        !std::memchr(parts.front.data(), '\t', parts.front.size())) {
+        width = parts.front.size();  // a byte a column
+    } else if (kind == PageCodec::Kind::MultiByte) {
         std::size_t tabs = 0;
         for (std::string_view part : {parts.front, parts.back})
             tabs += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\t'));
@@ -36,9 +37,16 @@ std::uint32_t WidestLine::measure(std::size_t piece) const
     } else if (piece != 0 && parts.back.empty() && parts.front.size() < PageColumns::kIndexedLine) {
         width = lineColumns(page_.codec(), parts.front);  // most lines: short, in one run, no mark
     } else {
-        width = lineColumns_.width(piece);
+        return std::nullopt;
     }
-    return static_cast<std::uint32_t>(std::min<std::size_t>(width, std::numeric_limits<std::uint32_t>::max()));
+    return clamped(width);
+}
+
+std::uint32_t WidestLine::measure(std::size_t piece) const
+{
+    if (const std::optional<std::uint32_t> width = widthFromBytes(piece))
+        return *width;
+    return clamped(lineColumns_.width(piece));
 }
 
 void WidestLine::add(std::uint32_t width)
@@ -77,11 +85,49 @@ void WidestLine::measureAll()
     std::fill(counts_.begin(), counts_.end(), 0);
     wider_.clear();
     widest_ = 0;
-    widths_.resize(page_.pieceCount());
-    for (std::size_t i = 0; i < widths_.size(); ++i) {
-        widths_[i] = measure(i);
-        add(widths_[i]);
+    const std::size_t n = page_.pieceCount();
+    widths_.resize(n);
+    // A large page is measured on several cores, each counting its stretch in tables of its own;
+    // a line whose width the columns' index gives is left to this thread, as the index is built
+    // as it is read.
+    const std::size_t parts = n >= kLinesForThreads ? pageThreads() : 1;
+    struct Counted {
+        std::vector<std::uint32_t> counts;
+        std::map<std::uint32_t, std::size_t> wider;
+        std::vector<std::size_t> indexed;
+    };
+    std::vector<Counted> stretches(parts);
+    page_.closeGap();  // so that reading the lines moves nothing
+    inStretches(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+        Counted& c = stretches[part];
+        c.counts.assign(kCounted, 0);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::optional<std::uint32_t> width = widthFromBytes(i);
+            if (!width) {
+                c.indexed.push_back(i);
+                continue;
+            }
+            widths_[i] = *width;
+            if (*width < kCounted)
+                ++c.counts[*width];
+            else
+                ++c.wider[*width];
+        }
+    });
+    for (const Counted& c : stretches) {
+        for (std::uint32_t w = 0; w < kCounted; ++w)
+            counts_[w] += c.counts[w];
+        for (const auto& [w, k] : c.wider)
+            wider_[w] += k;
+        for (std::size_t i : c.indexed) {
+            widths_[i] = clamped(lineColumns_.width(i));
+            add(widths_[i]);
+        }
     }
+    std::uint32_t top = kCounted - 1;
+    while (top > 0 && counts_[top] == 0)
+        --top;
+    widest_ = std::max(widest_, wider_.empty() ? top : std::max(top, wider_.rbegin()->first));
 }
 
 void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)

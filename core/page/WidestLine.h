@@ -8,9 +8,12 @@
 // every line of a large page), a byte counts as a column, which their two-byte characters, mostly
 // wide, take anyway.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace zentiro {
@@ -32,10 +35,18 @@ public:
 
 private:
     std::uint32_t measure(std::size_t piece) const;
+    // A line's width from its bytes alone; nothing for a line whose width the columns' index
+    // gives (a long one, or the first with its byte-order mark), which reading it builds.
+    std::optional<std::uint32_t> widthFromBytes(std::size_t piece) const;
+    static std::uint32_t clamped(std::size_t width)
+    {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(width, std::numeric_limits<std::uint32_t>::max()));
+    }
     void add(std::uint32_t width);
     void remove(std::uint32_t width);
 
-    static constexpr std::uint32_t kCounted = 1 << 16;  // widths below this are counted in a table
+    static constexpr std::uint32_t kCounted = 1 << 16;        // widths below this are counted in a table
+    static constexpr std::size_t kLinesForThreads = 1 << 17;  // a page this long is measured on several cores
 
     const PageLines& page_;
     PageColumns& lineColumns_;

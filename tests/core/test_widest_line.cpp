@@ -96,4 +96,46 @@ TEST(WidestLine, InAMultiByteCharsetABytesIsAColumn)
     EXPECT_EQ(widest.columns(), 3u + kTabStop);
 }
 
+// A page long enough to be measured on several cores: the counts of every stretch together, and
+// the long lines measured through the columns' index, give the widest line and, as the widest
+// lines go one by one, the next widest each time.
+TEST(WidestLine, APageMeasuredOnSeveralCoresCountsEveryLine)
+{
+    for (const PageCodec* codec : {&cp1251Codec(), &utf8Codec()}) {
+        SCOPED_TRACE(codec->name());
+        const bool utf8 = codec == &utf8Codec();
+        std::string text = utf8 ? "\xEF\xBB\xBF\t\xD0\x96 first" : "first";
+        std::mt19937 rng(11);
+        const char* const kinds[] = {"<Br>", "\tx", utf8 ? "\xD0\x96\xD0\x96" : "\xC6\xC6",
+                                     utf8 ? "\xE6\x97\xA5" : "\xE6"};
+        for (int i = 1; i < 200000; ++i) {
+            text += "\r\n";
+            std::string line;
+            for (std::size_t k = rng() % 40; k > 0; --k)
+                line += kinds[rng() % 4];
+            if (i == 70000)
+                line = std::string(20000, 'w') + "\t";  // read through the columns' index
+            else if (i == 150001)
+                line = std::string(70000, 'v');  // wider than the counted widths
+            else if (i == 199998)
+                line = std::string(400, 'u');
+            text += line;
+        }
+        PageLines page;
+        page.setCodec(*codec);
+        page.setText(text);
+        PageColumns columns(page);
+        WidestLine widest(page, columns);
+        ForwardChanges<PageColumns, WidestLine> forward(columns, widest);
+        page.addListener(&forward);
+        ASSERT_EQ(widest.columns(), measured(page));
+        EXPECT_EQ(widest.columns(), 70000u);
+        for (std::size_t line : {150001u, 70000u, 199998u}) {
+            page.emptyLine(static_cast<long long>(line));
+            ASSERT_EQ(widest.columns(), measured(page)) << line;
+        }
+        page.removeListener(&forward);
+    }
+}
+
 }  // namespace
