@@ -87,20 +87,21 @@ void WidestLine::measureAll()
     widest_ = 0;
     const std::size_t n = page_.pieceCount();
     widths_.resize(n);
-    // A large page is measured on several cores, each counting its stretch in tables of its own;
-    // a line whose width the columns' index gives is left to this thread, as the index is built
-    // as it is read.
-    const std::size_t parts = n >= kLinesForThreads ? pageThreads() : 1;
+    // A large page is measured on several cores, each stretch counted in a table of its own (the
+    // first in the page's own), all made here: memory a thread touches for the first time costs
+    // it more than its lines. A line whose width the columns' index gives is left to this thread,
+    // as the index is built as it is read.
+    const std::size_t parts = n >= kLinesForThreads ? std::min(pageThreads(), n) : 1;
+    std::vector<std::uint32_t, PageAllocator<std::uint32_t>> tables((parts - 1) * kCounted, 0);
     struct Counted {
-        std::vector<std::uint32_t> counts;
         std::map<std::uint32_t, std::size_t> wider;
         std::vector<std::size_t> indexed;
     };
     std::vector<Counted> stretches(parts);
     page_.closeGap();  // so that reading the lines moves nothing
     inStretches(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+        std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kCounted;
         Counted& c = stretches[part];
-        c.counts.assign(kCounted, 0);
         for (std::size_t i = from; i < to; ++i) {
             const std::optional<std::uint32_t> width = widthFromBytes(i);
             if (!width) {
@@ -109,14 +110,14 @@ void WidestLine::measureAll()
             }
             widths_[i] = *width;
             if (*width < kCounted)
-                ++c.counts[*width];
+                ++counts[*width];
             else
                 ++c.wider[*width];
         }
     });
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        counts_[t % kCounted] += tables[t];
     for (const Counted& c : stretches) {
-        for (std::uint32_t w = 0; w < kCounted; ++w)
-            counts_[w] += c.counts[w];
         for (const auto& [w, k] : c.wider)
             wider_[w] += k;
         for (std::size_t i : c.indexed) {
