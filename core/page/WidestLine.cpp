@@ -98,7 +98,8 @@ void WidestLine::measureAll()
         std::vector<std::size_t> indexed;
     };
     std::vector<Counted> stretches(parts);
-    page_.closeGap();  // so that reading the lines moves nothing
+    if (parts > 1)
+        page_.closeGap();  // so that reading the lines on other threads moves nothing
     inStretches(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
         std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kCounted;
         Counted& c = stretches[part];
