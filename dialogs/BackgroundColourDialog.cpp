@@ -42,12 +42,7 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
     addOkCancel(grid, 1, buttons.ok, buttons.cancel);
 
     setOutput([this] { return pageBytes(colour_); }, backgroundColourLine);
-    pollOn(colour_, [this] { updateOkEnabled(); });
-}
-
-void BackgroundColourDialog::updateOkEnabled()
-{
-    okButton()->setEnabled(backgroundColourOkEnabled(pageBytes(colour_)));
+    enableOkWhile({colour_}, [this] { return backgroundColourOkEnabled(pageBytes(colour_)); });
 }
 
 void BackgroundColourDialog::resetAfterOk()

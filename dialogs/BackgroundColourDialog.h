@@ -13,9 +13,6 @@ class BackgroundColourDialog : public ElementDialog {
 public:
     explicit BackgroundColourDialog(PageLines& page, QWidget* parent = nullptr);
 
-public Q_SLOTS:
-    void updateOkEnabled();  // the OK poll, run on every change of the colour text
-
 protected:
     void resetAfterOk() override;
     void resetAfterCancel() override;

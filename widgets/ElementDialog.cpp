@@ -473,10 +473,18 @@ void ElementDialog::setFocusChain(std::initializer_list<QWidget*> chain)
     }
 }
 
-void ElementDialog::pollOn(QLineEdit* edit, const std::function<void()>& poll)
+void ElementDialog::enableOkWhile(std::initializer_list<QLineEdit*> edits, std::function<bool()> enabled)
 {
-    connect(edit, &QLineEdit::textChanged, this, [poll] { poll(); });
-    poll();
+    okEnabled_ = std::move(enabled);
+    for (QLineEdit* edit : edits)
+        connect(edit, &QLineEdit::textChanged, this, &ElementDialog::updateOkEnabled);
+    updateOkEnabled();
+}
+
+void ElementDialog::updateOkEnabled()
+{
+    if (okEnabled_ && ok_)
+        ok_->setEnabled(okEnabled_());
 }
 
 bool ElementDialog::refuseBlankLineCount(std::int64_t count)
