@@ -33,6 +33,19 @@ std::string directionWord(Direction direction)
     return direction == Direction::RightToLeft ? "Left" : "Right";
 }
 
+std::string marqueeOpener(Direction direction)
+{
+    return "<Marquee Direction=" + directionWord(direction) + ">";
+}
+
+Marquee linkMarquee(Movement movement)
+{
+    if (movement == Movement::StandStill)
+        return {};
+    return {marqueeOpener(movement == Movement::LeftToRight ? Direction::LeftToRight : Direction::RightToLeft),
+            "</Marquee>"};
+}
+
 std::string lineBreakRun(std::int64_t count, RunVariant variant)
 {
     const std::int64_t lowest = variant == RunVariant::Counted ? 0 : 1;
