@@ -65,6 +65,8 @@ public:
     static QColor inputColour();                                    // texts of edits, combo boxes and spin edits: blue
     static QColor captionColour();                                  // radio, check box and label captions in groups
     static QColor buttonCaptionColour();                            // OK and Cancel captions: navy (bold)
+    // Sets a colour for the active and inactive states only, so a disabled control still greys out.
+    static void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
 
     // A window text as page bytes, in the page's charset (Windows-1251 unless the page declares
     // another), a character the charset lacks as "&#N;".
