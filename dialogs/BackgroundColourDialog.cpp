@@ -38,9 +38,4 @@ void BackgroundColourDialog::resetAfterOk()
     colour_->clear();
 }
 
-void BackgroundColourDialog::resetAfterCancel()
-{
-    colour_->clear();
-}
-
 }  // namespace zentiro

@@ -14,8 +14,9 @@ public:
     explicit BackgroundColourDialog(PageLines& page, QWidget* parent = nullptr);
 
 protected:
+    // OK and Cancel both empty the colour.
     void resetAfterOk() override;
-    void resetAfterCancel() override;
+    void resetAfterCancel() override { resetAfterOk(); }
 
 private:
     QLineEdit* colour_;
