@@ -91,32 +91,32 @@ mkdir -p "$TMP/home/.config"
 have_x() { [[ -n $XVFB_PID && -x $B/map_watch ]]; }
 if have_x; then GUI=("${X[@]}"); else GUI=(env QT_QPA_PLATFORM=offscreen); fi
 
+# medians RUNS FIELD_A VAR_A FIELD_B VAR_B MAP_WATCH_ARGS...: map_watch run RUNS times with the
+# arguments; the medians of the two fields of its output into the variables VAR_A and VAR_B
+medians() {
+  local runs=$1 field_a=$2 var_a=$3 field_b=$4 var_b=$5; shift 5
+  local as=() bs=() out
+  for i in $(seq "$runs"); do
+    out=$("${X[@]}" "$B/map_watch" "$@" 2>/dev/null) || continue
+    as+=("$(field "$field_a" <<<"$out")")
+    bs+=("$(field "$field_b" <<<"$out")")
+  done
+  printf -v "$var_a" '%s' "$(printf '%s\n' "${as[@]}" | median)"
+  printf -v "$var_b" '%s' "$(printf '%s\n' "${bs[@]}" | median)"
+}
+
 # watch NAME RUNS PROGRAM ARGS...: medians of map_ms and peak_rss_kb into $NAME_map / $NAME_kb
 watch_start() {
   local name=$1 runs=$2; shift 2
-  local maps=() kbs=() out
   "${X[@]}" "$B/map_watch" --settle 1000 -- "$@" >/dev/null 2>&1  # first run: caches and config files
-  for i in $(seq "$runs"); do
-    out=$("${X[@]}" "$B/map_watch" --settle 1000 -- "$@" 2>/dev/null) || continue
-    maps+=("$(field map_ms <<<"$out")")
-    kbs+=("$(field peak_rss_kb <<<"$out")")
-  done
-  printf -v "${name}_map" '%s' "$(printf '%s\n' "${maps[@]}" | median)"
-  printf -v "${name}_kb" '%s' "$(printf '%s\n' "${kbs[@]}" | median)"
+  medians "$runs" map_ms "${name}_map" peak_rss_kb "${name}_kb" --settle 1000 -- "$@"
 }
 
 # settle NAME RUNS PROGRAM ARGS...: from the spawn until the CPU time stood still for 0.5 s,
 # watched from outside; medians of the time and of the resident memory then into $NAME_busy / $NAME_rss
 settle() {
   local name=$1 runs=$2; shift 2
-  local busy=() rss=() out
-  for i in $(seq "$runs"); do
-    out=$("${X[@]}" "$B/map_watch" --busy --settle 0 -- "$@" 2>/dev/null) || continue
-    busy+=("$(field busy_until_ms <<<"$out")")
-    rss+=("$(field rss_kb <<<"$out")")
-  done
-  printf -v "${name}_busy" '%s' "$(printf '%s\n' "${busy[@]}" | median)"
-  printf -v "${name}_rss" '%s' "$(printf '%s\n' "${rss[@]}" | median)"
+  medians "$runs" busy_until_ms "${name}_busy" rss_kb "${name}_rss" --busy --settle 0 -- "$@"
 }
 
 # idle_watch SECONDS [FILE]: ours with every window shown once, FILE open (else a new page), the

@@ -3,30 +3,35 @@
 #
 # A new shape: define make_page_NAME and label_NAME here, and bench.sh adds it to SHAPES by itself.
 
+# cycled_page FILE COUNT FORMAT FIRST LAST PART...: COUNT lines, each printed with the awk FORMAT
+# and ended by CR LF: FIRST, then the PARTs in turn (the second part first), then LAST.
+cycled_page() {
+  local file=$1 count=$2 format=$3 first=$4 last=$5; shift 5
+  awk -v count="$count" -v format="$format\r\n" -v first="$first" -v last="$last" 'BEGIN {
+    parts = ARGC - 1
+    for (j = 0; j < parts; j++) s[j] = ARGV[j + 1]
+    printf format, first
+    for (i = 1; i < count - 1; i++) printf format, s[i % parts]
+    printf format, last
+  }' "$@" >"$file"
+}
+
 # The page the benchmarks always had: 1,000,000 lines of 48 bytes and CR LF (50 MB), unclosed
 # tags of three kinds, "<HTML>" first and the closing line last.
 label_current="50 MB page, 1M lines of 48 bytes"
 make_page_current() {
-  awk 'BEGIN {
-    s[0] = "<Font Size=\"3\"> <Font Color=\"Red\"> <H1 Align=Lef"
-    s[1] = "<A Href=\"index.htm\"> Main page of the site </A><"
-    s[2] = "<HR Color=\"Black\" Size=0 Width=0 </HR> <Br><Br> "
-    printf "%-48s\r\n", "<HTML>"
-    for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
-    printf "%-48s\r\n", "</HTML>"
-  }' >"$1"
+  cycled_page "$1" 1000000 '%-48s' '<HTML>' '</HTML>' \
+    '<Font Size="3"> <Font Color="Red"> <H1 Align=Lef' \
+    '<A Href="index.htm"> Main page of the site </A><' \
+    '<HR Color="Black" Size=0 Width=0 </HR> <Br><Br> '
 }
 
 # The yardstick for the costs per line: 500,000 lines of 98 bytes and CR LF (50 MB).
 label_lines100="50 MB page, 500K lines of 100 bytes"
 make_page_lines100() {
-  awk 'BEGIN {
-    s[0] = "<P><Font Color=\"Red\" Size=\"3\">A paragraph of the page, in words of several lengths</Font></P>"
-    s[1] = "<A Href=\"index.htm\">Main page</A> <Img Src=\"photo.gif\" Width=100 Height=80> <Br> <!-- a note -->"
-    printf "%-98s\r\n", "<HTML>"
-    for (i = 1; i < 499999; i++) printf "%-98.98s\r\n", s[i % 2]
-    printf "%-98s\r\n", "</HTML>"
-  }' >"$1"
+  cycled_page "$1" 500000 '%-98.98s' '<HTML>' '</HTML>' \
+    '<P><Font Color="Red" Size="3">A paragraph of the page, in words of several lengths</Font></P>' \
+    '<A Href="index.htm">Main page</A> <Img Src="photo.gif" Width=100 Height=80> <Br> <!-- a note -->'
 }
 
 # One line of 50 MB, no line break anywhere.
@@ -62,14 +67,10 @@ make_page_closing() {
 # In this page the keystrokes of the shape rows are Cyrillic letters.
 label_utf8="65 MB UTF-8 page, 1M lines of Cyrillic text"
 make_page_utf8() {
-  awk 'BEGIN {
-    s[0] = "<H1 Align=Left>Главная страница сайта</H1>"
-    s[1] = "<A Href=\"index.htm\"> На главную страницу </A><Br>"
-    s[2] = "<p>Съешь же ещё этих мягких булок</p>"
-    printf "%s\r\n", "<meta charset=\"utf-8\">"
-    for (i = 1; i < 999999; i++) printf "%s\r\n", s[i % 3]
-    printf "%s\r\n", "</HTML>"
-  }' >"$1"
+  cycled_page "$1" 1000000 '%s' '<meta charset="utf-8">' '</HTML>' \
+    '<H1 Align=Left>Главная страница сайта</H1>' \
+    '<A Href="index.htm"> На главную страницу </A><Br>' \
+    '<p>Съешь же ещё этих мягких булок</p>'
 }
 
 # The pages for the preview: 5 MB of well-formed paragraphs, and 5 MB of unclosed nested tags

@@ -8,20 +8,6 @@
 
 namespace zentiro {
 
-namespace {
-
-// This window's buttons do not use the navy of the other dialogs: OK is black, Cancel has the
-// window-text colour. Only the live states are set, so a disabled OK still greys out.
-void setCaptionColour(FlatButton* button, const QColor& colour)
-{
-    QPalette p = button->palette();
-    p.setColor(QPalette::Active, QPalette::ButtonText, colour);
-    p.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
-    button->setPalette(p);
-}
-
-}  // namespace
-
 BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
                     {QStringLiteral("Form3"), QStringLiteral("Меню цвета фона:"), FrameKind::Dialog, QSize(194, 48),
@@ -31,8 +17,10 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
     // No label and no group: the window caption is the prompt for the field.
     colour_ = makeEdit(QStringLiteral("Edit1"), this);
     const OkCancel buttons = makeOkCancel();
-    setCaptionColour(buttons.ok, Qt::black);
-    setCaptionColour(buttons.cancel, palette().color(QPalette::WindowText));
+    // This window's buttons do not use the navy of the other dialogs: OK is black, Cancel has the
+    // window-text colour. Only the live states are set, so a disabled OK still greys out.
+    setLiveColour(buttons.ok, QPalette::ButtonText, Qt::black);
+    setLiveColour(buttons.cancel, QPalette::ButtonText, palette().color(QPalette::WindowText));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);
@@ -42,20 +30,10 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
     addOkCancel(grid, 1, buttons.ok, buttons.cancel);
 
     setOutput([this] { return pageBytes(colour_); }, backgroundColourLine);
-    pollOn(colour_, [this] { updateOkEnabled(); });
-}
-
-void BackgroundColourDialog::updateOkEnabled()
-{
-    okButton()->setEnabled(backgroundColourOkEnabled(pageBytes(colour_)));
+    enableOkWhile({colour_}, [this] { return backgroundColourOkEnabled(pageBytes(colour_)); });
 }
 
 void BackgroundColourDialog::resetAfterOk()
-{
-    colour_->clear();
-}
-
-void BackgroundColourDialog::resetAfterCancel()
 {
     colour_->clear();
 }

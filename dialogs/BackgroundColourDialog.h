@@ -13,12 +13,10 @@ class BackgroundColourDialog : public ElementDialog {
 public:
     explicit BackgroundColourDialog(PageLines& page, QWidget* parent = nullptr);
 
-public Q_SLOTS:
-    void updateOkEnabled();  // the OK poll, run on every change of the colour text
-
 protected:
+    // OK and Cancel both empty the colour.
     void resetAfterOk() override;
-    void resetAfterCancel() override;
+    void resetAfterCancel() override { resetAfterOk(); }
 
 private:
     QLineEdit* colour_;

@@ -49,11 +49,11 @@ BackgroundPictureDialog::BackgroundPictureDialog(PageLines& page, QWidget* paren
     // OK keeps its creation caption until the first poll, which comes when the event loop first
     // turns (before any window can be shown), as a timer's first tick would; after that the poll
     // follows every change of the path.
-    connect(path_, &QLineEdit::textChanged, this, &BackgroundPictureDialog::updateOkEnabled);
-    QTimer::singleShot(0, this, &BackgroundPictureDialog::updateOkEnabled);
+    connect(path_, &QLineEdit::textChanged, this, &BackgroundPictureDialog::updateOkFromPath);
+    QTimer::singleShot(0, this, &BackgroundPictureDialog::updateOkFromPath);
 }
 
-void BackgroundPictureDialog::updateOkEnabled()
+void BackgroundPictureDialog::updateOkFromPath()
 {
     const PicturePoll poll = backgroundPicturePoll(pageBytes(path_));
     okButton()->setText(fromPage(poll.caption));

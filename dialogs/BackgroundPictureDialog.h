@@ -16,7 +16,7 @@ public:
 public Q_SLOTS:
     // The OK poll: relabels and enables OK from the path. Runs once the event loop first turns
     // after creation, and then on every change of the path.
-    void updateOkEnabled();
+    void updateOkFromPath();
 
 private:
     QLineEdit* path_;

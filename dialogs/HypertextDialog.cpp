@@ -64,8 +64,12 @@ HypertextDialog::HypertextDialog(PageLines& page, QWidget* parent)
                    movement_.rightToLeft, movement_.standStill});
 
     setOutput([this] { return inputs(); }, hypertextOutput);
-    pollOn(linkText_, [this] { updateOkEnabled(); });
-    pollOn(address_, [this] { updateOkEnabled(); });
+    // OK is held: disabled while both edits are empty, enabled while both hold text, and kept as
+    // it is while exactly one is empty. The button's own state is the one held (not whether the
+    // window around it is enabled).
+    enableOkWhile({linkText_, address_}, [this] {
+        return hypertextOkEnabled(okButton()->isEnabledTo(this), pageBytes(linkText_), pageBytes(address_));
+    });
 }
 
 HypertextInputs HypertextDialog::inputs() const
@@ -81,13 +85,6 @@ HypertextInputs HypertextDialog::inputs() const
     in.fontSize = font_.fontSize->value();
     in.blankLines = font_.blankLines->value();
     return in;
-}
-
-void HypertextDialog::updateOkEnabled()
-{
-    // The button's own state is the one held (not whether the window around it is enabled).
-    QAbstractButton* ok = okButton();
-    ok->setEnabled(hypertextOkEnabled(ok->isEnabledTo(this), pageBytes(linkText_), pageBytes(address_)));
 }
 
 void HypertextDialog::reset()

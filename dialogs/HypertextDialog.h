@@ -20,11 +20,6 @@ public:
     // The inputs as they stand: texts as page bytes, spin edits by their value as read.
     HypertextInputs inputs() const;
 
-public Q_SLOTS:
-    // The OK poll with hold, run on every change of either edit: OK is disabled while both are
-    // empty, enabled while both hold text, and keeps its state while exactly one is empty.
-    void updateOkEnabled();
-
 protected:
     // OK and Cancel reset the same inputs.
     void resetAfterOk() override { reset(); }

@@ -65,7 +65,8 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
         return true;
     });
     page.addListener(this);
-    updateOkEnabled();
+    // OK is enabled while there is a line to empty.
+    enableOkWhile({}, [this] { return this->page().count() > 0; });
 }
 
 LineRemovalDialog::~LineRemovalDialog()
@@ -76,11 +77,6 @@ LineRemovalDialog::~LineRemovalDialog()
 void LineRemovalDialog::piecesReplaced(std::size_t, std::size_t, std::size_t)
 {
     updateOkEnabled();
-}
-
-void LineRemovalDialog::updateOkEnabled()
-{
-    okButton()->setEnabled(page().count() > 0);
 }
 
 void LineRemovalDialog::emptyChosenLine()

@@ -17,9 +17,6 @@ public:
     LineRemovalDialog(PageLines& page, std::function<std::size_t()> cursorPiece, QWidget* parent = nullptr);
     ~LineRemovalDialog() override;
 
-public Q_SLOTS:
-    void updateOkEnabled();  // the OK poll, run on every change of the page lines
-
 protected:
     // OK and Cancel both set the line number back to 0.
     void resetAfterOk() override;

@@ -41,7 +41,7 @@ RunningLineDialog::RunningLineDialog(PageLines& page, QWidget* parent)
                    font_.emphasis.bold, font_.emphasis.italic});
 
     setOutput([this] { return inputs(); }, runningLineOutput);
-    pollOn(text_, [this] { updateOkEnabled(); });
+    enableOkWhile({text_}, [this] { return runningLineOkEnabled(pageBytes(text_)); });
 }
 
 RunningLineInputs RunningLineDialog::inputs() const
@@ -55,11 +55,6 @@ RunningLineInputs RunningLineDialog::inputs() const
     in.italic = font_.emphasis.italic->isChecked();
     in.direction = direction_.checked();
     return in;
-}
-
-void RunningLineDialog::updateOkEnabled()
-{
-    okButton()->setEnabled(runningLineOkEnabled(pageBytes(text_)));
 }
 
 // Only the text is emptied, by OK and by Cancel alike.

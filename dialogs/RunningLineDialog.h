@@ -19,9 +19,6 @@ public:
     // The inputs as they stand: texts as page bytes, the font size as the spin edit's text.
     RunningLineInputs inputs() const;
 
-public Q_SLOTS:
-    void updateOkEnabled();  // the OK poll, run on every change of the text
-
 protected:
     void resetAfterOk() override;
     void resetAfterCancel() override { resetAfterOk(); }

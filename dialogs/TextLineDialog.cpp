@@ -46,7 +46,7 @@ TextLineDialog::TextLineDialog(PageLines& page, QWidget* parent)
                    font_.emphasis.italic, font_.fontSize, font_.blankLines});
 
     setOutput([this] { return inputs(); }, textLineOutput);
-    pollOn(text_, [this] { updateOkEnabled(); });
+    enableOkWhile({text_}, [this] { return textLineOkEnabled(pageBytes(text_)); });
 }
 
 TextLineInputs TextLineDialog::inputs() const
@@ -60,11 +60,6 @@ TextLineInputs TextLineDialog::inputs() const
     in.fontSize = font_.fontSize->value();
     in.blankLines = font_.blankLines->value();
     return in;
-}
-
-void TextLineDialog::updateOkEnabled()
-{
-    okButton()->setEnabled(textLineOkEnabled(pageBytes(text_)));
 }
 
 // The blank-line count and the colour stay as they are for the next text.

@@ -19,9 +19,6 @@ public:
     // The inputs as they stand: texts as page bytes, spin edits by their value as read.
     TextLineInputs inputs() const;
 
-public Q_SLOTS:
-    void updateOkEnabled();  // the OK poll, run on every change of the text
-
 protected:
     void resetAfterOk() override;
     void resetAfterCancel() override;

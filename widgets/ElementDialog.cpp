@@ -42,13 +42,15 @@ Qt::WindowFlags flagsFor(FrameKind kind)
     return Qt::Dialog | titled;
 }
 
-// Sets a colour for the active and inactive states only, so a disabled control still greys out.
-void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
+// A control named, in the dialog font of the size given and with the colour of its kind.
+template <class Control>
+Control* styled(Control* control, const QString& name, QPalette::ColorRole role, const QColor& colour,
+                int pointSize = 8)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Active, role, colour);
-    p.setColor(QPalette::Inactive, role, colour);
-    w->setPalette(p);
+    control->setObjectName(name);
+    control->setFont(ElementDialog::dialogFont(pointSize));
+    ElementDialog::setLiveColour(control, role, colour);
+    return control;
 }
 
 void addToGroup(QWidget* parent, QWidget* w)
@@ -169,6 +171,14 @@ void ElementDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void ElementDialog::setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, colour);
+    p.setColor(QPalette::Inactive, role, colour);
+    w->setPalette(p);
+}
+
 QGroupBox* ElementDialog::makeGroup(const QString& name, const QString& title, QWidget* parent)
 {
     auto* group = new QGroupBox(title, parent ? parent : this);
@@ -182,12 +192,9 @@ QGroupBox* ElementDialog::makeGroup(const QString& name, const QString& title, Q
 
 QLineEdit* ElementDialog::makeEdit(const QString& name, QWidget* parent, const QString& text)
 {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
+    auto* edit = styled(new QLineEdit(text, parent), name, QPalette::Text, inputColour());
     // A text has no length limit: a long pasted path or text must reach the page whole.
     edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setFont(dialogFont());
-    setLiveColour(edit, QPalette::Text, inputColour());
     return edit;
 }
 
@@ -213,38 +220,22 @@ QComboBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bo
 
 QRadioButton* ElementDialog::makeRadio(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* radio = new QRadioButton(caption, parent);
-    radio->setObjectName(name);
-    radio->setFont(dialogFont());
-    setLiveColour(radio, QPalette::WindowText, captionColour());
-    return radio;
+    return styled(new QRadioButton(caption, parent), name, QPalette::WindowText, captionColour());
 }
 
 QCheckBox* ElementDialog::makeCheck(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    check->setFont(dialogFont());
-    setLiveColour(check, QPalette::WindowText, captionColour());
-    return check;
+    return styled(new QCheckBox(caption, parent), name, QPalette::WindowText, captionColour());
 }
 
 QLabel* ElementDialog::makeLabel(const QString& name, const QString& caption, QWidget* parent, int pointSize)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setFont(dialogFont(pointSize));
-    setLiveColour(label, QPalette::WindowText, captionColour());
-    return label;
+    return styled(new QLabel(caption, parent), name, QPalette::WindowText, captionColour(), pointSize);
 }
 
 SpinEdit* ElementDialog::makeSpin(const QString& name, int minValue, int maxValue, int start, QWidget* parent)
 {
-    auto* spin = new SpinEdit(minValue, maxValue, start, parent);
-    spin->setObjectName(name);
-    spin->setFont(dialogFont());
-    setLiveColour(spin, QPalette::Text, inputColour());
-    return spin;
+    return styled(new SpinEdit(minValue, maxValue, start, parent), name, QPalette::Text, inputColour());
 }
 
 // OK or Cancel: bold navy captions, a disabled one still legible on silver as on the button face.
@@ -253,7 +244,7 @@ static FlatButton* makeOkCancelButton(QWidget* dialog, const QString& name, cons
     auto* button = new FlatButton(caption, dialog);
     button->setObjectName(name);
     button->setFont(ElementDialog::dialogFont(8, true));
-    setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
+    ElementDialog::setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
     QPalette p = button->palette();
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     button->setPalette(p);
@@ -473,10 +464,18 @@ void ElementDialog::setFocusChain(std::initializer_list<QWidget*> chain)
     }
 }
 
-void ElementDialog::pollOn(QLineEdit* edit, const std::function<void()>& poll)
+void ElementDialog::enableOkWhile(std::initializer_list<QLineEdit*> edits, std::function<bool()> enabled)
 {
-    connect(edit, &QLineEdit::textChanged, this, [poll] { poll(); });
-    poll();
+    okEnabled_ = std::move(enabled);
+    for (QLineEdit* edit : edits)
+        connect(edit, &QLineEdit::textChanged, this, &ElementDialog::updateOkEnabled);
+    updateOkEnabled();
+}
+
+void ElementDialog::updateOkEnabled()
+{
+    if (okEnabled_ && ok_)
+        ok_->setEnabled(okEnabled_());
 }
 
 bool ElementDialog::refuseBlankLineCount(std::int64_t count)

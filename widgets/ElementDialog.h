@@ -65,6 +65,8 @@ public:
     static QColor inputColour();                                    // texts of edits, combo boxes and spin edits: blue
     static QColor captionColour();                                  // radio, check box and label captions in groups
     static QColor buttonCaptionColour();                            // OK and Cancel captions: navy (bold)
+    // Sets a colour for the active and inactive states only, so a disabled control still greys out.
+    static void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
 
     // A window text as page bytes, in the page's charset (Windows-1251 unless the page declares
     // another), a character the charset lacks as "&#N;".
@@ -83,6 +85,8 @@ public Q_SLOTS:
     void confirm();
     // Cancel: the dialog's resets after Cancel, and the dialog closes.
     void cancel();
+    // The OK poll named with enableOkWhile, run now.
+    void updateOkEnabled();
 
 protected:
     // The inputs each dialog resets; by default none.
@@ -227,9 +231,10 @@ protected:
     // Makes the focus move through the controls in this order.
     void setFocusChain(std::initializer_list<QWidget*> chain);
 
-    // The OK poll: runs `poll` now and again after every change of the edit's text, whether the
-    // dialog is shown or hidden, so OK is right before the dialog is shown and costs nothing idle.
-    void pollOn(QLineEdit* edit, const std::function<void()>& poll);
+    // The OK poll: OK is enabled while `enabled` holds, decided now and again after every change
+    // of the edits' texts (and whenever updateOkEnabled runs), whether the dialog is shown or
+    // hidden, so OK is right before the dialog is shown and costs nothing idle.
+    void enableOkWhile(std::initializer_list<QLineEdit*> edits, std::function<bool()> enabled);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -250,6 +255,7 @@ private:
     bool placed_ = false;
     bool sized_ = false;
     std::function<bool()> okStep_;
+    std::function<bool()> okEnabled_;
     QAbstractButton* ok_ = nullptr;
 };
 

@@ -33,6 +33,19 @@ std::string directionWord(Direction direction)
     return direction == Direction::RightToLeft ? "Left" : "Right";
 }
 
+std::string marqueeOpener(Direction direction)
+{
+    return "<Marquee Direction=" + directionWord(direction) + ">";
+}
+
+Marquee linkMarquee(Movement movement)
+{
+    if (movement == Movement::StandStill)
+        return {};
+    return {marqueeOpener(movement == Movement::LeftToRight ? Direction::LeftToRight : Direction::RightToLeft),
+            "</Marquee>"};
+}
+
 std::string lineBreakRun(std::int64_t count, RunVariant variant)
 {
     const std::int64_t lowest = variant == RunVariant::Counted ? 0 : 1;
@@ -51,42 +64,32 @@ bool blankLineCountAllowed(std::int64_t count)
     return count <= kBlankLineLimit;
 }
 
+namespace {
+
+// The tags of the checked styles; both pieces of an unchecked style are `unchecked`.
+Emphasis chosenEmphasis(bool bold, bool italic, const Emphasis& tags, const std::string& unchecked = {})
+{
+    return {bold ? tags.boldOpen : unchecked, bold ? tags.boldClose : unchecked, italic ? tags.italicOpen : unchecked,
+            italic ? tags.italicClose : unchecked};
+}
+
+const Emphasis kBareEmphasisTags{"<Strong>", "</Strong>", "<Em>", "</Em>"};
+
+}  // namespace
+
 Emphasis textLineEmphasis(bool bold, bool italic)
 {
-    Emphasis e;
-    if (bold) {
-        e.boldOpen = "<Strong>";
-        e.boldClose = " </Strong>";
-    }
-    if (italic) {
-        e.italicOpen = "<Em> ";
-        e.italicClose = " </Em>";
-    }
-    return e;
+    return chosenEmphasis(bold, italic, {"<Strong>", " </Strong>", "<Em> ", " </Em>"});
 }
 
 Emphasis runningLineEmphasis(bool bold, bool italic)
 {
-    Emphasis e;
-    if (bold) {
-        e.boldOpen = "<Strong>";
-        e.boldClose = "</Strong>";
-    }
-    if (italic) {
-        e.italicOpen = "<Em>";
-        e.italicClose = "</Em>";
-    }
-    return e;
+    return chosenEmphasis(bold, italic, kBareEmphasisTags);
 }
 
 Emphasis hypertextEmphasis(bool bold, bool italic)
 {
-    Emphasis e = runningLineEmphasis(bold, italic);
-    if (!bold)
-        e.boldOpen = e.boldClose = " ";
-    if (!italic)
-        e.italicOpen = e.italicClose = " ";
-    return e;
+    return chosenEmphasis(bold, italic, kBareEmphasisTags, " ");
 }
 
 }  // namespace zentiro

@@ -24,8 +24,16 @@ enum class Direction { LeftToRight, RightToLeft };
 // The marquee's direction word names where the element moves to: left to right gives "Right".
 std::string directionWord(Direction direction);
 
+// The opener of a moving element's marquee: "<Marquee Direction=Right>" for left to right.
+std::string marqueeOpener(Direction direction);
+
 // The movement radios of the link dialogs: two directions, or standing still.
 enum class Movement { LeftToRight, RightToLeft, StandStill };
+// The marquee around a moving link: its opener and "</Marquee>"; both empty for standing still.
+struct Marquee {
+    std::string open, close;
+};
+Marquee linkMarquee(Movement movement);
 
 // The run of "<Br>" tags before an element. Counted: count + 1 tags for a count of 0 or more.
 // Value-tested: count + 1 tags for a count of 1 or more. Otherwise the run is empty.

@@ -12,8 +12,8 @@ std::vector<std::string> runningLineOutput(const RunningLineInputs& in)
     lines.push_back("<Font Size=" + in.fontSizeText + ">");
     if (coloured)
         lines.push_back("<Font Color=\"" + in.colour + "\">");
-    lines.push_back(e.boldOpen + e.italicOpen + " <Marquee Direction=" + directionWord(in.direction) + "> " + in.text +
-                    " " + e.boldClose + e.italicClose + "</Marquee>" + (coloured ? "</Font>" : ""));
+    lines.push_back(e.boldOpen + e.italicOpen + " " + marqueeOpener(in.direction) + " " + in.text + " " + e.boldClose +
+                    e.italicClose + "</Marquee>" + (coloured ? "</Font>" : ""));
     return lines;
 }
 

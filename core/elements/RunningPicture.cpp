@@ -4,7 +4,7 @@ namespace zentiro {
 
 std::string runningPictureLine(const RunningPictureInputs& in)
 {
-    return "<Marquee Direction=" + directionWord(in.direction) + "> <Img Src=\"" + in.path + "\"> </Marquee>";
+    return marqueeOpener(in.direction) + " <Img Src=\"" + in.path + "\"> </Marquee>";
 }
 
 }  // namespace zentiro

@@ -101,39 +101,39 @@ std::optional<EditHistory::Span> EditHistory::undo(Target& page)
 {
     if (!canUndo())
         return std::nullopt;
-    Entry entry = std::move(undo_.back());
-    undo_.pop_back();
-    memory_ -= entry.memory;
-    ++paused_;
-    for (auto c = entry.changes.rbegin(); c != entry.changes.rend(); ++c)
-        page.applyChange(*c);
-    --paused_;
-    const Span span = spanOf(entry.changes.front());
-    entry.memory = memoryOf(entry.changes);
-    memory_ += entry.memory;
-    redo_.push_back(std::move(entry));
-    typing_ = false;
-    fitLimits(Keep::Redo);
-    return span;
+    return moveStep(Keep::Redo, page);
 }
 
 std::optional<EditHistory::Span> EditHistory::redo(Target& page)
 {
     if (!canRedo())
         return std::nullopt;
-    Entry entry = std::move(redo_.back());
-    redo_.pop_back();
+    return moveStep(Keep::Undo, page);
+}
+
+EditHistory::Span EditHistory::moveStep(Keep onto, Target& page)
+{
+    const bool undoing = onto == Keep::Redo;
+    std::deque<Entry>& from = undoing ? undo_ : redo_;
+    Entry entry = std::move(from.back());
+    from.pop_back();
     memory_ -= entry.memory;
+    // Undoing takes the changes back newest first; redoing makes them again in order.
     ++paused_;
-    for (PageChange& c : entry.changes)
-        page.applyChange(c);
+    if (undoing) {
+        for (auto c = entry.changes.rbegin(); c != entry.changes.rend(); ++c)
+            page.applyChange(*c);
+    } else {
+        for (PageChange& c : entry.changes)
+            page.applyChange(c);
+    }
     --paused_;
-    const Span span = spanOf(entry.changes.back());
+    const Span span = spanOf(undoing ? entry.changes.front() : entry.changes.back());
     entry.memory = memoryOf(entry.changes);
     memory_ += entry.memory;
-    undo_.push_back(std::move(entry));
-    typing_ = false;  // what is typed next follows a redo, it does not join the redone step
-    fitLimits(Keep::Undo);
+    (undoing ? redo_ : undo_).push_back(std::move(entry));
+    typing_ = false;  // what is typed next follows an undo or a redo, it does not join the step moved
+    fitLimits(onto);
     return span;
 }
 

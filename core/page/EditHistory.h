@@ -132,6 +132,9 @@ private:
     void commit(Entry entry);
     bool joinTyping(const PageChange& change);
     void fitLimits(Keep keep);
+    // Undoes the newest step onto the redo stack, or redoes the next one onto the undo stack;
+    // the span of the change the cursor goes to.
+    Span moveStep(Keep onto, Target& page);
     static std::size_t memoryOf(const std::vector<PageChange>& changes);
     static Span spanOf(const PageChange& change);
 

@@ -1,7 +1,9 @@
+// Writing a page file without ever destroying the file it replaces: through a temporary file
+// beside it, or in place with the room reserved first and the old bytes put back on a failure.
+
 #include "core/page/PageFile.h"
 
 #include "core/page/PageLines.h"
-#include "core/page/SystemMemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,13 +18,9 @@
 #include <memory>
 #include <new>
 #include <random>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace zentiro {
 
@@ -32,228 +30,12 @@ std::optional<std::size_t> g_failAfter;
 std::optional<std::size_t> g_crashAfter;
 bool g_namedTemporaries = false;
 
-constexpr std::size_t kReadChunk = std::size_t(4) << 20;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kReadStretch = std::size_t(2) << 20;  // the least a reading thread is given
-constexpr std::size_t kReadThreads = 4;                     // more gained no more
 constexpr int kMaxVectors = 2;                              // per pwritev
 constexpr std::size_t kGather = std::size_t(1) << 20;       // the buffer a page's stretches are gathered in
 constexpr std::size_t kSmallGather = 4096;                  // the one on the stack, for a small page
 constexpr std::size_t kWriteBehind = std::size_t(8) << 20;  // written before the disk is told to start on it
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
-
-// ---- reading -----------------------------------------------------------------------------------
-
-// The page lines a text splits into: CR LF, a lone CR and a lone LF each end one.
-std::size_t linesIn(std::string_view bytes)
-{
-    std::size_t lines = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    while (at < end) {
-        const void* cr = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
-        if (!cr)
-            break;
-        at = static_cast<const char*>(cr) + 1;
-        if (at == end || *at != '\n')
-            ++lines;
-    }
-    return lines;
-}
-
-bool fits(std::size_t bytes, std::size_t lines, std::size_t available)
-{
-    const std::size_t index = lines > (SIZE_MAX - bytes) / kLineIndexBytes ? SIZE_MAX : lines * kLineIndexBytes;
-    return bytes <= available && index <= available - bytes;
-}
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// What was read of one stretch of a file.
-struct Stretch {
-    std::size_t got = 0;  // bytes read from the stretch's start on (up to a zero byte, when asked)
-    bool zero = false;    // a zero byte ended it: `got` is where
-    bool failed = false;
-};
-
-// Reads bytes [from, to) of the file into the same place of `buffer`, as far as the file goes,
-// stopping at the first zero byte when asked to.
-Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool stopAtZero)
-{
-    Stretch s;
-    while (from + s.got < to) {
-        char* const at = buffer + from + s.got;
-        const ssize_t n = ::pread(fd, at, std::min(to - from - s.got, kReadChunk), static_cast<off_t>(from + s.got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            s.failed = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (stopAtZero) {
-            // Nothing after a zero byte reaches the page: a file of zeros (a sparse one of
-            // gigabytes, say) ends here at once.
-            if (const void* zero = std::memchr(at, 0, static_cast<std::size_t>(n))) {
-                s.got += static_cast<std::size_t>(static_cast<const char*>(zero) - at);
-                s.zero = true;
-                break;
-            }
-        }
-        s.got += static_cast<std::size_t>(n);
-    }
-    return s;
-}
-
-// Whether most of the file's first `size` bytes are in the page cache. Read from the disk, a file
-// comes fastest in one stream that the kernel reads ahead of; from the cache, on several cores.
-bool mostlyCached(int fd, std::size_t size)
-{
-    // A mapping only asked which of its pages are there, never read.
-    void* const map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED)
-        return false;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size + page - 1) / page);
-    std::size_t there = 0;
-    if (::mincore(map, size, resident.data()) == 0) {
-        for (unsigned char r : resident)
-            there += r & 1;
-    }
-    ::munmap(map, size);
-    return there >= resident.size() / 10 * 9;
-}
-
-// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
-// once. Most of the time of reading a large file into memory is the kernel's: faulting in and
-// clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
-// one core; on several cores at once it takes a fraction of that. Gives what was read from the
-// start on without a gap, as one stretch.
-Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
-{
-    const std::size_t parts = std::min<std::size_t>(kReadThreads, size / kReadStretch);
-    if (parts < 2 || !mostlyCached(fd, size))
-        return readStretch(fd, buffer, 0, size, stopAtZero);
-    // Stretches of whole huge pages, so that no two threads fault in the same one.
-    const std::size_t each = (size / parts + kHugePage - 1) / kHugePage * kHugePage;
-    std::vector<Stretch> got(parts);
-    std::vector<std::thread> threads;
-    threads.reserve(parts);
-    for (std::size_t i = 1; i < parts; ++i) {
-        const std::size_t from = std::min(size, i * each), to = std::min(size, from + each);
-        auto work = [=, &got] { got[i] = readStretch(fd, buffer, from, to, stopAtZero); };
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            work();  // no thread to be had: read here
-        }
-    }
-    got[0] = readStretch(fd, buffer, 0, std::min(size, each), stopAtZero);
-    for (std::thread& t : threads)
-        t.join();
-    // A stretch that came short (the file shrank meanwhile, or a zero byte) ends what was read.
-    Stretch whole;
-    for (std::size_t i = 0; i < parts; ++i) {
-        const std::size_t from = std::min(size, i * each), length = std::min(size, from + each) - from;
-        whole.failed = got[i].failed;
-        whole.zero = got[i].zero;
-        whole.got = from + got[i].got;
-        if (got[i].failed || got[i].zero || got[i].got < length)
-            break;
-    }
-    return whole;
-}
-
-// Reads a regular file into page memory, stopping at its first zero byte when asked to.
-BufferResult readFile(const std::string& path, bool stopAtZero)
-{
-    BufferResult result;
-    result.error = FileError::CannotOpen;
-    if (path.find('\0') != std::string::npos)
-        return result;  // a name that the system would read only up to its zero character
-    // Opened without waiting, so that a pipe cannot hold the window; only a regular file is read.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return result;
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-
-    // Decided before reading: the bytes and the smallest line index they can need must fit.
-    const std::size_t available = availableMemory();
-    const std::size_t said = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    if (!fits(said, said / kLineIndexBytes, available))
-        return result;
-    PageBuffer buffer;
-    std::size_t have = 0;
-    try {
-        // Straight into page memory: a file of the size it says needs no second copy; one that
-        // grows while being read is read on until its end.
-        buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
-        const Stretch first = readStretches(file.fd, buffer.data(), said, stopAtZero);
-        if (first.failed)
-            return result;
-        have = first.got;
-        if (first.zero) {
-            result.whole = false;
-        } else {
-            for (;;) {
-                if (have == buffer.capacity()) {
-                    const std::size_t more = buffer.capacity() * 2;
-                    if (!fits(more, more / kLineIndexBytes, available))
-                        return result;
-                    PageBuffer bigger(more);
-                    std::memcpy(bigger.data(), buffer.data(), have);
-                    buffer = std::move(bigger);
-                }
-                const Stretch next = readStretch(file.fd, buffer.data(), have, buffer.capacity(), stopAtZero);
-                if (next.failed)
-                    return result;
-                have += next.got;
-                if (next.zero) {
-                    result.whole = false;
-                    break;
-                }
-                if (have < buffer.capacity())
-                    break;  // the file's end
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // The memory went elsewhere meanwhile: the open fails like any other.
-        result.whole = true;
-        return result;
-    }
-    // Decided before the page is touched: the line index the bytes really need. Counted only
-    // where the worst case (a break in every byte) would not fit.
-    if (!fits(have, have + 1, available) && !fits(have, linesIn(std::string_view(buffer.data(), have)), available)) {
-        result.whole = true;
-        return result;
-    }
-    if (have < buffer.capacity() / 2 && buffer.capacity() > (std::size_t(1) << 20)) {
-        // Mostly unused (a file cut short by a zero byte): hand over only what is used.
-        try {
-            PageBuffer exact(have);
-            if (have)
-                std::memcpy(exact.data(), buffer.data(), have);
-            buffer = std::move(exact);
-        } catch (const std::bad_alloc&) {}
-    }
-    buffer.setSize(have);
-    result.bytes = std::move(buffer);
-    result.error = FileError::None;
-    return result;
-}
-
-// ---- writing -----------------------------------------------------------------------------------
 
 // The bytes to write, as stretches: one stretch, or a page's pieces (each in the two parts it
 // may be kept in) with CR LF between them.
@@ -710,21 +492,6 @@ void setCrashAfterForTesting(std::optional<std::size_t> bytes)
 void setNamedTemporaryFilesForTesting(bool named)
 {
     g_namedTemporaries = named;
-}
-
-BufferResult readPageBuffer(const std::string& path)
-{
-    return readFile(path, true);
-}
-
-ReadResult readPageFile(const std::string& path)
-{
-    BufferResult file = readFile(path, false);
-    ReadResult result;
-    result.error = file.error;
-    if (file.error == FileError::None)
-        result.bytes.assign(file.bytes.data(), file.bytes.size());
-    return result;
 }
 
 FileError writePageFile(const std::string& path, std::string_view bytes)
