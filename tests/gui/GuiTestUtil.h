@@ -1,17 +1,22 @@
 #pragma once
 // Small helpers for driving the dialogs' widgets: typing any text, replacing a field's text the
-// way a user does, finding children by object name, reading the page lines, and one fixture for a
-// dialog on page lines of its own.
+// way a user does, finding children by object name, reading the page lines and files byte for
+// byte, and one fixture for a dialog on page lines of its own.
 
 #include <QApplication>
+#include <QByteArray>
+#include <QComboBox>
+#include <QFile>
 #include <QMetaType>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -60,10 +65,45 @@ inline QDialog* dialogNumbered(QObject* editor, int number)
     return editor->findChild<QDialog*>(QStringLiteral("Form%1").arg(number), Qt::FindDirectChildrenOnly);
 }
 
+// A dialog's OK: the flat SpeedButton1 of an element dialog, or the push button Button1.
+inline QWidget* okOf(QWidget* dialog)
+{
+    auto* ok = dialog->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+    return ok ? ok : dialog->findChild<QWidget*>(QStringLiteral("Button1"));
+}
+
 // A page line as the test writes it: Unicode text turned into Windows-1251 bytes.
 inline std::string bytes(const char16_t* text)
 {
     return zentiro::encodeCp1251(text);
+}
+
+// Bytes held in a std::string as Qt holds them.
+inline QByteArray bytesOf(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Unicode text as the Windows-1251 bytes of a page.
+inline QByteArray cp1251(const char16_t* text)
+{
+    return bytesOf(bytes(text));
+}
+
+// A file's bytes, or a marker no page holds when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot be read>");
+    return f.readAll();
+}
+
+// Writes the file with exactly these bytes; false where it cannot be written whole.
+inline bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size() && f.flush();
 }
 
 using Lines = std::vector<std::string>;
@@ -127,6 +167,32 @@ char* describe(const NamesAndValues&... namesAndValues)
 inline void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+}
+
+// The field the user types into: a line edit, or the line edit of an editable combo box.
+inline QLineEdit* lineEditOf(QWidget* w)
+{
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Sets the text of the dialog's field with the object name, as a program would.
+inline void setField(QWidget* dialog, const char* name, const QString& text)
+{
+    lineEditOf(child<QWidget>(dialog, name))->setText(text);
+}
+
+// Runs `inside` once the next modal dialog is up; a dialog still shown afterwards is closed.
+inline void whenModal(const std::function<void(QDialog*)>& inside)
+{
+    QTimer::singleShot(0, [inside] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        inside(d);
+        if (d->isVisible())
+            d->reject();
+    });
 }
 
 // Clicks into a field and types a new text into it, staying in the field.
