@@ -180,7 +180,9 @@ inline QLineEdit* lineEditOf(QWidget* w)
 // Sets the text of the dialog's field with the object name, as a program would.
 inline void setField(QWidget* dialog, const char* name, const QString& text)
 {
-    lineEditOf(child<QWidget>(dialog, name))->setText(text);
+    QLineEdit* field = lineEditOf(child<QWidget>(dialog, name));
+    QVERIFY2(field, name);
+    field->setText(text);
 }
 
 // Runs `inside` once the next modal dialog is up; a dialog still shown afterwards is closed.
