@@ -3,19 +3,25 @@
 // way a user does, finding children by object name, reading the page lines and files byte for
 // byte, and one fixture for a dialog on page lines of its own.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMetaType>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -23,7 +29,9 @@
 #include <utility>
 #include <vector>
 
+#include "FakeSeams.h"
 #include "widgets/FlatButton.h"
+#include "widgets/SpinEdit.h"
 #include "core/page/Cp1251.h"
 #include "core/page/PageLines.h"
 
@@ -237,6 +245,18 @@ inline bool tabTo(QWidget* next)
     return focusOn(next);
 }
 
+// What a control shows as its caption: a group's title, a button's or a label's text.
+inline QString captionOf(QWidget* w)
+{
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return group->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    return QStringLiteral("<no caption>");
+}
+
 // The three ways a user closes a dialog.
 enum class Close { Ok, Cancel, CloseBox };
 
@@ -270,6 +290,15 @@ struct DialogFixture {
     T* get(const char* name)
     {
         return child<T>(&form, name);
+    }
+    // RadioButton1 … RadioButton<N>.
+    template <std::size_t N>
+    std::array<QRadioButton*, N> radios()
+    {
+        std::array<QRadioButton*, N> buttons{};
+        for (std::size_t i = 0; i < N; ++i)
+            buttons[i] = get<QRadioButton>(QByteArray("RadioButton" + QByteArray::number(qsizetype(i + 1))).constData());
+        return buttons;
     }
     // Shows the dialog and waits until it is the active window.
     bool show()
@@ -309,6 +338,86 @@ struct DialogFixture {
         else
             form.close();
     }
+    // Closes the dialog the way named: it is hidden, and only OK appended lines, this many.
+    void checkClosed(Close how, std::size_t linesOnOk)
+    {
+        close(how);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(page.count(), how == Close::Ok ? linesOnOk : std::size_t(0));
+    }
+
+    // The dialog as made: its object name, its caption, and hidden.
+    void checkMade(const char* objectName, const char16_t* title)
+    {
+        QCOMPARE(form.objectName(), QString::fromLatin1(objectName));
+        QCOMPARE(form.windowTitle(), QString::fromUtf16(title));
+        QVERIFY(!form.isVisible());
+    }
+    // The captions of the dialog's controls, by object name.
+    void checkCaptions(std::initializer_list<std::pair<const char*, const char16_t*>> captions)
+    {
+        for (const auto& [name, caption] : captions) {
+            QWidget* w = get(name);
+            QVERIFY2(w, name);
+            QCOMPARE(captionOf(w), QString::fromUtf16(caption));
+        }
+    }
+    // Tab takes the focus through the controls in this order, starting where the focus is.
+    void checkFocusOrder(const QList<QWidget*>& order)
+    {
+        for (int i = 0; i < order.size(); ++i) {
+            QVERIFY2(focusOn(order[i]),
+                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+            press(Qt::Key_Tab);
+        }
+    }
+
+    // OK appends these lines and hides the dialog; as it resets nothing, OK at the next showing
+    // appends the same lines again.
+    void checkOkAppendsAgain(const Lines& lines)
+    {
+        click(ok);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(pageLines(page), lines);
+        QVERIFY(show());
+        click(ok);
+        Lines twice = lines;
+        twice.insert(twice.end(), lines.begin(), lines.end());
+        QCOMPARE(pageLines(page), twice);
+    }
+
+    // OK with 10001 typed into the blank-line count: refused with the one error box, the dialog
+    // still open with nothing appended and the count as typed.
+    void checkBlankLinesRefused(const FakeSeams& seams, QLineEdit* count)
+    {
+        enter(count, QStringLiteral("10001"));
+        click(ok);
+        QCOMPARE(seams.boxes.boxes.size(), 1);
+        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
+        QCOMPARE(seams.boxes.boxes[0].text, QStringLiteral("Количество пустых строк не может быть больше 10000."));
+        QVERIFY(form.isVisible());
+        QCOMPARE(page.count(), std::size_t(0));
+        QCOMPARE(count->text(), QStringLiteral("10001"));
+    }
+    // OK with the bound itself, 10000: no further box, the lines appended, the first the run of
+    // 10001 tags.
+    void checkBlankLinesAtTheBound(const FakeSeams& seams, QLineEdit* count, std::size_t lines)
+    {
+        enter(count, QStringLiteral("10000"));
+        click(ok);
+        QCOMPARE(seams.boxes.boxes.size(), 1);
+        QCOMPARE(page.count(), lines);
+        QCOMPARE(page.line(0).size(), std::size_t(4 * 10001));
+    }
+};
+
+// A dialog with the font controls the text-line, running-line and hypertext dialogs share.
+template <class Form>
+struct FontDialogFixture : DialogFixture<Form> {
+    QComboBox* colour = this->template get<QComboBox>("ComboBox1");
+    QCheckBox* bold = this->template get<QCheckBox>("CheckBox1");
+    QCheckBox* italic = this->template get<QCheckBox>("CheckBox2");
+    zentiro::SpinEdit* size = this->template get<zentiro::SpinEdit>("SpinEdit1");
 };
 
 }  // namespace gui

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "DialogInputs.h"
 #include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "widgets/FlatButton.h"
@@ -25,30 +26,12 @@ using zentiro::Alignment;
 using zentiro::SpinEdit;
 using zentiro::TextLineInputs;
 
-Q_DECLARE_METATYPE(TextLineInputs)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const TextLineInputs& in)
-{
-    return gui::describe("text", in.text, "colour", in.colour, "alignment", in.alignment, "bold", in.bold, "italic",
-                         in.italic, "fontSize", in.fontSize, "blankLines", in.blankLines);
-}
-
-}  // namespace zentiro
-
 class TestTextLineDialog : public QObject {
     Q_OBJECT
 
-    struct Window : gui::DialogFixture<zentiro::TextLineDialog> {
+    struct Window : gui::FontDialogFixture<zentiro::TextLineDialog> {
         QLineEdit* edit = get<QLineEdit>("Edit1");
-        QComboBox* colour = get<QComboBox>("ComboBox1");
-        QRadioButton* radio[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
-                                  get<QRadioButton>("RadioButton3")};
-        QCheckBox* bold = get<QCheckBox>("CheckBox1");
-        QCheckBox* italic = get<QCheckBox>("CheckBox2");
-        SpinEdit* size = get<SpinEdit>("SpinEdit1");
+        std::array<QRadioButton*, 3> radio = radios<3>();
         SpinEdit* count = get<SpinEdit>("SpinEdit2");
     };
 
@@ -56,9 +39,7 @@ private Q_SLOTS:
     void componentsAndStartState()
     {
         Window w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form2"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню создания строки:"));
-        QVERIFY(!w.form.isVisible());
+        w.checkMade("Form2", u"Меню создания строки:");
         for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "Label1", "Label2"})
             QVERIFY2(w.form.findChild<QWidget*>(QLatin1String(name)), name);
         QCOMPARE(w.ok->text(), QStringLiteral("Г О Т О В О"));
@@ -444,22 +425,12 @@ private Q_SLOTS:
         QVERIFY(w.show());
         w.enter(w.edit, "t");
         w.click(w.bold);
-        w.enter(w.count, "10001");
-        w.click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(seams.boxes.boxes[0].text, QStringLiteral("Количество пустых строк не может быть больше 10000."));
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkBlankLinesRefused(seams, w.count);
         QCOMPARE(w.edit->text(), QStringLiteral("t"));
         QVERIFY(w.bold->isChecked());
-        QCOMPARE(w.count->text(), QStringLiteral("10001"));
 
         // The bound itself is allowed.
-        w.enter(w.count, "10000");
-        w.click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(w.page.line(0).size(), std::size_t(4 * 10001));
+        w.checkBlankLinesAtTheBound(seams, w.count, 4);
     }
 
     void shownModallyCentredThenWhereItWasLast()
@@ -489,13 +460,7 @@ private Q_SLOTS:
         Window w;
         QVERIFY(w.show());
         w.enter(w.edit, "t");  // OK enabled
-        const QList<QWidget*> expected{w.edit, w.radio[0], w.colour, w.bold,   w.italic,
-                                       w.size, w.count,    w.ok,     w.cancel, w.edit};
-        for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(gui::focusOn(expected[i]),
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
-            gui::press(Qt::Key_Tab);
-        }
+        w.checkFocusOrder({w.edit, w.radio[0], w.colour, w.bold, w.italic, w.size, w.count, w.ok, w.cancel, w.edit});
     }
 };
 
