@@ -418,7 +418,52 @@ struct FontDialogFixture : DialogFixture<Form> {
     QCheckBox* bold = this->template get<QCheckBox>("CheckBox1");
     QCheckBox* italic = this->template get<QCheckBox>("CheckBox2");
     zentiro::SpinEdit* size = this->template get<zentiro::SpinEdit>("SpinEdit1");
+
+    // The colour typed in unless it is null; bold and italic clicked on where asked.
+    void chooseFont(const QString& colourText, bool boldOn, bool italicOn)
+    {
+        if (!colourText.isNull())
+            gui::enter(colour->lineEdit(), colourText);
+        if (boldOn)
+            gui::click(bold);
+        if (italicOn)
+            gui::click(italic);
+    }
+    // As the dialog starts: the colour "Black" of 19 entries, neither bold nor italic, the size "1"
+    // of 1 to 72.
+    void checkFontAtStart()
+    {
+        QCOMPARE(colour->currentText(), QStringLiteral("Black"));
+        QCOMPARE(colour->count(), 19);
+        QVERIFY(!bold->isChecked() && !italic->isChecked());
+        QCOMPARE(size->text(), QStringLiteral("1"));
+        QCOMPARE(size->minValue(), 1);
+        QCOMPARE(size->maxValue(), 72);
+    }
 };
+
+// The font controls and the blank-line count, as the text-line and hypertext dialogs have them.
+template <class Form>
+struct FontAndCountFixture : FontDialogFixture<Form> {
+    zentiro::SpinEdit* count = this->template get<zentiro::SpinEdit>("SpinEdit2");
+
+    // As the dialog starts: the font controls, and the count "0" of 0 to 12.
+    void checkFontAndCountAtStart()
+    {
+        this->checkFontAtStart();
+        QCOMPARE(count->text(), QStringLiteral("0"));
+        QCOMPARE(count->minValue(), 0);
+        QCOMPARE(count->maxValue(), 12);
+    }
+};
+
+// Two rows of a test on a flag in the column named: without it, then with it.
+inline void flagRows(const char* column, const char* without, const char* with)
+{
+    QTest::addColumn<bool>(column);
+    QTest::newRow(without) << false;
+    QTest::newRow(with) << true;
+}
 
 }  // namespace gui
 

@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "DialogInputs.h"
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/HorizontalLineDialog.h"
-#include "core/elements/HorizontalLine.h"
 
 using gui::click;
 using gui::Close;

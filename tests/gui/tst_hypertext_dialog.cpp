@@ -12,12 +12,8 @@
 #include <vector>
 
 #include "DialogInputs.h"
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/HypertextDialog.h"
-#include "core/elements/Hypertext.h"
 
 using gui::Lines;
 using gui::pageLines;
@@ -29,11 +25,10 @@ using zentiro::SpinEdit;
 class TestHypertextDialog : public QObject {
     Q_OBJECT
 
-    struct Window : gui::FontDialogFixture<zentiro::HypertextDialog> {
+    struct Window : gui::FontAndCountFixture<zentiro::HypertextDialog> {
         QLineEdit* text = get<QLineEdit>("Edit2");
         QLineEdit* address = get<QLineEdit>("Edit1");
         std::array<QRadioButton*, 6> radio = radios<6>();
-        SpinEdit* count = get<SpinEdit>("SpinEdit2");
     };
 
 private Q_SLOTS:
@@ -59,17 +54,9 @@ private Q_SLOTS:
         QCOMPARE(w.text->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
         QCOMPARE(w.address->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
         QVERIFY(w.radio[0]->isChecked() && w.radio[5]->isChecked());
-        QVERIFY(!w.bold->isChecked() && !w.italic->isChecked());
         QCOMPARE(w.text->text(), QString());
         QCOMPARE(w.address->text(), QString());
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
-        QCOMPARE(w.colour->count(), 19);
-        QCOMPARE(w.size->text(), QStringLiteral("1"));
-        QCOMPARE(w.size->minValue(), 1);
-        QCOMPARE(w.size->maxValue(), 72);
-        QCOMPARE(w.count->text(), QStringLiteral("0"));
-        QCOMPARE(w.count->minValue(), 0);
-        QCOMPARE(w.count->maxValue(), 12);
+        w.checkFontAndCountAtStart();
         QVERIFY(!w.ok->isEnabled());
 
         // The movement radios exclude one another, apart from the trio.
@@ -83,12 +70,7 @@ private Q_SLOTS:
 
     // Disabled while both edits are empty, enabled while both hold text, and otherwise held,
     // whether the dialog is hidden or shown.
-    void okPollWithHold_data()
-    {
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("hidden") << false;
-        QTest::newRow("shown") << true;
-    }
+    void okPollWithHold_data() { gui::flagRows("shown", "hidden", "shown"); }
     void okPollWithHold()
     {
         QFETCH(bool, shown);
@@ -214,12 +196,7 @@ private Q_SLOTS:
         w.click(w.radio[position]);
         w.click(w.radio[movement]);
         QVERIFY(w.radio[position]->isChecked() && w.radio[movement]->isChecked());
-        if (!colour.isNull())
-            w.enter(w.colour->lineEdit(), colour);
-        if (bold)
-            w.click(w.bold);
-        if (italic)
-            w.click(w.italic);
+        w.chooseFont(colour, bold, italic);
         w.enter(w.size, size);
         w.enter(w.count, count);  // typed last: not left, so not clamped
         QCOMPARE(w.form.inputs(), inputs);
@@ -248,12 +225,7 @@ private Q_SLOTS:
                         u"</Marquee> </A></H1>")});
     }
 
-    void resetsAfterOkAndCancel_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("OK") << false;
-        QTest::newRow("Cancel") << true;
-    }
+    void resetsAfterOkAndCancel_data() { gui::flagRows("cancel", "OK", "Cancel"); }
     void resetsAfterOkAndCancel()
     {
         QFETCH(bool, cancel);

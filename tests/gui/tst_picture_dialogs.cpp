@@ -9,11 +9,8 @@
 
 #include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
 #include "dialogs/PictureDialog.h"
 #include "dialogs/HyperPictureDialog.h"
-#include "core/elements/HyperPicture.h"
-#include "core/elements/Picture.h"
 
 using gui::click;
 using gui::enter;

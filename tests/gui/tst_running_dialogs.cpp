@@ -15,12 +15,8 @@
 
 #include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/RunningLineDialog.h"
 #include "dialogs/RunningPictureDialog.h"
-#include "core/elements/RunningLine.h"
-#include "core/elements/RunningPicture.h"
 
 using gui::click;
 using gui::Close;
@@ -77,13 +73,8 @@ private Q_SLOTS:
                          {"SpeedButton2", u"Отмена"}});
         QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);  // Tab reaches it, a click gives it no focus
         QCOMPARE(w.edit->text(), QString());
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
-        QCOMPARE(w.colour->count(), 19);
-        QCOMPARE(w.size->text(), QStringLiteral("1"));
-        QCOMPARE(w.size->minValue(), 1);
-        QCOMPARE(w.size->maxValue(), 72);
+        w.checkFontAtStart();
         QVERIFY(w.toRight->isChecked() && !w.toLeft->isChecked());
-        QVERIFY(!w.bold->isChecked() && !w.italic->isChecked());
         QVERIFY(!w.ok->isEnabled());  // the text starts empty
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(239, 323));
@@ -151,12 +142,7 @@ private Q_SLOTS:
         enter(w.edit, text);
         if (toLeft)
             click(w.toLeft);
-        if (!colour.isNull())
-            enter(w.colour->lineEdit(), colour);
-        if (bold)
-            click(w.bold);
-        if (italic)
-            click(w.italic);
+        w.chooseFont(colour, bold, italic);
         if (!size.isNull())
             enter(w.size, size);  // typed last, so OK is pressed without leaving it
         QCOMPARE(w.form.inputs(), inputs);

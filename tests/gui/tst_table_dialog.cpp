@@ -1,24 +1,10 @@
 // The table dialog driven through its widgets: the lines OK appends for every first-row variant
 // and every mix of pending cells and rows, the example lengths, the resets and the blank-line bound.
 
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStackedWidget>
 #include <QTest>
-#include <vector>
 
-#include "DialogInputs.h"
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "TableDialogFixture.h"
-#include "widgets/SpinEdit.h"
-#include "dialogs/TableDialog.h"
-#include "core/elements/Table.h"
 
 using gui::click;
 using gui::enter;
@@ -32,7 +18,6 @@ using zentiro::TableOrder;
 
 using table::cell;
 using table::kDefaultPath;
-using table::row;
 using table::Window;
 
 class TestTableDialog : public QObject {

@@ -1,31 +1,16 @@
 // The table dialog's controls driven through their widgets: the groups that show and hide as the
 // texts change, the two-page notebook, the add-cell button and its counters, and the keys.
 
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStackedWidget>
 #include <QTest>
-#include <vector>
 
-#include "DialogInputs.h"
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "TableDialogFixture.h"
-#include "widgets/SpinEdit.h"
-#include "dialogs/TableDialog.h"
-#include "core/elements/Table.h"
 
 using gui::click;
 using gui::enter;
 using gui::Lines;
 using gui::pageLines;
 using zentiro::Alignment;
-using zentiro::SpinEdit;
 using zentiro::TableCounters;
 using zentiro::TableInputs;
 using zentiro::TableOrder;

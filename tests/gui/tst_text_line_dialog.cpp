@@ -14,12 +14,8 @@
 #include <vector>
 
 #include "DialogInputs.h"
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/TextLineDialog.h"
-#include "core/elements/TextLine.h"
 
 using gui::Lines;
 using zentiro::Alignment;
@@ -29,10 +25,9 @@ using zentiro::TextLineInputs;
 class TestTextLineDialog : public QObject {
     Q_OBJECT
 
-    struct Window : gui::FontDialogFixture<zentiro::TextLineDialog> {
+    struct Window : gui::FontAndCountFixture<zentiro::TextLineDialog> {
         QLineEdit* edit = get<QLineEdit>("Edit1");
         std::array<QRadioButton*, 3> radio = radios<3>();
-        SpinEdit* count = get<SpinEdit>("SpinEdit2");
     };
 
 private Q_SLOTS:
@@ -47,14 +42,8 @@ private Q_SLOTS:
         // Tab reaches OK and Cancel; a click gives them no focus.
         QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);
         QCOMPARE(w.cancel->focusPolicy(), Qt::TabFocus);
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
-        QCOMPARE(w.colour->count(), 19);
         QVERIFY(w.radio[0]->isChecked());
-        QCOMPARE(w.size->text(), QStringLiteral("1"));
-        QCOMPARE(w.count->text(), QStringLiteral("0"));
-        QCOMPARE(w.size->minValue(), 1);
-        QCOMPARE(w.size->maxValue(), 72);
-        QCOMPARE(w.count->maxValue(), 12);
+        w.checkFontAndCountAtStart();
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(425, 271));
     }
@@ -118,12 +107,7 @@ private Q_SLOTS:
         w.enter(w.edit, text);
         w.click(w.radio[position]);
         QVERIFY(w.radio[position]->isChecked());
-        if (!colour.isNull())
-            w.enter(w.colour->lineEdit(), colour);
-        if (bold)
-            w.click(w.bold);
-        if (italic)
-            w.click(w.italic);
+        w.chooseFont(colour, bold, italic);
         if (!size.isNull())
             w.enter(w.size, size);
         if (!count.isNull())
@@ -255,12 +239,7 @@ private Q_SLOTS:
         QCOMPARE(w.colour->currentText(), QStringLiteral("Teal"));
     }
 
-    void closeBoxAndEscapeKeepEverything_data()
-    {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("close box") << false;
-        QTest::newRow("escape") << true;
-    }
+    void closeBoxAndEscapeKeepEverything_data() { gui::flagRows("escape", "close box", "escape"); }
     void closeBoxAndEscapeKeepEverything()
     {
         QFETCH(bool, escape);
