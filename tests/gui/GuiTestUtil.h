@@ -372,6 +372,18 @@ struct DialogFixture {
         }
     }
 
+    // Driven like a user, the dialog hands the core these inputs: OK is enabled, appends the lines
+    // given (the core's output for them, whose bytes are the core's own tables) and hides the dialog.
+    template <class Inputs>
+    void checkOkHands(const Inputs& inputs, const Lines& output)
+    {
+        QCOMPARE(form.inputs(), inputs);
+        QVERIFY(ok->isEnabled());
+        click(ok);
+        QVERIFY(!form.isVisible());
+        compareLines(pageLines(page), output);
+    }
+
     // OK appends these lines and hides the dialog; as it resets nothing, OK at the next showing
     // appends the same lines again.
     void checkOkAppendsAgain(const Lines& lines)

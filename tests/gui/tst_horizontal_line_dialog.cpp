@@ -64,8 +64,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The colour typed or picked from the list and the three numbers typed, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("entry");  // -1: type `colour`; otherwise pick that list entry
@@ -120,10 +119,7 @@ private Q_SLOTS:
             enter(w.count, count);
         if (!size.isNull())
             enter(w.size, size);
-        QCOMPARE(w.form.inputs(), inputs);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(pageLines(w.page), zentiro::horizontalLineOutput(inputs));
+        w.checkOkHands(inputs, zentiro::horizontalLineOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.

@@ -127,8 +127,7 @@ private Q_SLOTS:
         QCOMPARE(got[2].size(), empty == "Edit2" ? std::size_t(55) : std::size_t(51));
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The link's text and address, its position, movement and font, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
@@ -199,11 +198,7 @@ private Q_SLOTS:
         w.chooseFont(colour, bold, italic);
         w.enter(w.size, size);
         w.enter(w.count, count);  // typed last: not left, so not clamped
-        QCOMPARE(w.form.inputs(), inputs);
-        QVERIFY(w.ok->isEnabled());
-        w.click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(pageLines(w.page), zentiro::hypertextOutput(inputs));
+        w.checkOkHands(inputs, zentiro::hypertextOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.

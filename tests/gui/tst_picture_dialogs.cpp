@@ -75,8 +75,7 @@ private Q_SLOTS:
         QVERIFY(!w.radio(1)->isChecked() && !w.radio(6)->isChecked());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
-    // for them (the output's bytes are the core's tables).
+    // The picture's and the link's address, the position and the movement, as OK hands them to the core.
     void hyperPictureInputs_data()
     {
         QTest::addColumn<int>("position");     // 1..3
@@ -183,8 +182,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().top() > gui::child<QWidget>(&w.form, "GroupBox2")->geometry().bottom());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
-    // for them.
+    // The path and the position, as OK hands them to the core.
     void pictureInputs_data()
     {
         QTest::addColumn<int>("position");

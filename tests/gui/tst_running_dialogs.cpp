@@ -89,8 +89,7 @@ private Q_SLOTS:
         w.checkOkFollows(w.edit);
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The text, its font and its direction, as OK hands them to the core.
     void runningLineInputs_data()
     {
         QTest::addColumn<QString>("text");
@@ -145,11 +144,7 @@ private Q_SLOTS:
         w.chooseFont(colour, bold, italic);
         if (!size.isNull())
             enter(w.size, size);  // typed last, so OK is pressed without leaving it
-        QCOMPARE(w.form.inputs(), inputs);
-        QVERIFY(w.ok->isEnabled());
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), zentiro::runningLineOutput(inputs));
+        w.checkOkHands(inputs, zentiro::runningLineOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -289,8 +284,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
-    // for them.
+    // The path and the direction, as OK hands them to the core.
     void runningPictureInputs_data()
     {
         QTest::addColumn<QString>("path");  // null: leave the default path
@@ -317,10 +311,7 @@ private Q_SLOTS:
             enter(w.path, path);
         if (toLeft)
             click(w.toLeft);
-        QCOMPARE(w.form.inputs(), inputs);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), {zentiro::runningPictureLine(inputs)});
+        w.checkOkHands(inputs, {zentiro::runningPictureLine(inputs)});
     }
 
     // One example from the keys to the page lines, byte for byte.

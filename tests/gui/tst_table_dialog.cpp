@@ -80,8 +80,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    // Driven like a user: the inputs and counters OK hands to the core, and the lines it appends
-    // are the core's output for them (the output's bytes are the core's tables).
+    // Every input and the add-cell counters, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("position");
@@ -215,11 +214,8 @@ private Q_SLOTS:
             enter(w.width, width);
         click(page == 0 ? w.textPage : w.picturePage);
         QCOMPARE(w.notebook->currentIndex(), page);
-        QCOMPARE(w.form.inputs(), inputs);
         QCOMPARE(w.counters(), counters);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(pageLines(w.page), zentiro::tableOutput(inputs, counters));
+        w.checkOkHands(inputs, zentiro::tableOutput(inputs, counters));
     }
 
     // One example from the keys to the page lines, byte for byte.

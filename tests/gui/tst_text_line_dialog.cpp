@@ -54,8 +54,7 @@ private Q_SLOTS:
         w.checkOkFollows(w.edit);
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The text, its position and its font, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
@@ -112,11 +111,7 @@ private Q_SLOTS:
             w.enter(w.size, size);
         if (!count.isNull())
             w.enter(w.count, count);
-        QCOMPARE(w.form.inputs(), inputs);
-        QVERIFY(w.ok->isEnabled());
-        w.click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(gui::pageLines(w.page), zentiro::textLineOutput(inputs));
+        w.checkOkHands(inputs, zentiro::textLineOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.
