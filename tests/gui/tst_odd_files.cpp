@@ -283,7 +283,7 @@ private Q_SLOTS:
                                         zentiro::PreviewRefusal::FileCutShort);
         QCOMPARE(boxes()[0].text, QString::fromStdU16String(why));
         QCOMPARE(gui::readFile(name), file);  // not a byte of it written
-        QCOMPARE(pageText(), before);            // no closing line appended
+        QCOMPARE(pageText(), before);         // no closing line appended
         QVERIFY(!form_->browser());
 
         // An explicit save writes the file, which is then the preview's.
@@ -331,30 +331,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("page");   // the page text after the open
         QTest::addColumn<QByteArray>("saved");  // what save then writes (after its purge)
         using namespace Qt::Literals::StringLiterals;
-        QTest::newRow("zero bytes and lone CRs") << "A\rB\r\rC\r\nD\nE\0F\r\0G\r\n"_ba
-                                                 << "A\r\nB\r\n\r\nC\r\nD\r\nE"_ba
-                                                 << "A\r\nB\r\nC\r\nD\r\nE"_ba;
-        QTest::newRow("starts with a zero byte") << "\0<HTML>\r\n"_ba
-                                                 << ""_ba
-                                                 << ""_ba;
-        QTest::newRow("only zero bytes") << QByteArray(65536, '\0') << ""_ba
-                                         << ""_ba;
-        QTest::newRow("only lone CRs") << QByteArray(1000, '\r') << "\r\n"_ba.repeated(1000) << ""_ba;
-        QTest::newRow("lone CR before CR LF") << "a\r\r\nb"_ba
-                                              << "a\r\n\r\nb"_ba
-                                              << "a\r\nb"_ba;
-        QTest::newRow("LF then CR is two breaks") << "a\n\rb\r\n"_ba
-                                                  << "a\r\n\r\nb\r\n"_ba
-                                                  << "a\r\nb\r\n"_ba;
+        const auto row = [](const char* name, const QByteArray& file, const QByteArray& page, const QByteArray& saved) {
+            QTest::newRow(name) << file << page << saved;
+        };
+        row("zero bytes and lone CRs", "A\rB\r\rC\r\nD\nE\0F\r\0G\r\n"_ba, "A\r\nB\r\n\r\nC\r\nD\r\nE"_ba,
+            "A\r\nB\r\nC\r\nD\r\nE"_ba);
+        row("starts with a zero byte", "\0<HTML>\r\n"_ba, ""_ba, ""_ba);
+        row("only zero bytes", QByteArray(65536, '\0'), ""_ba, ""_ba);
+        row("only lone CRs", QByteArray(1000, '\r'), "\r\n"_ba.repeated(1000), ""_ba);
+        row("lone CR before CR LF", "a\r\r\nb"_ba, "a\r\n\r\nb"_ba, "a\r\nb"_ba);
+        row("LF then CR is two breaks", "a\n\rb\r\n"_ba, "a\r\n\r\nb\r\n"_ba, "a\r\nb\r\n"_ba);
         QByteArray every;
         for (int b = 1; b < 256; ++b)
             every += char(b);
         QByteArray everyPage = every;
         everyPage.replace("\n", "\r\n").replace("\r\x0e", "\r\n\x0e");
-        QTest::newRow("every byte but zero, lone LF and lone CR inside") << every + '\0' << everyPage << everyPage;
-        QTest::newRow("closing line between lone CRs") << "<HTML>\r</HTML>\r\0</HTML>"_ba
-                                                       << "<HTML>\r\n\r\n"_ba
-                                                       << "<HTML>\r\n"_ba;
+        row("every byte but zero, lone LF and lone CR inside", every + '\0', everyPage, everyPage);
+        row("closing line between lone CRs", "<HTML>\r</HTML>\r\0</HTML>"_ba, "<HTML>\r\n\r\n"_ba, "<HTML>\r\n"_ba);
         QByteArray mixed;
         for (int i = 0; i < 4096; ++i)
             mixed += (i % 7 == 0) ? '\r' : (i % 5 == 0) ? '\xC0' : char('a' + i % 26);
@@ -362,8 +355,8 @@ private Q_SLOTS:
         mixedPage.replace("\r", "\r\n");
         QByteArray mixedSaved = mixedPage;
         mixedSaved.remove(0, 2);  // the file starts with a break: an empty first line, purged
-        QTest::newRow("4 KB of text with a lone CR every 7 bytes, then zeros")
-            << mixed + QByteArray(100, '\0') + "tail"_ba << mixedPage << mixedSaved;
+        row("4 KB of text with a lone CR every 7 bytes, then zeros", mixed + QByteArray(100, '\0') + "tail"_ba,
+            mixedPage, mixedSaved);
     }
     void binaryFile()
     {
