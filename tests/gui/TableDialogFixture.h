@@ -20,6 +20,8 @@
 
 namespace table {
 
+using zentiro::SpinEdit;
+
 // An extra cell and an extra row as OK appends them.
 inline std::string cell(const char* colour, const char* size, const char* text)
 {
@@ -38,20 +40,20 @@ const char16_t* const kDefaultPath = u"...\\Странички\\Picture\\Мин�
 // The dialog and its controls.
 struct Window : gui::DialogFixture<zentiro::TableDialog> {
     std::array<QRadioButton*, 3> position = radios<3>();
-    zentiro::SpinEdit* width = get<zentiro::SpinEdit>("SpinEdit1");
+    SpinEdit* width = get<SpinEdit>("SpinEdit1");
     QRadioButton* textPage = get<QRadioButton>("RadioButton4");
     QRadioButton* picturePage = get<QRadioButton>("RadioButton5");
     QStackedWidget* notebook = get<QStackedWidget>("Notebook1");
     QLineEdit* text = get<QLineEdit>("Edit1");
     QLineEdit* picture = get<QLineEdit>("Edit2");
     QComboBox* colour = get<QComboBox>("ComboBox1");
-    zentiro::SpinEdit* size = get<zentiro::SpinEdit>("SpinEdit3");
+    SpinEdit* size = get<SpinEdit>("SpinEdit3");
     QRadioButton* textFirst = get<QRadioButton>("RadioButton6");
     QRadioButton* pictureFirst = get<QRadioButton>("RadioButton7");
     QLineEdit* extraCell = get<QLineEdit>("Edit3");
     QLineEdit* extraRow = get<QLineEdit>("Edit4");
     QPushButton* addCell = get<QPushButton>("Button1");
-    zentiro::SpinEdit* count = get<zentiro::SpinEdit>("SpinEdit2");
+    SpinEdit* count = get<SpinEdit>("SpinEdit2");
     QWidget* group(const char* name) { return get(name); }
 
     // The cell text and the picture path are typed on their own notebook page.
