@@ -297,7 +297,7 @@ struct DialogFixture {
     {
         std::array<QRadioButton*, N> buttons{};
         for (std::size_t i = 0; i < N; ++i)
-            buttons[i] = get<QRadioButton>(QByteArray("RadioButton" + QByteArray::number(qsizetype(i + 1))).constData());
+            buttons[i] = get<QRadioButton>(("RadioButton" + std::to_string(i + 1)).c_str());
         return buttons;
     }
     // Shows the dialog and waits until it is the active window.

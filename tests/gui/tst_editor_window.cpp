@@ -156,8 +156,8 @@ private Q_SLOTS:
     void openReplacesThePageAndEmptiesClosingLines()
     {
         trigger("N5");
-        QVERIFY(gui::writeFile(path("page.htm"),
-                 QByteArray("<HTML>\r\n</HTML>\n") + gui::cp1251(u"<p>Да</p>") + "\r</HTML>\r\n</html>\r\n </HTML>"));
+        QVERIFY(gui::writeFile(path("page.htm"), QByteArray("<HTML>\r\n</HTML>\n") + gui::cp1251(u"<p>Да</p>") +
+                                                     "\r</HTML>\r\n</html>\r\n </HTML>"));
         openFile(path("page.htm"));
         QVERIFY(boxes().isEmpty());
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n\r\n") + gui::cp1251(u"<p>Да</p>") + "\r\n\r\n</html>\r\n </HTML>");
@@ -199,8 +199,7 @@ private Q_SLOTS:
         openFile(path("missing.htm"));
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes()[0].title, zentiro::EditorWindow::applicationTitle());
-        QCOMPARE(boxes()[0].text,
-                 QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
         QCOMPARE(pageText(), before);
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
         QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
@@ -273,10 +272,8 @@ private Q_SLOTS:
         trigger("N2");
         trigger("N2");
         QCOMPARE(boxes().size(), 2);
-        QCOMPARE(boxes()[0].text,
-                 QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
-        QCOMPARE(boxes()[1].text,
-                 QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
+        QCOMPARE(boxes()[1].text, QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
         QVERIFY(form_->previewFile().isEmpty());
     }
 
@@ -322,14 +319,12 @@ private Q_SLOTS:
         trigger("N35");
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes()[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(boxes()[0].text,
-                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(notebook()->currentIndex(), 0);
 
         notebook()->setCurrentIndex(1);  // as a click on the tab
         QCOMPARE(boxes().size(), 2);
-        QCOMPARE(boxes()[1].text,
-                 QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes()[1].text, QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(notebook()->currentIndex(), 1);
         notebook()->setCurrentIndex(0);
         QCOMPARE(boxes().size(), 2);
@@ -343,8 +338,7 @@ private Q_SLOTS:
         trigger("N5");
         trigger("N35");
         QCOMPARE(boxes().size(), 1);
-        QCOMPARE(boxes()[0].text,
-                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(gui::readFile(path("keep.htm")), original);
     }
 
@@ -358,8 +352,7 @@ private Q_SLOTS:
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub/p.htm")));
         notebook()->setCurrentIndex(1);
         QCOMPARE(boxes().size(), 1);
-        QCOMPARE(boxes()[0].text,
-                 QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
         QCOMPARE(notebook()->currentIndex(), 0);  // the switch was taken back
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n</HTML>\r\n"));
         trigger("N35");

@@ -25,7 +25,8 @@ private Q_SLOTS:
     void runPageAfterOpenWritesAndShowsThePage()
     {
         const QString file = path(QStringLiteral("page.htm"));
-        QVERIFY(openFileHolding(file, QByteArray("<HTML>\r\n") + gui::cp1251(u"<p>Привет, мир</p>") + "\r\n\r\n</HTML>\r\n"));
+        QVERIFY(openFileHolding(file,
+                                QByteArray("<HTML>\r\n") + gui::cp1251(u"<p>Привет, мир</p>") + "\r\n\r\n</HTML>\r\n"));
         const std::string before = form_->pageLines().text();
         QVERIFY(!form_->browser());  // no browser before the first preview
 
@@ -33,7 +34,8 @@ private Q_SLOTS:
         QVERIFY(boxes().isEmpty());
         QCOMPARE(notebook()->currentIndex(), 1);
         // The file holds the page, empty lines included, and the closing line last.
-        QCOMPARE(gui::readFile(file), QByteArray("<HTML>\r\n") + gui::cp1251(u"<p>Привет, мир</p>") + "\r\n\r\n\r\n</HTML>\r\n");
+        QCOMPARE(gui::readFile(file),
+                 QByteArray("<HTML>\r\n") + gui::cp1251(u"<p>Привет, мир</p>") + "\r\n\r\n\r\n</HTML>\r\n");
         QCOMPARE(form_->pageLines().text(), before);
         QVERIFY(form_->browser());
         QCOMPARE(form_->browser()->widget()->objectName(), QStringLiteral("WebBrowser1"));
@@ -59,7 +61,8 @@ private Q_SLOTS:
         notebook()->setCurrentIndex(1);  // as the user's click on the tab
         QVERIFY(boxes().isEmpty());
         QCOMPARE(notebook()->currentIndex(), 1);
-        QCOMPARE(gui::readFile(file), QByteArray("<HTML>\r\n") + gui::cp1251(u"<H1>Сохранено</H1>") + "\r\n</HTML>\r\n");
+        QCOMPARE(gui::readFile(file),
+                 QByteArray("<HTML>\r\n") + gui::cp1251(u"<H1>Сохранено</H1>") + "\r\n</HTML>\r\n");
         QCOMPARE(form_->pageLines().count(), 2u);
         QTRY_COMPARE_WITH_TIMEOUT(shownText(form_->browser()).trimmed(), QStringLiteral("Сохранено"), 30000);
     }
@@ -68,7 +71,8 @@ private Q_SLOTS:
     {
         // A UTF-8 page known by its byte-order mark alone, and a line typed into it.
         const QString file = path(QStringLiteral("utf8.htm"));
-        QVERIFY(openFileHolding(file, "\xEF\xBB\xBF<p>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</p>\r\n"));  // "Привет"
+        QVERIFY(openFileHolding(
+            file, "\xEF\xBB\xBF<p>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</p>\r\n"));  // "Привет"
         trigger("N21");
         zentiro::CodeView* memo = form_->codeView();
         memo->setFocus();

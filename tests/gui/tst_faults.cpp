@@ -72,10 +72,7 @@ class TestFaults : public QObject, private gui::WindowFixture {
     {
         return {[](const QString& folder) { return folder + QStringLiteral("/page.htm"); },
                 [](const QString& folder) { return folder + QStringLiteral("/page.htm"); },
-                [this](const QString&, const QString& target) {
-                    saveAs(target);
-                },
-                false};
+                [this](const QString&, const QString& target) { saveAs(target); }, false};
     }
 
     WriteCommand finishCommand()

@@ -117,8 +117,7 @@ private Q_SLOTS:
         press(QKeySequence(QStringLiteral("F5")));
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes()[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(boxes()[0].text,
-                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
     }
 
     void ctrlQEndsTheProgram()

@@ -97,7 +97,8 @@ private Q_SLOTS:
         memo()->setPosition(2, 4);
         typeKeys(memo(), QStringLiteral(" ёЖ日"));
         saveAs(path("typed.htm"));
-        QCOMPARE(gui::readFile(path("typed.htm")), bytesOf(page.file.substr(0, page.file.size() - 2) + page.typed + "\r\n"));
+        QCOMPARE(gui::readFile(path("typed.htm")),
+                 bytesOf(page.file.substr(0, page.file.size() - 2) + page.typed + "\r\n"));
         QVERIFY(boxes().isEmpty());
     }
 

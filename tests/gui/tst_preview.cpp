@@ -134,7 +134,8 @@ private Q_SLOTS:
     void linkedPageOfTheSameFolderIsShownAndRewrittenPageIsReloaded()
     {
         const QString path = folder_ + QStringLiteral("/first.htm");
-        QVERIFY(gui::writeFile(folder_ + QStringLiteral("/second.htm"), "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>"));  // "Вторая"
+        QVERIFY(
+            gui::writeFile(folder_ + QStringLiteral("/second.htm"), "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>"));  // "Вторая"
         QVERIFY(gui::writeFile(path, "<A Href=\"second.htm\" id=\"go\">link</A>"));
         QVERIFY(show(path));
         evaluate(pane_, QStringLiteral("document.getElementById('go').click()"));

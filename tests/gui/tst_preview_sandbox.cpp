@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/style.css"), "body { color: rgb(1, 2, 3); }"));
         QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/code.js"), "window.scriptRan = true;"));
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/inner.htm"),
-                          "<p>" + kInnerSecret + "</p><script>parent.postMessage('inner shown', '*');</script>"));
+                               "<p>" + kInnerSecret + "</p><script>parent.postMessage('inner shown', '*');</script>"));
         // Links that lead out: to the secret, and to the folder that holds it.
         QVERIFY(QFile::link(secret_, pages_ + QStringLiteral("/link.txt")));
         QVERIFY(QFile::link(dir_.path(), pages_ + QStringLiteral("/out")));

@@ -325,7 +325,6 @@ private Q_SLOTS:
         QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
         w.checkBlankLinesAtTheBound(seams, w.count, 4);
     }
-
 };
 
 QTEST_MAIN(TestTableDialog)

@@ -278,8 +278,8 @@ private Q_SLOTS:
     {
         Window w;
         QVERIFY(w.show());
-        w.checkFocusOrder({w.position[0], w.width, w.textPage, w.text, w.extraCell, w.extraRow, w.count, w.ok,
-                           w.cancel, w.position[0]});
+        w.checkFocusOrder({w.position[0], w.width, w.textPage, w.text, w.extraCell, w.extraRow, w.count, w.ok, w.cancel,
+                           w.position[0]});
     }
 };
 

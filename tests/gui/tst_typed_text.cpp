@@ -18,8 +18,8 @@
 #include "WindowFixture.h"
 #include "editor/CodeView.h"
 
-using gui::Lines;
 using gui::lineEditOf;
+using gui::Lines;
 using gui::setField;
 
 namespace {
