@@ -165,6 +165,18 @@ protected:
         return st.st_mode & 07777;
     }
 
+    // A write of the page over "old.htm" that fails after `after` bytes: refused with the stream
+    // error, the old file as it was.
+    void expectAFailedWriteKeepsTheOldFile(const PageLines& page, std::size_t after)
+    {
+        SCOPED_TRACE("failing after " + std::to_string(after) + " bytes");
+        put(path("old.htm"), "old");
+        setWriteFailureAfterForTesting(after);
+        EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
+        setWriteFailureAfterForTesting(std::nullopt);
+        EXPECT_EQ(get(path("old.htm")), "old");
+    }
+
     // Load, then save: the way a page goes from one file to another.
     static FileError loadAndSave(const std::string& from, const std::string& to, PageLines& page)
     {

@@ -336,15 +336,9 @@ TEST_F(PageFileTest, APageIsWrittenFromItsPieces)
             ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
             EXPECT_EQ(get(path("page.htm")), text);
             // A failure anywhere, inside a line or between the CR and the LF, leaves the file.
-            for (std::size_t after : {std::size_t{0}, text.size() / 3, text.size() > 9 ? std::size_t{9} : 0}) {
-                if (after >= text.size())
-                    continue;
-                put(path("old.htm"), "old");
-                setWriteFailureAfterForTesting(after);
-                EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
-                setWriteFailureAfterForTesting(std::nullopt);
-                EXPECT_EQ(get(path("old.htm")), "old");
-            }
+            for (std::size_t after : {std::size_t{0}, text.size() / 3, text.size() > 9 ? std::size_t{9} : 0})
+                if (after < text.size())
+                    expectAFailedWriteKeepsTheOldFile(page, after);
         }
     }
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
@@ -366,13 +360,7 @@ TEST_F(PageFileTest, ALargePageOfShortAndLongLinesIsWrittenWhole)
     ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
     EXPECT_TRUE(get(path("page.htm")) == text);
     constexpr std::size_t MiB = std::size_t(1) << 20;
-    for (std::size_t after : {MiB - 1, MiB, MiB + 1, text.size() / 3, text.size() / 2, text.size() - 1}) {
-        SCOPED_TRACE(after);
-        put(path("old.htm"), "old");
-        setWriteFailureAfterForTesting(after);
-        EXPECT_EQ(writePageFile(path("old.htm"), page), FileError::StreamWriteError);
-        setWriteFailureAfterForTesting(std::nullopt);
-        EXPECT_EQ(get(path("old.htm")), "old");
-    }
+    for (std::size_t after : {MiB - 1, MiB, MiB + 1, text.size() / 3, text.size() / 2, text.size() - 1})
+        expectAFailedWriteKeepsTheOldFile(page, after);
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
 }

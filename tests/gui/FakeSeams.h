@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "widgets/Seams.h"
 
@@ -19,10 +21,27 @@ struct FakeMessageBoxes final : zentiro::MessageBoxes {
 };
 
 struct FakeFileDialogs final : zentiro::FileDialogs {
-    // Each showing takes the next answer: a path, or nullopt for Cancel.
-    std::deque<std::optional<QString>> answers;
+    // What one showing answers: a path, or nullopt for Cancel, and maybe a step run just before the
+    // dialog returns, as if another program acted while the user was choosing.
+    struct Answer {
+        std::optional<QString> path;
+        std::function<void()> meanwhile;
+        Answer(const QString& chosen) : path(chosen) {}
+        Answer(std::nullopt_t) {}
+        Answer(std::optional<QString> chosen, std::function<void()> step)
+            : path(std::move(chosen)), meanwhile(std::move(step))
+        {}
+    };
+    // Each showing takes the next answer; with none left it is cancelled.
+    std::deque<Answer> answers;
     QStringList shownWithName;  // the name field of each showing
     QStringList shownObjects;   // which dialog was shown ("OnDg", "SvDg")
+
+    void choose(const QString& path, std::function<void()> meanwhile = {})
+    {
+        answers.push_back({path, std::move(meanwhile)});
+    }
+
     std::optional<QString> choose(QWidget*, zentiro::FileDialogKind, const QString& objectName,
                                   const QList<QPair<QString, QString>>&, zentiro::FileDialogState& state) override
     {
@@ -30,11 +49,13 @@ struct FakeFileDialogs final : zentiro::FileDialogs {
         shownObjects << objectName;
         if (answers.empty())
             return std::nullopt;
-        std::optional<QString> answer = answers.front();
+        const Answer answer = answers.front();
         answers.pop_front();
-        if (answer)
-            state.fileName = *answer;
-        return answer;
+        if (answer.meanwhile)
+            answer.meanwhile();
+        if (answer.path)
+            state.fileName = *answer.path;
+        return answer.path;
     }
 };
 

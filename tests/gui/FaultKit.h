@@ -1,15 +1,14 @@
 #pragma once
-// Tools for putting the editor's file commands in harm's way: a file dialog that can change the
-// file system between the user's choice and the command's next step, a small file system that
-// fills up or turns read-only, and byte-exact file helpers.
+// Tools for putting the editor's file commands in harm's way: the pages the tests start from, a
+// small file system that fills up or turns read-only, the immutable attribute and the names a
+// folder holds. (The file dialog that changes the file system between the user's choice and the
+// command's next step is FakeFileDialogs.)
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <deque>
-#include <functional>
-#include <optional>
+#include <cstddef>
 #include <string>
 
 #include <fcntl.h>
@@ -18,82 +17,29 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "widgets/Seams.h"
+#include "core/page/Cp1251.h"
 
 namespace faults {
 
-// A file dialog whose answers may each run a step just before the dialog returns, as if another
-// program acted while the user was choosing.
-struct ScriptedFileDialogs final : zentiro::FileDialogs {
-    struct Answer {
-        std::optional<QString> path;  // nullopt: Cancel
-        std::function<void()> meanwhile;
-    };
-    std::deque<Answer> answers;
+// The page that was in a file before a command touched it.
+inline const QByteArray kOldPage = [] {
+    const std::string text = zentiro::encodeCp1251(u"<HTML>\r\n<H1 Align=Left> Старая страничка</H1>\r\n</HTML>\r\n");
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}();
 
-    void choose(const QString& path, std::function<void()> meanwhile = {})
-    {
-        answers.push_back({path, std::move(meanwhile)});
-    }
-
-    std::optional<QString> choose(QWidget*, zentiro::FileDialogKind, const QString&,
-                                  const QList<QPair<QString, QString>>&, zentiro::FileDialogState& state) override
-    {
-        if (answers.empty())
-            return std::nullopt;
-        Answer a = answers.front();
-        answers.pop_front();
-        if (a.meanwhile)
-            a.meanwhile();
-        if (a.path)
-            state.fileName = *a.path;
-        return a.path;
-    }
-};
-
-struct Box {
-    QString title;
-    QString text;
-};
-
-struct RecordingBoxes final : zentiro::MessageBoxes {
-    QList<Box> boxes;
-    void error(QWidget*, const QString& title, const QString& text) override { boxes.append({title, text}); }
-};
-
-// Installs both for the lifetime of a test.
-struct Seams {
-    RecordingBoxes boxes;
-    ScriptedFileDialogs dialogs;
-    Seams()
-    {
-        zentiro::setMessageBoxes(&boxes);
-        zentiro::setFileDialogs(&dialogs);
-    }
-    ~Seams()
-    {
-        zentiro::setMessageBoxes(nullptr);
-        zentiro::setFileDialogs(nullptr);
-    }
-};
-
-inline QByteArray bytes(const std::string& s)
+// Bytes 1 … 255 without CR and LF, repeated: one line holding every byte a line can hold.
+inline std::string patternLine(std::size_t size, std::size_t offset = 0)
 {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot be read>");
-    return f.readAll();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size() && f.flush();
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned v = static_cast<unsigned>((offset + i) % 253) + 1;  // 1 … 253
+        if (v >= 10)
+            ++v;  // skips 10
+        if (v >= 13)
+            ++v;  // skips 13
+        s[i] = static_cast<char>(v);
+    }
+    return s;
 }
 
 // Every name in the folder, hidden ones included (a leftover temporary file starts with a dot).

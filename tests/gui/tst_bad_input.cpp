@@ -4,20 +4,16 @@
 // the dialog's output for those inputs, the texts verbatim, or refuse an absurd blank-line count.
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "FaultKit.h"
 #include "widgets/ElementDialog.h"
 #include "widgets/SpinEdit.h"
 #include "dialogs/PictureDialog.h"
@@ -38,11 +34,11 @@
 #include "core/elements/Table.h"
 #include "core/elements/TextLine.h"
 #include "GuiTestUtil.h"
-#include "app/Startup.h"
-#include "editor/EditorWindow.h"
+#include "WindowFixture.h"
 #include "core/page/Cp1251.h"
 
-using Lines = std::vector<std::string>;
+using gui::Lines;
+using gui::setField;
 using zentiro::ElementDialog;
 
 namespace {
@@ -127,26 +123,9 @@ bool enter(QLineEdit* edit, const std::u16string& text, Entry entry)
     return false;
 }
 
-QLineEdit* lineEditOf(QWidget* w)
-{
-    if (auto* box = qobject_cast<QComboBox*>(w))
-        return box->lineEdit();
-    return qobject_cast<QLineEdit*>(w);
-}
-
-template <class T>
-T* child(QDialog* d, const char* name)
-{
-    return d->findChild<T*>(QString::fromLatin1(name));
-}
-
-void setField(QDialog* d, const char* name, const QString& text)
-{
-    lineEditOf(child<QWidget>(d, name))->setText(text);
-}
 void click(QDialog* d, const char* name)
 {
-    QTest::mouseClick(child<QWidget>(d, name), Qt::LeftButton);
+    QTest::mouseClick(gui::child<QWidget>(d, name), Qt::LeftButton);
 }
 
 // ---- the dialogs' text fields ---------------------------------------------------------------
@@ -289,7 +268,7 @@ const std::vector<TextField>& textFields()
          }},
         {11,
          "Edit2",
-         [](QDialog* d) { child<QRadioButton>(d, "RadioButton5")->setChecked(true); },
+         [](QDialog* d) { gui::child<QRadioButton>(d, "RadioButton5")->setChecked(true); },
          {},
          [](QDialog* d, const std::string& s) {
              auto i = in<zentiro::TableDialog>(d);
@@ -507,33 +486,15 @@ QByteArray difference(const Lines& got, const Lines& want)
 
 }  // namespace
 
-class TestBadInput : public QObject {
+class TestBadInput : public QObject, private gui::WindowFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<faults::Seams> seams_;
-    std::unique_ptr<zentiro::Program> program_;
-    zentiro::EditorWindow* form_ = nullptr;
-
-    QDialog* showForm(int number)
-    {
-        QDialog* d = gui::dialogNumbered(form_, number);
-        d->show();
-        if (!QTest::qWaitForWindowExposed(d))
-            return nullptr;
-        return d;
-    }
-    QWidget* okOf(QDialog* d)
-    {
-        QWidget* ok = child<QWidget>(d, "SpeedButton1");
-        return ok ? ok : child<QWidget>(d, "Button1");
-    }
 
     // An absurd blank-line count is refused: the box, nothing appended, the dialog open.
     void checkRefused(QDialog* d, const Lines& before, const Lines& after)
     {
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
-        QCOMPARE(seams_->boxes.boxes[0].text, ElementDialog::blankLineLimitMessage());
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, QString::fromUtf16(zentiro::kSystemErrorTitle));
+        QCOMPARE(boxes()[0].text, ElementDialog::blankLineLimitMessage());
         QCOMPARE(after, before);
         QVERIFY(d->isVisible());
     }
@@ -562,22 +523,11 @@ class TestBadInput : public QObject {
 private Q_SLOTS:
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        seams_ = std::make_unique<faults::Seams>();
-        program_ = zentiro::createWindows();
-        form_ = &program_->editor();
-        form_->findChild<QAction*>(QStringLiteral("N5"))->trigger();
-        QCOMPARE(form_->pageLines().text(), std::string("<HTML>\r\n"));
+        start({.dialogs = true});
+        trigger("N5");
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
     }
-    void cleanup()
-    {
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void cleanup() { finish(); }
 
     void textInput_data()
     {
@@ -595,11 +545,11 @@ private Q_SLOTS:
         const TextField& f = textFields()[std::size_t(field)];
         const BadText& bad = badTexts()[std::size_t(text)];
 
-        QDialog* d = showForm(f.form);
+        QDialog* d = showDialog(f.form);
         QVERIFY(d);
         if (f.prepare)
             f.prepare(d);
-        QLineEdit* edit = lineEditOf(child<QWidget>(d, f.name));
+        QLineEdit* edit = gui::lineEditOf(gui::child<QWidget>(d, f.name));
         QVERIFY2(edit, f.name);
         QVERIFY(enter(edit, bad.text, bad.entry));
         if (f.after)
@@ -609,11 +559,11 @@ private Q_SLOTS:
 
         const Lines before = gui::pageLines(form_->pageLines());
         const Lines expected = f.out(d, bad.bytes);
-        QWidget* ok = okOf(d);
+        QWidget* ok = gui::okOf(d);
         QVERIFY(ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
 
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(d->isHidden());
         const Lines after = gui::pageLines(form_->pageLines());
         checkAppended(before, after, expected);
@@ -646,11 +596,11 @@ private Q_SLOTS:
             for (const char* line : {"<P>one</P>", "<P>two</P>", "<P>three</P>"})
                 page.appendLine(line);
         }
-        QDialog* d = showForm(f.form);
+        QDialog* d = showDialog(f.form);
         QVERIFY(d);
         if (f.prepare)
             f.prepare(d);
-        auto* spin = child<zentiro::SpinEdit>(d, f.name);
+        auto* spin = gui::child<zentiro::SpinEdit>(d, f.name);
         QVERIFY2(spin, f.name);
         QCOMPARE(spin->minValue(), f.minValue);
         if (!enter(spin, t.text, t.entry))
@@ -665,7 +615,7 @@ private Q_SLOTS:
         Lines expected;
         if (f.out && !refused)
             expected = f.out(d, read, textBytes);
-        QWidget* ok = okOf(d);
+        QWidget* ok = gui::okOf(d);
         QVERIFY(ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
         const Lines after = gui::pageLines(page);
@@ -676,7 +626,7 @@ private Q_SLOTS:
             d->reject();
             return;
         }
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(d->isHidden());
 
         if (f.role == SpinRole::LineNumber) {

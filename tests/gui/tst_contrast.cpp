@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "FakeSeams.h"
+#include "GuiTestUtil.h"
 #include "app/Startup.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
@@ -257,12 +258,7 @@ private Q_SLOTS:
         QVERIFY(textContrast(image, image.rect()) > 10);
     }
 
-    void theEditorWindowIsReadable_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light desktop") << false;
-        QTest::newRow("dark desktop") << true;
-    }
+    void theEditorWindowIsReadable_data() { gui::flagRows("dark", "light desktop", "dark desktop"); }
     void theEditorWindowIsReadable()
     {
         QFETCH(bool, dark);

@@ -6,38 +6,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-#include "FakeSeams.h"
+#include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "app/Startup.h"
-#include "editor/EditorWindow.h"
-#include "core/page/Cp1251.h"
 
 namespace {
-
-QByteArray cp1251(const char16_t* text)
-{
-    const std::string bytes = zentiro::encodeCp1251(text);
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 void typeText(QWidget* w, const QString& text)
 {
@@ -51,50 +25,18 @@ void typeText(QWidget* w, const QString& text)
 
 }  // namespace
 
-class TestEditorWindow : public QObject {
+class TestEditorWindow : public QObject, private gui::WindowFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeSeams> seams_;
-    std::unique_ptr<zentiro::Program> program_;
-    zentiro::EditorWindow* form_ = nullptr;
 
-    QAction* action(const char* name) { return form_->findChild<QAction*>(QString::fromLatin1(name)); }
-    bool menuEnabled(const char* name)
-    {
-        return form_->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled();
-    }
     QLabel* nameLabel() { return form_->findChild<QLabel*>(QStringLiteral("NameHTML")); }
     zentiro::CodeView* memo() { return form_->findChild<zentiro::CodeView*>(QStringLiteral("Memo1")); }
     QTabWidget* notebook() { return form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1")); }
-    QByteArray pageText()
-    {
-        const std::string t = form_->pageLines().text();
-        return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
-    }
-    QString path(const QString& name) { return dir_->filePath(name); }
-    void trigger(const char* name) { action(name)->trigger(); }
 
     const QList<const char*> elementMenus = {"N6", "N9", "N12", "N22", "N25", "N27", "N29"};
 
 private Q_SLOTS:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        seams_ = std::make_unique<FakeSeams>();
-        program_ = std::make_unique<zentiro::Program>();
-        form_ = &program_->editor();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
-    }
-    void cleanup()
-    {
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void init() { start({.shown = gui::Shown::Exposed}); }
+    void cleanup() { finish(); }
 
     void startState()
     {
@@ -131,7 +73,7 @@ private Q_SLOTS:
             action(a)->trigger();
         }
         QCOMPARE(pageText(), before);
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 
     void newPage()
@@ -185,12 +127,12 @@ private Q_SLOTS:
         memo()->setFocus();
         QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
         typeText(memo(), QStringLiteral("<p>Привет</p>\n<p>"));
-        QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + cp1251(u"<p>Привет</p>") + "\r\n<p>");
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + gui::cp1251(u"<p>Привет</p>") + "\r\n<p>");
         QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 3"));
         QVERIFY(form_->pageLines().openEnd());
         // A character the code page lacks becomes a character reference, in the page and the view.
         typeText(memo(), QStringLiteral("日"));
-        QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + cp1251(u"<p>Привет</p>") + "\r\n<p>&#26085;");
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n") + gui::cp1251(u"<p>Привет</p>") + "\r\n<p>&#26085;");
         QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("<p>&#26085;"));
         // Deleting everything leaves no lines.
         memo()->selectAll();
@@ -204,7 +146,7 @@ private Q_SLOTS:
         trigger("N5");
         form_->pageLines().appendLine("<Br>");
         form_->pageLines().appendLine("");
-        form_->pageLines().appendLine(cp1251(u"Да").toStdString());
+        form_->pageLines().appendLine(gui::cp1251(u"Да").toStdString());
         QCOMPARE(memo()->toPlainText(), QStringLiteral("<HTML>\n<Br>\n\nДа\n"));
         QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 4"));
         form_->pageLines().purgeEmptyLines();
@@ -214,12 +156,11 @@ private Q_SLOTS:
     void openReplacesThePageAndEmptiesClosingLines()
     {
         trigger("N5");
-        writeAll(path("page.htm"),
-                 QByteArray("<HTML>\r\n</HTML>\n") + cp1251(u"<p>Да</p>") + "\r</HTML>\r\n</html>\r\n </HTML>");
-        seams_->dialogs.answers = {path("page.htm")};
-        trigger("N4");
-        QVERIFY(seams_->boxes.boxes.isEmpty());
-        QCOMPARE(pageText(), QByteArray("<HTML>\r\n\r\n") + cp1251(u"<p>Да</p>") + "\r\n\r\n</html>\r\n </HTML>");
+        QVERIFY(gui::writeFile(path("page.htm"), QByteArray("<HTML>\r\n</HTML>\n") + gui::cp1251(u"<p>Да</p>") +
+                                                     "\r</HTML>\r\n</html>\r\n </HTML>"));
+        openFile(path("page.htm"));
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n\r\n") + gui::cp1251(u"<p>Да</p>") + "\r\n\r\n</html>\r\n </HTML>");
         QCOMPARE(form_->pageLines().count(), 6u);
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"page.htm\""));
         QCOMPARE(form_->statePanelText(), QStringLiteral("Страничка загружена."));
@@ -235,9 +176,8 @@ private Q_SLOTS:
 
     void closingLineAtAnOpenEndStopsBeingALine()
     {
-        writeAll(path("a.htm"), "<HTML>\n</HTML>");
-        seams_->dialogs.answers = {path("a.htm")};
-        trigger("N4");
+        QVERIFY(gui::writeFile(path("a.htm"), "<HTML>\n</HTML>"));
+        openFile(path("a.htm"));
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
         QCOMPARE(form_->pageLines().count(), 1u);
     }
@@ -256,12 +196,10 @@ private Q_SLOTS:
         QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
 
-        seams_->dialogs.answers = {path("missing.htm")};
-        trigger("N4");
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].title, zentiro::EditorWindow::applicationTitle());
-        QCOMPARE(seams_->boxes.boxes[0].text,
-                 QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
+        openFile(path("missing.htm"));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, zentiro::EditorWindow::applicationTitle());
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
         QCOMPARE(pageText(), before);
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
         QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
@@ -280,7 +218,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
-        writeAll(path("sub/page.htm"), "<HTML>\r\n<Body>\r\n</HTML>\r\n");
+        QVERIFY(gui::writeFile(path("sub/page.htm"), "<HTML>\r\n<Body>\r\n</HTML>\r\n"));
         auto state = [this](zentiro::EditorWindow* w) {
             QStringList s;
             s << QString::fromStdString(w->pageLines().text()) << w->modePanelText() << w->statePanelText()
@@ -289,15 +227,14 @@ private Q_SLOTS:
               << QString::number(w->findChild<QAction*>(QStringLiteral("N2"))->isEnabled())
               << QString::number(w->findChild<QMenu*>(QStringLiteral("N6"))->menuAction()->isEnabled())
               << w->previewFile() << w->openDialogState().fileName << QDir::currentPath();
-            for (const RecordedBox& box : seams_->boxes.boxes)
+            for (const RecordedBox& box : boxes())
                 s << box.title << box.text;
             return s;
         };
-        seams_->dialogs.answers = {path(file)};
-        trigger("N4");
+        openFile(path(file));
         const QStringList byMenu = state(form_);
 
-        seams_->boxes.boxes.clear();
+        boxes().clear();
         QVERIFY(QDir::setCurrent(dir_->path()));
         zentiro::Program other;
         other.editor().show();
@@ -318,11 +255,10 @@ private Q_SLOTS:
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n<Br>\r\n"));  // the purge stays done
         QVERIFY(!QFile::exists(path("page")));
 
-        writeAll(path("page"), "old");
-        seams_->dialogs.answers = {path("page")};
-        trigger("N2");
-        QVERIFY(seams_->boxes.boxes.isEmpty());
-        QCOMPARE(readAll(path("page")), QByteArray("<HTML>\r\n<Br>\r\n"));
+        QVERIFY(gui::writeFile(path("page"), "old"));
+        saveAs(path("page"));
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(gui::readFile(path("page")), QByteArray("<HTML>\r\n<Br>\r\n"));
         QCOMPARE(seams_->dialogs.shownObjects.last(), QStringLiteral("SvDg"));
         QCOMPARE(form_->previewFile(), path("page"));
         QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
@@ -335,11 +271,9 @@ private Q_SLOTS:
         seams_->dialogs.answers = {path("folder"), path("nowhere/page.htm")};
         trigger("N2");
         trigger("N2");
-        QCOMPARE(seams_->boxes.boxes.size(), 2);
-        QCOMPARE(seams_->boxes.boxes[0].text,
-                 QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
-        QCOMPARE(seams_->boxes.boxes[1].text,
-                 QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes().size(), 2);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
+        QCOMPARE(boxes()[1].text, QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
         QVERIFY(form_->previewFile().isEmpty());
     }
 
@@ -347,19 +281,19 @@ private Q_SLOTS:
     {
         // Without the folder "Странички" the start-page file cannot be written.
         trigger("N8");
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].text, QStringLiteral("Cannot create file Странички/Begin.Htm."));
-        QCOMPARE(seams_->boxes.boxes[0].title, zentiro::EditorWindow::applicationTitle());
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file Странички/Begin.Htm."));
+        QCOMPARE(boxes()[0].title, zentiro::EditorWindow::applicationTitle());
 
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Странички")));
         const QString begin = path(QStringLiteral("Странички/Begin.Htm"));
         trigger("N8");  // at start, with no page: the closing line left by the failed finish, then one more
-        QCOMPARE(readAll(begin), QByteArray("</HTML>\r\n</HTML>\r\n"));
+        QCOMPARE(gui::readFile(begin), QByteArray("</HTML>\r\n</HTML>\r\n"));
 
         trigger("N5");
         form_->pageLines().appendLine("");
         trigger("N8");
-        QCOMPARE(readAll(begin), QByteArray("<HTML>\r\n</HTML>\r\n"));
+        QCOMPARE(gui::readFile(begin), QByteArray("<HTML>\r\n</HTML>\r\n"));
         QVERIFY(nameLabel()->isHidden());
         QVERIFY(memo()->isHidden());
         QVERIFY(!action("N2")->isEnabled());
@@ -367,65 +301,58 @@ private Q_SLOTS:
         QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 0"));
         QCOMPARE(form_->pageLines().count(), 2u);
         trigger("N8");
-        QCOMPARE(readAll(begin), QByteArray("<HTML>\r\n</HTML>\r\n</HTML>\r\n"));
+        QCOMPARE(gui::readFile(begin), QByteArray("<HTML>\r\n</HTML>\r\n</HTML>\r\n"));
     }
 
     void finishFollowsTheFolderOfTheLastChosenFile()
     {
         QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("other/Странички")));
-        writeAll(path("other/p.htm"), "<HTML>\r\n");
-        seams_->dialogs.answers = {path("other/p.htm")};
-        trigger("N4");
+        QVERIFY(gui::writeFile(path("other/p.htm"), "<HTML>\r\n"));
+        openFile(path("other/p.htm"));
         trigger("N8");
-        QVERIFY(seams_->boxes.boxes.isEmpty());
-        QCOMPARE(readAll(path("other/Странички/Begin.Htm")), QByteArray("<HTML>\r\n</HTML>\r\n"));
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(gui::readFile(path("other/Странички/Begin.Htm")), QByteArray("<HTML>\r\n</HTML>\r\n"));
     }
 
     void previewRefusals()
     {
         trigger("N35");
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(seams_->boxes.boxes[0].text,
-                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, QStringLiteral("Ошибка! {Код 01}"));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(notebook()->currentIndex(), 0);
 
         notebook()->setCurrentIndex(1);  // as a click on the tab
-        QCOMPARE(seams_->boxes.boxes.size(), 2);
-        QCOMPARE(seams_->boxes.boxes[1].text,
-                 QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes().size(), 2);
+        QCOMPARE(boxes()[1].text, QStringLiteral("Чтобы просмотреть этот файл, страницу нужно сначала сохранить..."));
         QCOMPARE(notebook()->currentIndex(), 1);
         notebook()->setCurrentIndex(0);
-        QCOMPARE(seams_->boxes.boxes.size(), 2);
+        QCOMPARE(boxes().size(), 2);
     }
 
     void newPageAfterOpenIsNotPreviewedIntoTheOpenedFile()
     {
         const QByteArray original = "<HTML>\r\n<p>original</p>\r\n";
-        writeAll(path("keep.htm"), original);
-        seams_->dialogs.answers = {path("keep.htm")};
-        trigger("N4");
+        QVERIFY(gui::writeFile(path("keep.htm"), original));
+        openFile(path("keep.htm"));
         trigger("N5");
         trigger("N35");
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].text,
-                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
-        QCOMPARE(readAll(path("keep.htm")), original);
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(gui::readFile(path("keep.htm")), original);
     }
 
     void previewFileThatCannotBeWrittenKeepsTheClosingLine()
     {
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub")));
-        writeAll(path("sub/p.htm"), "<HTML>\r\n");
-        seams_->dialogs.answers = {path("sub/p.htm")};
-        trigger("N4");
+        QVERIFY(gui::writeFile(path("sub/p.htm"), "<HTML>\r\n"));
+        openFile(path("sub/p.htm"));
         // The page's file turns into a folder: the write fails, the closing line stays.
         QVERIFY(QFile::remove(path("sub/p.htm")));
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub/p.htm")));
         notebook()->setCurrentIndex(1);
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].text,
-                 QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
         QCOMPARE(notebook()->currentIndex(), 0);  // the switch was taken back
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n</HTML>\r\n"));
         trigger("N35");
@@ -438,7 +365,7 @@ private Q_SLOTS:
         trigger("N5");
         trigger("N3");
         QVERIFY(!form_->isVisible());
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 };
 

@@ -10,12 +10,10 @@
 
 #include "FaultKit.h"
 #include "FaultRows.h"
-#include "FaultWindow.h"
+#include "WindowFixture.h"
 #include "core/page/Cp1251.h"
 #include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
-
-Q_DECLARE_METATYPE(std::string)
 
 using faults::Change;
 using faults::CurrentDirectory;
@@ -29,7 +27,7 @@ using faults::Unwritable;
 using faults::WriteCommand;
 using faults::WriteFailure;
 
-class TestFaults : public QObject, private faults::EditorFixture {
+class TestFaults : public QObject, private gui::WindowFixture {
     Q_OBJECT
 
     // A new page with an empty line, a line larger than the small file system, and another empty line.
@@ -74,11 +72,7 @@ class TestFaults : public QObject, private faults::EditorFixture {
     {
         return {[](const QString& folder) { return folder + QStringLiteral("/page.htm"); },
                 [](const QString& folder) { return folder + QStringLiteral("/page.htm"); },
-                [this](const QString&, const QString& target) {
-                    seams_->dialogs.choose(target);
-                    trigger("N2");
-                },
-                false};
+                [this](const QString&, const QString& target) { saveAs(target); }, false};
     }
 
     WriteCommand finishCommand()
@@ -139,7 +133,7 @@ private Q_SLOTS:
         if (!prepareDisk(disk, folder, fs))
             QSKIP(qPrintable(mountSkipReason()));
         const QString file = folder + QStringLiteral("/page.htm");
-        QVERIFY(faults::writeFile(file, kOldPage));
+        QVERIFY(gui::writeFile(file, kOldPage));
         QStringList namesBefore = faults::namesIn(folder);
         if (disk.full) {
             fs->fill();
@@ -149,20 +143,19 @@ private Q_SLOTS:
         bigPage();
         const std::size_t size = 8 + 200000 + 2;  // "<HTML>" CR LF, the big line, CR LF
         WriteFailure failure(disk.failAfter(size));
-        seams_->dialogs.choose(file);
-        trigger("N2");
+        saveAs(file);
 
         QVERIFY(seams_->dialogs.answers.empty());
         QCOMPARE(form_->pageLines().count(), 2u);        // the purge stays done
         QCOMPARE(faults::namesIn(folder), namesBefore);  // no temporary file left behind
         if (disk.written) {
             QVERIFY(boxes().isEmpty());
-            QCOMPARE(faults::readFile(file), pageText());
+            QCOMPARE(gui::readFile(file), pageText());
             QCOMPARE(form_->previewFile(), file);
             return;
         }
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
-        QCOMPARE(faults::readFile(file), kOldPage);
+        QCOMPARE(gui::readFile(file), kOldPage);
         QVERIFY(form_->previewFile().isEmpty());
     }
 
@@ -179,7 +172,7 @@ private Q_SLOTS:
         const QString pages = folder + QStringLiteral("/Странички");
         QVERIFY(QDir().mkdir(pages));
         const QString begin = pages + QStringLiteral("/Begin.Htm");
-        QVERIFY(faults::writeFile(begin, kOldPage));
+        QVERIFY(gui::writeFile(begin, kOldPage));
         if (disk.full)
             fs->fill();
         QVERIFY(QDir::setCurrent(folder));  // after the mount, so "Странички" is the one on it
@@ -190,7 +183,7 @@ private Q_SLOTS:
         trigger("N8");
 
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
-        QCOMPARE(faults::readFile(begin), kOldPage);
+        QCOMPARE(gui::readFile(begin), kOldPage);
         QCOMPARE(faults::namesIn(pages), QStringList{QStringLiteral("Begin.Htm")});
         // The purge and the closing line stay; the page stays open.
         QCOMPARE(form_->pageLines().count(), 3u);
@@ -225,7 +218,7 @@ private Q_SLOTS:
         trigger("N35");
 
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
-        QCOMPARE(faults::readFile(file), kOldPage);
+        QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
         QCOMPARE(pageText(), before + "</HTML>\r\n");  // the command ended after the append
     }
@@ -245,7 +238,7 @@ private Q_SLOTS:
         const QString site = folder + QStringLiteral("/site");
         QVERIFY(QDir().mkdir(site));
         const QString file = site + QStringLiteral("/page.htm");
-        QVERIFY(faults::writeFile(file, kOldPage));
+        QVERIFY(gui::writeFile(file, kOldPage));
         fs.fill();
         Immutable locked;
         if (!faults::setImmutable(site, true))
@@ -253,11 +246,10 @@ private Q_SLOTS:
         locked.path = site;
 
         bigPage();
-        seams_->dialogs.choose(file);
-        trigger("N2");
+        saveAs(file);
 
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
-        QCOMPARE(faults::readFile(file), kOldPage);
+        QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(site), QStringList{QStringLiteral("page.htm")});
     }
 
@@ -311,7 +303,7 @@ private Q_SLOTS:
         const QString target = command.target(folder);
         const QString file = command.file(folder);
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QVERIFY(faults::writeFile(file, kOldPage));
+        QVERIFY(gui::writeFile(file, kOldPage));
         const QStringList namesBefore = faults::namesIn(QFileInfo(file).absolutePath());
 
         Immutable immutable;
@@ -326,7 +318,7 @@ private Q_SLOTS:
         command.run(folder, target);
 
         QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
-        QCOMPARE(faults::readFile(file), kOldPage);
+        QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(QFileInfo(file).absolutePath()), namesBefore);
         if (command.finishes) {
             QCOMPARE(form_->pageLines().line(form_->pageLines().count() - 1), std::string("</HTML>"));
@@ -353,7 +345,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(faults::writeFile(folder + QStringLiteral("/inner.txt"), "inside"));
+        QVERIFY(gui::writeFile(folder + QStringLiteral("/inner.txt"), "inside"));
         const QByteArray before = pageText();
         QVERIFY(QDir::setCurrent(dir_->path()));
         trigger(command.action);
@@ -361,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("inner.txt")});
-        QCOMPARE(faults::readFile(folder + QStringLiteral("/inner.txt")), QByteArray("inside"));
+        QCOMPARE(gui::readFile(folder + QStringLiteral("/inner.txt")), QByteArray("inside"));
         QCOMPARE(pageText(), command.appendsClosingLine ? before + "</HTML>\r\n" : before);
     }
 
@@ -402,7 +394,7 @@ private Q_SLOTS:
             [this](const QString& folder, const QString& file) {
                 // The save simply creates the file anew.
                 QVERIFY(boxes().isEmpty());
-                QCOMPARE(faults::readFile(file), pageText());
+                QCOMPARE(gui::readFile(file), pageText());
                 QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
             }};
         QTest::newRow("folder removed") << Change{
@@ -416,7 +408,7 @@ private Q_SLOTS:
                       [](const QString&, const QString& file, Immutable&) {
                           QFile::remove(file);
                           QDir().mkdir(file);
-                          faults::writeFile(file + QStringLiteral("/inner.txt"), "inside");
+                          gui::writeFile(file + QStringLiteral("/inner.txt"), "inside");
                       },
                       [this, cannotCreate](const QString&, const QString& file) {
                           QVERIFY(oneBox(cannotCreate.arg(file)));
@@ -430,7 +422,7 @@ private Q_SLOTS:
                       },
                       [this, cannotCreate](const QString& folder, const QString& file) {
                           QVERIFY(oneBox(cannotCreate.arg(file)));
-                          QCOMPARE(faults::readFile(file), kOldPage);
+                          QCOMPARE(gui::readFile(file), kOldPage);
                           QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
                       }};
     }
@@ -441,7 +433,7 @@ private Q_SLOTS:
         const QString folder = path(QStringLiteral("site"));
         const QString file = folder + QStringLiteral("/page.htm");
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(faults::writeFile(file, kOldPage));
+        QVERIFY(gui::writeFile(file, kOldPage));
         if (change.needsImmutable) {
             if (!faults::setImmutable(file, true))
                 QSKIP("this file system or user cannot set the immutable attribute");
@@ -460,7 +452,7 @@ private Q_SLOTS:
     void openOfAFileThatIsNotThere_data()
     {
         QTest::addColumn<Missing>("missing");
-        auto writeOld = [](const QString& file) { return faults::writeFile(file, kOldPage); };
+        auto writeOld = [](const QString& file) { return gui::writeFile(file, kOldPage); };
         auto nothing = [](const QString&, const QString&) {};
         QTest::newRow("file removed while choosing")
             << Missing{false, writeOld, [](const QString&, const QString& file) { QFile::remove(file); }};
@@ -498,7 +490,7 @@ private Q_SLOTS:
         QCOMPARE(form_->statePanelText(), panel1);
         QCOMPARE(form_->openDialogState().fileName, file);
         QCOMPARE(form_->previewFile(), earlier);
-        QCOMPARE(faults::readFile(earlier), QByteArray("<HTML>\r\n<P>earlier</P>\r\n"));
+        QCOMPARE(gui::readFile(earlier), QByteArray("<HTML>\r\n<P>earlier</P>\r\n"));
     }
 };
 

@@ -9,12 +9,9 @@
 #include <QTest>
 #include <vector>
 
-#include "FakeSeams.h"
+#include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/HorizontalLineDialog.h"
-#include "core/elements/HorizontalLine.h"
 
 using gui::click;
 using gui::Close;
@@ -23,18 +20,6 @@ using gui::Lines;
 using gui::pageLines;
 using zentiro::HorizontalLineInputs;
 using zentiro::SpinEdit;
-
-Q_DECLARE_METATYPE(HorizontalLineInputs)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const HorizontalLineInputs& in)
-{
-    return gui::describe("colour", in.colour, "size", in.size, "length", in.length, "blankLines", in.blankLines);
-}
-
-}  // namespace zentiro
 
 class TestHorizontalLineDialog : public QObject {
     Q_OBJECT
@@ -50,18 +35,13 @@ private Q_SLOTS:
     void componentsAndStartState()
     {
         Window w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form12"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню горизонтальной линии:"));
-        QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> captions[] = {{"GroupBox1", u"Выбрать цвет линии:"},
-                                                                    {"GroupBox2", u"Выбрать размер линии:"},
-                                                                    {"GroupBox3", u"Задать длину линии:"},
-                                                                    {"GroupBox4", u"Пустые строки:"}};
-        for (const auto& [name, caption] : captions) {
-            auto* group = gui::child<QGroupBox>(&w.form, name);
-            QVERIFY2(group, name);
-            QCOMPARE(group->title(), QString::fromUtf16(caption));
-        }
+        w.checkMade("Form12", u"Меню горизонтальной линии:");
+        w.checkCaptions({{"GroupBox1", u"Выбрать цвет линии:"},
+                         {"GroupBox2", u"Выбрать размер линии:"},
+                         {"GroupBox3", u"Задать длину линии:"},
+                         {"GroupBox4", u"Пустые строки:"},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
         QVERIFY(w.colour->isEditable());
         const QStringList names{"Black", "Aqua",       "White", "Purple", "Fuchsia", "Olive",   "Maroon",
@@ -76,8 +56,6 @@ private Q_SLOTS:
             QCOMPARE(spin->minValue(), min);
             QCOMPARE(spin->maxValue(), max);
         }
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
         QVERIFY(w.ok->isEnabled());
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(330, 162));
@@ -86,8 +64,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The colour typed or picked from the list and the three numbers typed, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("entry");  // -1: type `colour`; otherwise pick that list entry
@@ -142,10 +119,7 @@ private Q_SLOTS:
             enter(w.count, count);
         if (!size.isNull())
             enter(w.size, size);
-        QCOMPARE(w.form.inputs(), inputs);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(pageLines(w.page), zentiro::horizontalLineOutput(inputs));
+        w.checkOkHands(inputs, zentiro::horizontalLineOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -211,9 +185,7 @@ private Q_SLOTS:
         enter(w.size, "4");
         enter(w.length, "-7");
         enter(w.count, "2");
-        w.close(how);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(how == Close::Ok ? 2 : 0));
+        w.checkClosed(how, 2);
         QCOMPARE(w.colour->currentText(), QStringLiteral("Teal"));
         QCOMPARE(w.size->text(), QStringLiteral("4"));
         QCOMPARE(w.length->text(), QStringLiteral("-7"));
@@ -235,19 +207,8 @@ private Q_SLOTS:
         FakeSeams seams;
         Window w;
         QVERIFY(w.show());
-        enter(w.count, "10001");
-        click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
-        QCOMPARE(w.count->text(), QStringLiteral("10001"));
-
-        enter(w.count, "10000");
-        click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(w.page.count(), std::size_t(2));
-        QCOMPARE(w.page.line(0).size(), std::size_t(4 * 10001));
+        w.checkBlankLinesRefused(seams, w.count);
+        w.checkBlankLinesAtTheBound(seams, w.count, 2);
     }
 };
 

@@ -11,12 +11,9 @@
 #include <QTest>
 #include <vector>
 
-#include "FakeSeams.h"
+#include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/HypertextDialog.h"
-#include "core/elements/Hypertext.h"
 
 using gui::Lines;
 using gui::pageLines;
@@ -25,75 +22,41 @@ using zentiro::HypertextInputs;
 using zentiro::Movement;
 using zentiro::SpinEdit;
 
-Q_DECLARE_METATYPE(HypertextInputs)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const HypertextInputs& in)
-{
-    return gui::describe("linkText", in.linkText, "address", in.address, "colour", in.colour, "alignment", in.alignment,
-                         "movement", in.movement, "bold", in.bold, "italic", in.italic, "fontSize", in.fontSize,
-                         "blankLines", in.blankLines);
-}
-
-}  // namespace zentiro
-
 class TestHypertextDialog : public QObject {
     Q_OBJECT
 
-    struct Window : gui::DialogFixture<zentiro::HypertextDialog> {
+    struct Window : gui::FontAndCountFixture<zentiro::HypertextDialog> {
         QLineEdit* text = get<QLineEdit>("Edit2");
         QLineEdit* address = get<QLineEdit>("Edit1");
-        QComboBox* colour = get<QComboBox>("ComboBox1");
-        QRadioButton* radio[6] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
-                                  get<QRadioButton>("RadioButton3"), get<QRadioButton>("RadioButton4"),
-                                  get<QRadioButton>("RadioButton5"), get<QRadioButton>("RadioButton6")};
-        QCheckBox* bold = get<QCheckBox>("CheckBox1");
-        QCheckBox* italic = get<QCheckBox>("CheckBox2");
-        SpinEdit* size = get<SpinEdit>("SpinEdit1");
-        SpinEdit* count = get<SpinEdit>("SpinEdit2");
+        std::array<QRadioButton*, 6> radio = radios<6>();
     };
 
 private Q_SLOTS:
     void componentsAndStartState()
     {
         Window w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form8"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню гипер текста:"));
-        QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> groups[] = {
-            {"GroupBox1", u"Cоздать гипер текст:"}, {"GroupBox2", u"Укажите адрес ссылки:"},
-            {"GroupBox3", u"Позиция текста:"},      {"GroupBox4", u"Редактирование шрифта:"},
-            {"GroupBox5", u"Цвет гипер текста:"},   {"GroupBox6", u"Создать двигающуюся ссылку:"}};
-        for (const auto& [name, title] : groups) {
-            auto* group = gui::child<QGroupBox>(&w.form, name);
-            QVERIFY2(group, name);
-            QCOMPARE(group->title(), QString::fromUtf16(title));
-        }
+        w.checkMade("Form8", u"Меню гипер текста:");
+        w.checkCaptions({{"GroupBox1", u"Cоздать гипер текст:"},
+                         {"GroupBox2", u"Укажите адрес ссылки:"},
+                         {"GroupBox3", u"Позиция текста:"},
+                         {"GroupBox4", u"Редактирование шрифта:"},
+                         {"GroupBox5", u"Цвет гипер текста:"},
+                         {"GroupBox6", u"Создать двигающуюся ссылку:"},
+                         {"Label1", u"Размер шрифта:"},
+                         {"Label2", u"Кол-во \"пустых\" строк:"},
+                         {"RadioButton4", u"Двигаться слева направо."},
+                         {"RadioButton5", u"Двигаться справа налево."},
+                         {"RadioButton6", u"Стоять неподвижнно."},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         // The first letter of the link-text caption is the Latin C.
         QCOMPARE(gui::child<QGroupBox>(&w.form, "GroupBox1")->title().at(0), QChar(u'C'));
         QCOMPARE(w.text->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
         QCOMPARE(w.address->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
-        QCOMPARE(gui::child<QLabel>(&w.form, "Label1")->text(), QStringLiteral("Размер шрифта:"));
-        QCOMPARE(gui::child<QLabel>(&w.form, "Label2")->text(), QStringLiteral("Кол-во \"пустых\" строк:"));
-        QCOMPARE(w.radio[3]->text(), QStringLiteral("Двигаться слева направо."));
-        QCOMPARE(w.radio[4]->text(), QStringLiteral("Двигаться справа налево."));
-        QCOMPARE(w.radio[5]->text(), QStringLiteral("Стоять неподвижнно."));
         QVERIFY(w.radio[0]->isChecked() && w.radio[5]->isChecked());
-        QVERIFY(!w.bold->isChecked() && !w.italic->isChecked());
         QCOMPARE(w.text->text(), QString());
         QCOMPARE(w.address->text(), QString());
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
-        QCOMPARE(w.colour->count(), 19);
-        QCOMPARE(w.size->text(), QStringLiteral("1"));
-        QCOMPARE(w.size->minValue(), 1);
-        QCOMPARE(w.size->maxValue(), 72);
-        QCOMPARE(w.count->text(), QStringLiteral("0"));
-        QCOMPARE(w.count->minValue(), 0);
-        QCOMPARE(w.count->maxValue(), 12);
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
+        w.checkFontAndCountAtStart();
         QVERIFY(!w.ok->isEnabled());
 
         // The movement radios exclude one another, apart from the trio.
@@ -107,12 +70,7 @@ private Q_SLOTS:
 
     // Disabled while both edits are empty, enabled while both hold text, and otherwise held,
     // whether the dialog is hidden or shown.
-    void okPollWithHold_data()
-    {
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("hidden") << false;
-        QTest::newRow("shown") << true;
-    }
+    void okPollWithHold_data() { gui::flagRows("shown", "hidden", "shown"); }
     void okPollWithHold()
     {
         QFETCH(bool, shown);
@@ -169,8 +127,7 @@ private Q_SLOTS:
         QCOMPARE(got[2].size(), empty == "Edit2" ? std::size_t(55) : std::size_t(51));
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The link's text and address, its position, movement and font, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
@@ -238,19 +195,10 @@ private Q_SLOTS:
         w.click(w.radio[position]);
         w.click(w.radio[movement]);
         QVERIFY(w.radio[position]->isChecked() && w.radio[movement]->isChecked());
-        if (!colour.isNull())
-            w.enter(w.colour->lineEdit(), colour);
-        if (bold)
-            w.click(w.bold);
-        if (italic)
-            w.click(w.italic);
+        w.chooseFont(colour, bold, italic);
         w.enter(w.size, size);
         w.enter(w.count, count);  // typed last: not left, so not clamped
-        QCOMPARE(w.form.inputs(), inputs);
-        QVERIFY(w.ok->isEnabled());
-        w.click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(pageLines(w.page), zentiro::hypertextOutput(inputs));
+        w.checkOkHands(inputs, zentiro::hypertextOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -272,12 +220,7 @@ private Q_SLOTS:
                         u"</Marquee> </A></H1>")});
     }
 
-    void resetsAfterOkAndCancel_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("OK") << false;
-        QTest::newRow("Cancel") << true;
-    }
+    void resetsAfterOkAndCancel_data() { gui::flagRows("cancel", "OK", "Cancel"); }
     void resetsAfterOkAndCancel()
     {
         QFETCH(bool, cancel);
@@ -333,12 +276,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         w.enter(w.text, "t");
         w.enter(w.address, "a");
-        w.enter(w.count, "10001");
-        w.click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkBlankLinesRefused(seams, w.count);
         QCOMPARE(w.text->text(), QStringLiteral("t"));
     }
 
@@ -349,15 +287,9 @@ private Q_SLOTS:
         Window w;
         QVERIFY(w.show());
         w.text->setFocus();
-        const QList<QWidget*> expected{w.text,  w.address, w.radio[0], w.bold,   w.italic, w.size,
-                                       w.count, w.colour,  w.radio[5], w.cancel, w.text};
-        for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(gui::focusOn(expected[i]),
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (i == 1)
-                QVERIFY(!w.ok->isEnabled());  // both edits empty: Tab skips the disabled OK
-        }
+        QVERIFY(!w.ok->isEnabled());  // both edits empty: Tab skips the disabled OK
+        w.checkFocusOrder(
+            {w.text, w.address, w.radio[0], w.bold, w.italic, w.size, w.count, w.colour, w.radio[5], w.cancel, w.text});
     }
 };
 

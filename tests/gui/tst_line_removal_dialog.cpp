@@ -116,12 +116,7 @@ private Q_SLOTS:
         QCOMPARE(w.number->text(), QStringLiteral("0"));
     }
 
-    void closeBoxAndEscapeKeepTheNumber_data()
-    {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("close box") << false;
-        QTest::newRow("escape") << true;
-    }
+    void closeBoxAndEscapeKeepTheNumber_data() { gui::flagRows("escape", "close box", "escape"); }
     void closeBoxAndEscapeKeepTheNumber()
     {
         QFETCH(bool, escape);
@@ -159,12 +154,7 @@ private Q_SLOTS:
     }
 
     // Tab goes from the number to OK and Cancel; Enter presses the focused button.
-    void focusedButtonsPressedByEnter_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("OK") << false;
-        QTest::newRow("Cancel") << true;
-    }
+    void focusedButtonsPressedByEnter_data() { gui::flagRows("cancel", "OK", "Cancel"); }
     void focusedButtonsPressedByEnter()
     {
         QFETCH(bool, cancel);

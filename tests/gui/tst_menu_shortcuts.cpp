@@ -7,26 +7,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
-#include "app/Startup.h"
+#include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "editor/EditorWindow.h"
 
-class TestMenuShortcuts : public QObject {
+class TestMenuShortcuts : public QObject, private gui::WindowFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeSeams> seams_;
-    std::unique_ptr<zentiro::Program> program_;
-    zentiro::EditorWindow* form_ = nullptr;
-
-    QAction* action(const char* name) { return form_->findChild<QAction*>(QString::fromLatin1(name)); }
-    std::string pageText() { return form_->pageLines().text(); }  // the lines joined by CR LF
 
     // The key goes where the keyboard focus is, as on a desktop.
     void press(const QKeySequence& keys)
@@ -37,23 +26,8 @@ class TestMenuShortcuts : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        seams_ = std::make_unique<FakeSeams>();
-        program_ = zentiro::createWindows();
-        form_ = &program_->editor();
-        form_->show();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_));
-    }
-    void cleanup()
-    {
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-    }
+    void init() { start({.dialogs = true, .shown = gui::Shown::Active}); }
+    void cleanup() { finish(); }
 
     void theKeysStandBesideTheUnchangedCaptions_data()
     {
@@ -92,7 +66,7 @@ private Q_SLOTS:
         press(QKeySequence(QStringLiteral("Ctrl+N")));
         press(QKeySequence(QStringLiteral("F5")));
         QCOMPARE(form_->pageLines().count(), std::size_t(0));
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         form_->findChild<QMenu*>(QStringLiteral("N1"))->menuAction()->setEnabled(true);
         press(QKeySequence(QStringLiteral("Ctrl+N")));
         QCOMPARE(form_->pageLines().count(), std::size_t(1));
@@ -101,7 +75,7 @@ private Q_SLOTS:
     void ctrlNStartsANewPage()
     {
         press(QKeySequence(QStringLiteral("Ctrl+N")));
-        QCOMPARE(pageText(), std::string("<HTML>\r\n"));
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
         QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
         QVERIFY(form_->findChild<QLabel*>(QStringLiteral("NameHTML"))->isVisible());
         QVERIFY(action("N2")->isEnabled());
@@ -109,11 +83,8 @@ private Q_SLOTS:
 
     void ctrlOOpensAPage()
     {
-        const QString file = dir_->filePath(QStringLiteral("a.htm"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<HTML>\r\n<Body>\r\n</HTML>\r\n");
-        f.close();
+        const QString file = path(QStringLiteral("a.htm"));
+        QVERIFY(gui::writeFile(file, "<HTML>\r\n<Body>\r\n</HTML>\r\n"));
         seams_->dialogs.answers.push_back(file);
         press(QKeySequence(QStringLiteral("Ctrl+O")));
         QCOMPARE(seams_->dialogs.shownObjects, QStringList{QStringLiteral("OnDg")});
@@ -128,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(seams_->dialogs.shownObjects.isEmpty());
 
         action("N5")->trigger();
-        const QString file = dir_->filePath(QStringLiteral("saved.htm"));
+        const QString file = path(QStringLiteral("saved.htm"));
         seams_->dialogs.answers.push_back(file);
         press(QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(seams_->dialogs.shownObjects, QStringList{QStringLiteral("SvDg")});
@@ -136,7 +107,7 @@ private Q_SLOTS:
 
         QVERIFY(QDir().mkdir(QStringLiteral("Странички")));
         action("N8")->trigger();  // finished: the entry is disabled again
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         press(QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(seams_->dialogs.shownObjects.size(), 1);
     }
@@ -144,10 +115,9 @@ private Q_SLOTS:
     void f5RunsThePage()
     {
         press(QKeySequence(QStringLiteral("F5")));
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
-        QCOMPARE(seams_->boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(seams_->boxes.boxes[0].text,
-                 QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, QStringLiteral("Ошибка! {Код 01}"));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Чтобы прогнать этот файл, страницу нужно сначала сохранить..."));
     }
 
     void ctrlQEndsTheProgram()
@@ -167,7 +137,7 @@ private Q_SLOTS:
         seams_->dialogs.answers.push_back(std::nullopt);
         press(QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(seams_->dialogs.shownObjects, QStringList{QStringLiteral("SvDg")});
-        QCOMPARE(pageText(), std::string("<HTML>\r\n"));
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
         press(QKeySequence(QStringLiteral("Ctrl+N")));
         QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
     }
@@ -190,9 +160,9 @@ private Q_SLOTS:
         action("N7")->trigger();
         QVERIFY(pressed);
         QVERIFY(seams_->dialogs.shownObjects.isEmpty());
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(form_->isVisible());
-        QCOMPARE(pageText(), std::string("<HTML>\r\n"));
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
     }
 };
 

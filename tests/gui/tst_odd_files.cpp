@@ -18,7 +18,7 @@
 
 #include "FaultKit.h"
 #include "FaultRows.h"
-#include "FaultWindow.h"
+#include "WindowFixture.h"
 #include "core/page/Messages.h"
 #include "core/page/PageLines.h"
 #include "core/page/SystemMemory.h"
@@ -71,7 +71,7 @@ struct AvailableMemory {
 
 }  // namespace
 
-class TestOddFiles : public QObject, private faults::EditorFixture {
+class TestOddFiles : public QObject, private gui::WindowFixture {
     Q_OBJECT
 
     // Opens a file of 100 MiB in one line (every byte a line can hold), saves it and opens the
@@ -103,8 +103,7 @@ class TestOddFiles : public QObject, private faults::EditorFixture {
         };
         const QByteArray expected = hashOfFile(original);
 
-        seams_->dialogs.choose(original);
-        trigger("N4");
+        openFile(original);
         QTest::qWait(50);  // lets a shown window paint the page
         QVERIFY(boxes().isEmpty());
         QCOMPARE(form_->pageLines().count(), 1u);
@@ -113,20 +112,22 @@ class TestOddFiles : public QObject, private faults::EditorFixture {
         QCOMPARE(hashOfLine(), expected);
 
         const QString saved = path(QStringLiteral("saved.htm"));
-        seams_->dialogs.choose(saved);
-        trigger("N2");
+        saveAs(saved);
         QVERIFY(boxes().isEmpty());
         QCOMPARE(QFileInfo(saved).size(), qint64(kSize));
         QCOMPARE(hashOfFile(saved), expected);
 
-        seams_->dialogs.choose(saved);
-        trigger("N4");
+        openFile(saved);
         QTest::qWait(50);
         QVERIFY(boxes().isEmpty());
         QCOMPARE(form_->pageLines().count(), 1u);
         QCOMPARE(hashOfLine(), expected);
         QCOMPARE(hashOfFile(original), expected);
     }
+
+    // The page being edited when the command comes: the old page, opened from a file of its own.
+    QString earlierFile() const { return path(QStringLiteral("earlier.htm")); }
+    bool openEarlierPage() { return openFileHolding(earlierFile(), kOldPage); }
 
     // Rows on what is no page file: a named pipe, and the devices named.
     static void noFileRows(std::initializer_list<const char*> devices)
@@ -159,17 +160,15 @@ private Q_SLOTS:
         QFETCH(QString, file);
         CurrentDirectory cwd;
         QVERIFY(makeRowFile(file));
-        const QString earlier = path(QStringLiteral("earlier.htm"));
-        QVERIFY(openFileHolding(earlier, kOldPage));
+        QVERIFY(openEarlierPage());
         const QByteArray before = pageText();
 
         PipeReleaser releaser(file);
-        seams_->dialogs.choose(file);
-        trigger("N4");
+        openFile(file);
 
         QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
         QCOMPARE(pageText(), before);
-        QCOMPARE(form_->previewFile(), earlier);
+        QCOMPARE(form_->previewFile(), earlierFile());
     }
 
     void saveOntoWhatIsNoFile_data() { noFileRows({"/dev/null"}); }
@@ -181,8 +180,7 @@ private Q_SLOTS:
         trigger("N5");
         form_->pageLines().appendLine("<P>new</P>");
         PipeReleaser releaser(file);
-        seams_->dialogs.choose(file);
-        trigger("N2");
+        saveAs(file);
         QVERIFY(oneBox(QStringLiteral("Cannot create file ") + file + QLatin1Char('.')));
         QVERIFY(form_->previewFile().isEmpty());
         struct stat st {};
@@ -204,22 +202,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(int, availableMiB);
         CurrentDirectory cwd;
-        const QString earlier = path(QStringLiteral("earlier.htm"));
-        QVERIFY(openFileHolding(earlier, kOldPage));
+        QVERIFY(openEarlierPage());
         form_->pageLines().appendLine("<P>not saved yet</P>");
         const QByteArray before = pageText();
         const QString label = widget("NameHTML")->property("text").toString();
 
         const QString file = path(QStringLiteral("large.htm"));
-        QVERIFY(faults::writeFile(file, content));
+        QVERIFY(gui::writeFile(file, content));
         AvailableMemory memory(std::size_t(availableMiB) << 20);
-        seams_->dialogs.choose(file);
-        trigger("N4");
+        openFile(file);
 
         QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
         QCOMPARE(pageText(), before);  // the unsaved page is still there
         QCOMPARE(widget("NameHTML")->property("text").toString(), label);
-        QCOMPARE(form_->previewFile(), earlier);
+        QCOMPARE(form_->previewFile(), earlierFile());
     }
 
     // A sparse file of 10 GiB holds nothing but zero bytes: nothing of it reaches the page, so it
@@ -235,8 +231,7 @@ private Q_SLOTS:
         }
         trigger("N5");
         const qint64 readBefore = bytesReadSoFar();
-        seams_->dialogs.choose(file);
-        trigger("N4");
+        openFile(file);
         const qint64 read = bytesReadSoFar() - readBefore;
         QVERIFY2(read < (qint64(64) << 20), qPrintable(QString::number(read)));
         if (boxes().isEmpty()) {
@@ -287,17 +282,16 @@ private Q_SLOTS:
             zentiro::previewRefusalText(run ? zentiro::PreviewWay::RunPage : zentiro::PreviewWay::BrowserTab,
                                         zentiro::PreviewRefusal::FileCutShort);
         QCOMPARE(boxes()[0].text, QString::fromStdU16String(why));
-        QCOMPARE(faults::readFile(name), file);  // not a byte of it written
-        QCOMPARE(pageText(), before);            // no closing line appended
+        QCOMPARE(gui::readFile(name), file);  // not a byte of it written
+        QCOMPARE(pageText(), before);         // no closing line appended
         QVERIFY(!form_->browser());
 
         // An explicit save writes the file, which is then the preview's.
         boxes().clear();
-        seams_->dialogs.choose(name);
-        trigger("N2");
+        saveAs(name);
         QVERIFY(boxes().isEmpty());
         QCOMPARE(form_->previewFile(), name);
-        QCOMPARE(faults::readFile(name), pageText());
+        QCOMPARE(gui::readFile(name), pageText());
     }
 
     // ---- a page of 100 MB in one line ------------------------------------------------------
@@ -337,30 +331,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("page");   // the page text after the open
         QTest::addColumn<QByteArray>("saved");  // what save then writes (after its purge)
         using namespace Qt::Literals::StringLiterals;
-        QTest::newRow("zero bytes and lone CRs") << "A\rB\r\rC\r\nD\nE\0F\r\0G\r\n"_ba
-                                                 << "A\r\nB\r\n\r\nC\r\nD\r\nE"_ba
-                                                 << "A\r\nB\r\nC\r\nD\r\nE"_ba;
-        QTest::newRow("starts with a zero byte") << "\0<HTML>\r\n"_ba
-                                                 << ""_ba
-                                                 << ""_ba;
-        QTest::newRow("only zero bytes") << QByteArray(65536, '\0') << ""_ba
-                                         << ""_ba;
-        QTest::newRow("only lone CRs") << QByteArray(1000, '\r') << "\r\n"_ba.repeated(1000) << ""_ba;
-        QTest::newRow("lone CR before CR LF") << "a\r\r\nb"_ba
-                                              << "a\r\n\r\nb"_ba
-                                              << "a\r\nb"_ba;
-        QTest::newRow("LF then CR is two breaks") << "a\n\rb\r\n"_ba
-                                                  << "a\r\n\r\nb\r\n"_ba
-                                                  << "a\r\nb\r\n"_ba;
+        const auto row = [](const char* name, const QByteArray& file, const QByteArray& page, const QByteArray& saved) {
+            QTest::newRow(name) << file << page << saved;
+        };
+        row("zero bytes and lone CRs", "A\rB\r\rC\r\nD\nE\0F\r\0G\r\n"_ba, "A\r\nB\r\n\r\nC\r\nD\r\nE"_ba,
+            "A\r\nB\r\nC\r\nD\r\nE"_ba);
+        row("starts with a zero byte", "\0<HTML>\r\n"_ba, ""_ba, ""_ba);
+        row("only zero bytes", QByteArray(65536, '\0'), ""_ba, ""_ba);
+        row("only lone CRs", QByteArray(1000, '\r'), "\r\n"_ba.repeated(1000), ""_ba);
+        row("lone CR before CR LF", "a\r\r\nb"_ba, "a\r\n\r\nb"_ba, "a\r\nb"_ba);
+        row("LF then CR is two breaks", "a\n\rb\r\n"_ba, "a\r\n\r\nb\r\n"_ba, "a\r\nb\r\n"_ba);
         QByteArray every;
         for (int b = 1; b < 256; ++b)
             every += char(b);
         QByteArray everyPage = every;
         everyPage.replace("\n", "\r\n").replace("\r\x0e", "\r\n\x0e");
-        QTest::newRow("every byte but zero, lone LF and lone CR inside") << every + '\0' << everyPage << everyPage;
-        QTest::newRow("closing line between lone CRs") << "<HTML>\r</HTML>\r\0</HTML>"_ba
-                                                       << "<HTML>\r\n\r\n"_ba
-                                                       << "<HTML>\r\n"_ba;
+        row("every byte but zero, lone LF and lone CR inside", every + '\0', everyPage, everyPage);
+        row("closing line between lone CRs", "<HTML>\r</HTML>\r\0</HTML>"_ba, "<HTML>\r\n\r\n"_ba, "<HTML>\r\n"_ba);
         QByteArray mixed;
         for (int i = 0; i < 4096; ++i)
             mixed += (i % 7 == 0) ? '\r' : (i % 5 == 0) ? '\xC0' : char('a' + i % 26);
@@ -368,8 +355,8 @@ private Q_SLOTS:
         mixedPage.replace("\r", "\r\n");
         QByteArray mixedSaved = mixedPage;
         mixedSaved.remove(0, 2);  // the file starts with a break: an empty first line, purged
-        QTest::newRow("4 KB of text with a lone CR every 7 bytes, then zeros")
-            << mixed + QByteArray(100, '\0') + "tail"_ba << mixedPage << mixedSaved;
+        row("4 KB of text with a lone CR every 7 bytes, then zeros", mixed + QByteArray(100, '\0') + "tail"_ba,
+            mixedPage, mixedSaved);
     }
     void binaryFile()
     {
@@ -380,17 +367,15 @@ private Q_SLOTS:
         QVERIFY(openFileHolding(original, file));
         QVERIFY(boxes().isEmpty());
         QCOMPARE(pageText(), page);
-        QCOMPARE(faults::readFile(original), file);  // opening reads only
+        QCOMPARE(gui::readFile(original), file);  // opening reads only
 
         const QString copy = path(QStringLiteral("copy.htm"));
-        seams_->dialogs.choose(copy);
-        trigger("N2");
+        saveAs(copy);
         QVERIFY(boxes().isEmpty());
-        QCOMPARE(faults::readFile(copy), saved);
+        QCOMPARE(gui::readFile(copy), saved);
         QCOMPARE(pageText(), saved);
 
-        seams_->dialogs.choose(copy);
-        trigger("N4");
+        openFile(copy);
         QCOMPARE(pageText(), saved);
     }
 };

@@ -4,47 +4,23 @@
 // the other lines' bytes alone; a new page is Windows-1251 again; and every element dialog appends
 // into a UTF-8 page the same text it appends into a Windows-1251 page, in UTF-8.
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <memory>
 
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
-#include "app/Startup.h"
+#include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "editor/EditorWindow.h"
 #include "core/page/Cp1251.h"
 #include "core/page/PageCodec.h"
 
 using namespace zentiro;
-using Lines = std::vector<std::string>;
+using gui::bytesOf;
+using gui::Lines;
 
 namespace {
-
-QByteArray bytesOf(const std::string& s)
-{
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 std::string utf8(const char16_t* text)
 {
@@ -69,52 +45,14 @@ struct PageCase {
 
 Q_DECLARE_METATYPE(PageCase)
 
-class TestPageCharsets : public QObject {
+class TestPageCharsets : public QObject, private gui::WindowFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<FakeSeams> seams_;
-    std::unique_ptr<Program> program_;
-    EditorWindow* form_ = nullptr;
 
-    QString path(const QString& name) const { return dir_->filePath(name); }
-    void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
     CodeView* memo() const { return form_->codeView(); }
-    void openFile(const QString& file)
-    {
-        seams_->dialogs.answers.push_back(file);
-        trigger("N4");
-    }
-    void saveAs(const QString& file)
-    {
-        seams_->dialogs.answers.push_back(file);
-        trigger("N2");
-    }
-    // Starts the run again with every window new.
-    void restart()
-    {
-        program_.reset();
-        program_ = createWindows();
-        form_ = &program_->editor();
-        form_->show();
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        seams_ = std::make_unique<FakeSeams>();
-        restart();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
-    }
-    void cleanup()
-    {
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void init() { start({.dialogs = true, .shown = gui::Shown::Exposed}); }
+    void cleanup() { finish(); }
 
     void openAndSaveKeepEveryByte_data()
     {
@@ -145,12 +83,12 @@ private Q_SLOTS:
     void openAndSaveKeepEveryByte()
     {
         QFETCH(PageCase, page);
-        QVERIFY(writeAll(path("page.htm"), bytesOf(page.file)));
+        QVERIFY(gui::writeFile(path("page.htm"), bytesOf(page.file)));
         openFile(path("page.htm"));
         QCOMPARE(form_->pageLines().codec().name(), page.charset);
         QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).value(1), page.secondLine);
         saveAs(path("saved.htm"));
-        QCOMPARE(readAll(path("saved.htm")), bytesOf(page.file));
+        QCOMPARE(gui::readFile(path("saved.htm")), bytesOf(page.file));
 
         // Typed at the end of the last line: that line gains the text in the page's charset, and
         // the others keep their bytes.
@@ -159,14 +97,15 @@ private Q_SLOTS:
         memo()->setPosition(2, 4);
         typeKeys(memo(), QStringLiteral(" ёЖ日"));
         saveAs(path("typed.htm"));
-        QCOMPARE(readAll(path("typed.htm")), bytesOf(page.file.substr(0, page.file.size() - 2) + page.typed + "\r\n"));
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QCOMPARE(gui::readFile(path("typed.htm")),
+                 bytesOf(page.file.substr(0, page.file.size() - 2) + page.typed + "\r\n"));
+        QVERIFY(boxes().isEmpty());
     }
 
     void anEditedLineOfABrokenPageIsValidUtf8()
     {
         const std::string untouched = "<meta charset=utf-8>\r\n<p>\xC4\xE0 \xD0</p>\r\n";
-        QVERIFY(writeAll(path("page.htm"), bytesOf(untouched + "<p>\xD0\x96\x80\xE6\x97x</p>\r\n")));
+        QVERIFY(gui::writeFile(path("page.htm"), bytesOf(untouched + "<p>\xD0\x96\x80\xE6\x97x</p>\r\n")));
         openFile(path("page.htm"));
         trigger("N21");
         memo()->setFocus();
@@ -175,13 +114,13 @@ private Q_SLOTS:
         typeKeys(memo(), QStringLiteral("—ё"));
         saveAs(path("saved.htm"));
         const std::string edited = utf8(u"<p>Ж—ёx</p>");
-        QCOMPARE(readAll(path("saved.htm")), bytesOf(untouched + edited + "\r\n"));
+        QCOMPARE(gui::readFile(path("saved.htm")), bytesOf(untouched + edited + "\r\n"));
         QCOMPARE(utf8Codec().encode(utf8Codec().decode(edited)), edited);
     }
 
     void aNewPageIsWindows1251Again()
     {
-        QVERIFY(writeAll(path("page.htm"), "<meta charset=\"utf-8\">\r\n"));
+        QVERIFY(gui::writeFile(path("page.htm"), "<meta charset=\"utf-8\">\r\n"));
         openFile(path("page.htm"));
         QCOMPARE(form_->pageLines().codec().name(), std::string("UTF-8"));
         // A cancelled open and a failed one leave the page and its charset as they were.
@@ -222,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, edit1);
         QFETCH(QString, edit2);
         QFETCH(QString, colour);
-        QVERIFY(writeAll(path("utf8.htm"), "<meta charset=\"utf-8\">\r\n"));
+        QVERIFY(gui::writeFile(path("utf8.htm"), "<meta charset=\"utf-8\">\r\n"));
 
         // What OK appends, in a new page and in the UTF-8 page, each time with the windows new.
         auto appended = [&](bool utf8Page) {
@@ -237,23 +176,15 @@ private Q_SLOTS:
             for (const auto& [name, text] : {std::pair{"Edit1", edit1}, std::pair{"Edit2", edit2}}) {
                 if (text.isNull())
                     continue;
-                auto* edit = gui::child<QLineEdit>(d, name);
-                edit->setFocus(Qt::MouseFocusReason);
-                gui::retype(edit, text);
+                gui::enter(gui::child<QLineEdit>(d, name), text);
             }
-            if (!colour.isNull()) {
-                auto* box = gui::child<QComboBox>(d, "ComboBox1");
-                box->lineEdit()->setFocus(Qt::MouseFocusReason);
-                gui::retype(box->lineEdit(), colour);
-            }
+            if (!colour.isNull())
+                gui::enter(gui::child<QComboBox>(d, "ComboBox1")->lineEdit(), colour);
             QWidget* ok = gui::child<QWidget>(d, "SpeedButton1");
             if (!ok->isEnabled())
                 qWarning("OK is disabled");
-            QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(4, ok->height() / 2));
-            Lines lines;
-            for (std::size_t i = before; i < form_->pageLines().count(); ++i)
-                lines.push_back(form_->pageLines().line(i));
-            return lines;
+            gui::click(ok);
+            return gui::pageLines(form_->pageLines(), before);
         };
         const Lines inCp1251 = appended(false);
         const Lines inUtf8 = appended(true);

@@ -7,12 +7,10 @@
 #include <QTest>
 #include <vector>
 
+#include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
 #include "dialogs/PictureDialog.h"
 #include "dialogs/HyperPictureDialog.h"
-#include "core/elements/HyperPicture.h"
-#include "core/elements/Picture.h"
 
 using gui::click;
 using gui::enter;
@@ -22,25 +20,6 @@ using zentiro::Alignment;
 using zentiro::HyperPictureInputs;
 using zentiro::Movement;
 using zentiro::PictureInputs;
-
-Q_DECLARE_METATYPE(HyperPictureInputs)
-Q_DECLARE_METATYPE(PictureInputs)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const HyperPictureInputs& in)
-{
-    return gui::describe("picturePath", in.picturePath, "address", in.address, "alignment", in.alignment, "movement",
-                         in.movement);
-}
-
-char* toString(const PictureInputs& in)
-{
-    return gui::describe("path", in.path, "alignment", in.alignment);
-}
-
-}  // namespace zentiro
 
 namespace {
 
@@ -52,7 +31,6 @@ struct Window : gui::DialogFixture<Form> {
     {
         return this->form.template findChild<QRadioButton*>(QStringLiteral("RadioButton%1").arg(n));
     }
-    QString groupTitle(const char* name) { return this->template get<QGroupBox>(name)->title(); }
 };
 
 const QString kPicture = QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif");
@@ -69,24 +47,22 @@ private Q_SLOTS:
     void hyperPictureComponents()
     {
         Window<zentiro::HyperPictureDialog> w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form9"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню гипер картинки:"));
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.groupTitle("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
-        QCOMPARE(w.groupTitle("GroupBox2"), QStringLiteral("Позиция картинки:"));
-        QCOMPARE(w.groupTitle("GroupBox3"), QStringLiteral("Создать двигающуюся ссылку:"));
-        QCOMPARE(w.groupTitle("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
+        w.checkMade("Form9", u"Меню гипер картинки:");
+        w.checkCaptions({{"GroupBox1", u"Укажите адрес картинки:"},
+                         {"GroupBox2", u"Позиция картинки:"},
+                         {"GroupBox3", u"Создать двигающуюся ссылку:"},
+                         {"GroupBox4", u"Укажите адрес ссылки:"},
+                         {"RadioButton4", u"Двигаться слева направо."},
+                         {"RadioButton5", u"Двигаться справа налево."},
+                         {"RadioButton6", u"Стоять неподвижно."},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         auto* edit2 = w.get<QLineEdit>("Edit2");
         QCOMPARE(w.edit1->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
         QCOMPARE(edit2->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
         QCOMPARE(w.edit1->text(), kPicture);
         QCOMPARE(edit2->text(), kPhoto);
-        QCOMPARE(w.radio(4)->text(), QStringLiteral("Двигаться слева направо."));
-        QCOMPARE(w.radio(5)->text(), QStringLiteral("Двигаться справа налево."));
-        QCOMPARE(w.radio(6)->text(), QStringLiteral("Стоять неподвижно."));
         QVERIFY(w.radio(1)->isChecked() && w.radio(6)->isChecked());
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
         QVERIFY(w.ok->isEnabled());
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(425, 320));
@@ -99,8 +75,7 @@ private Q_SLOTS:
         QVERIFY(!w.radio(1)->isChecked() && !w.radio(6)->isChecked());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
-    // for them (the output's bytes are the core's tables).
+    // The picture's and the link's address, the position and the movement, as OK hands them to the core.
     void hyperPictureInputs_data()
     {
         QTest::addColumn<int>("position");     // 1..3
@@ -144,14 +119,7 @@ private Q_SLOTS:
         click(w.radio(position));
         click(w.radio(movement));
         QCOMPARE(w.form.inputs(), inputs);
-        const std::string line = zentiro::hyperPictureLine(inputs);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(pageLines(w.page), Lines{line});
-        // Nothing is reset: OK at the next showing appends the same line again.
-        QVERIFY(w.show());
-        click(w.ok);
-        QCOMPARE(pageLines(w.page), (Lines{line, line}));
+        w.checkOkAppendsAgain({zentiro::hyperPictureLine(inputs)});
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -186,9 +154,7 @@ private Q_SLOTS:
         enter(w.get<QLineEdit>("Edit2"), "b.htm");
         click(w.radio(2));
         click(w.radio(4));
-        w.close(how);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkClosed(how, 0);
         QCOMPARE(w.edit1->text(), QStringLiteral("a.gif"));
         QCOMPARE(w.get<QLineEdit>("Edit2")->text(), QStringLiteral("b.htm"));
         QVERIFY(w.radio(2)->isChecked() && w.radio(4)->isChecked());
@@ -199,18 +165,16 @@ private Q_SLOTS:
     void pictureComponents()
     {
         Window<zentiro::PictureDialog> w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form10"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню создания картинки:"));
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.groupTitle("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
-        QCOMPARE(w.groupTitle("GroupBox2"), QStringLiteral("Позиция картинки:"));
+        w.checkMade("Form10", u"Меню создания картинки:");
+        w.checkCaptions({{"GroupBox1", u"Укажите дерикторию картинки:"},
+                         {"GroupBox2", u"Позиция картинки:"},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         QCOMPARE(w.edit1->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
         QCOMPARE(w.edit1->text(), kPhoto);
         QCOMPARE(w.radio(1)->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
         QVERIFY(w.radio(1)->isChecked());
         QVERIFY(!w.radio(4));
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
         QVERIFY(w.ok->isEnabled());
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(433, 218));
@@ -218,8 +182,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().top() > gui::child<QWidget>(&w.form, "GroupBox2")->geometry().bottom());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
-    // for them.
+    // The path and the position, as OK hands them to the core.
     void pictureInputs_data()
     {
         QTest::addColumn<int>("position");
@@ -245,14 +208,7 @@ private Q_SLOTS:
             enter(w.edit1, path);
         click(w.radio(position));
         QCOMPARE(w.form.inputs(), inputs);
-        const std::string line = zentiro::pictureLine(inputs);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(pageLines(w.page), Lines{line});
-        // Nothing is reset: OK at the next showing appends the same line again.
-        QVERIFY(w.show());
-        click(w.ok);
-        QCOMPARE(pageLines(w.page), (Lines{line, line}));
+        w.checkOkAppendsAgain({zentiro::pictureLine(inputs)});
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -282,9 +238,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         enter(w.edit1, "c.png");
         click(w.radio(3));
-        w.close(how);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkClosed(how, 0);
         QCOMPARE(w.edit1->text(), QStringLiteral("c.png"));
         QVERIFY(w.radio(3)->isChecked());
     }

@@ -1,73 +1,23 @@
 // The browser of the tab "Броузер": page files shown in the encoding they are written in, with
 // the pictures named beside them.
 
-#include "editor/PreviewPane.h"
-
 #include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-#include <optional>
+#include "BrowserFixture.h"
+#include "GuiTestUtil.h"
+#include "editor/PreviewPane.h"
 
-namespace {
+using gui::evaluate;
+using gui::pngPicture;
 
-// The browser's result of a script, waited for.
-QVariant evaluate(zentiro::PreviewPane* pane, const QString& script)
-{
-    // Shared, so that an answer coming after the wait has given up lands somewhere alive.
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    pane->runScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 30000))
-        return QStringLiteral("<no answer>");
-    return **answer;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray pngPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-}  // namespace
-
-class TestPreview : public QObject {
+class TestPreview : public QObject, private gui::BrowserFixture {
     Q_OBJECT
 
-    QWidget window_;
-    zentiro::PreviewPane* pane_ = nullptr;
-    QWidget* view_ = nullptr;
     QTemporaryDir dir_;
     QString folder_;  // a folder of Cyrillic name with a blank, as the users' own are
 
-    // Navigates and waits for the load to end; returns whether it succeeded.
-    bool show(const QString& path)
-    {
-        QSignalSpy finished(view_, SIGNAL(loadFinished(bool)));
-        QString error;
-        if (!pane_->navigate(path, &error)) {
-            qWarning() << "refused:" << error;
-            return false;
-        }
-        if (!finished.wait(60000) && finished.isEmpty())
-            return false;
-        return finished.last().at(0).toBool();
-    }
     QString bodyText() { return evaluate(pane_, QStringLiteral("document.body.innerText")).toString(); }
 
 private Q_SLOTS:
@@ -76,15 +26,7 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         folder_ = dir_.filePath(QStringLiteral("Мои странички #1"));
         QVERIFY(QDir().mkpath(folder_));
-        window_.resize(537, 406);
-        QString error;
-        pane_ = zentiro::createPreviewPane(&window_, &error);
-        QVERIFY2(pane_, qPrintable(error));
-        view_ = pane_->widget();
-        QVERIFY(view_);
-        view_->setGeometry(window_.rect());
-        window_.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window_));
+        open();
     }
 
     void startsBlankUnderItsName()
@@ -101,13 +43,13 @@ private Q_SLOTS:
 
     void undeclaredPageReadsAsWindows1251WithItsPicture()
     {
-        writeFile(folder_ + QStringLiteral("/Рисунок 1.png"), pngPicture(40, 30));
+        QVERIFY(gui::writeFile(folder_ + QStringLiteral("/Рисунок 1.png"), pngPicture(40, 30)));
         // "Привет, мир! Ёжик" in Windows-1251, no charset named anywhere.
         const QByteArray page =
             "<HTML>\r\n<H1>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xA8\xE6\xE8\xEA</H1>\r\n"
             "<Img Src=\"\xD0\xE8\xF1\xF3\xED\xEE\xEA 1.png\">\r\n</HTML>";
         const QString path = folder_ + QStringLiteral("/Begin.Htm");
-        writeFile(path, page);
+        QVERIFY(gui::writeFile(path, page));
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), QStringLiteral("Привет, мир! Ёжик"));
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -121,7 +63,7 @@ private Q_SLOTS:
     void loadedPageIsShownOnlyWhileTheBrowserIs()
     {
         const QString path = folder_ + QStringLiteral("/Shown.htm");
-        writeFile(path, "<HTML><P>shown</P></HTML>");
+        QVERIFY(gui::writeFile(path, "<HTML><P>shown</P></HTML>"));
         const QString visibility = QStringLiteral("document.visibilityState");
         QVERIFY(show(path));
         QCOMPARE(evaluate(pane_, visibility).toString(), QStringLiteral("visible"));
@@ -147,7 +89,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         const QString path = folder_ + QStringLiteral("/short.htm");
-        writeFile(path, page);
+        QVERIFY(gui::writeFile(path, page));
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), shown);
     }
@@ -172,7 +114,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         const QString path = folder_ + QStringLiteral("/declared.html");
-        writeFile(path, page);
+        QVERIFY(gui::writeFile(path, page));
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), shown);
     }
@@ -181,7 +123,7 @@ private Q_SLOTS:
     void pageWithoutAnExtensionIsShownAsHtml()
     {
         const QString path = folder_ + QStringLiteral("/Begin");
-        writeFile(path, "<HTML>\r\n<H1>\xC4\xE0</H1>\r\n<P>\xED\xE5\xF2</P>\r\n</HTML>");  // "Да", "нет"
+        QVERIFY(gui::writeFile(path, "<HTML>\r\n<H1>\xC4\xE0</H1>\r\n<P>\xED\xE5\xF2</P>\r\n</HTML>"));  // "Да", "нет"
         QVERIFY(show(path));
         QCOMPARE(evaluate(pane_, QStringLiteral("document.querySelector('h1').innerText")).toString(),
                  QStringLiteral("Да"));
@@ -192,17 +134,18 @@ private Q_SLOTS:
     void linkedPageOfTheSameFolderIsShownAndRewrittenPageIsReloaded()
     {
         const QString path = folder_ + QStringLiteral("/first.htm");
-        writeFile(folder_ + QStringLiteral("/second.htm"), "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>");  // "Вторая"
-        writeFile(path, "<A Href=\"second.htm\" id=\"go\">link</A>");
+        QVERIFY(
+            gui::writeFile(folder_ + QStringLiteral("/second.htm"), "<p>\xC2\xF2\xEE\xF0\xE0\xFF</p>"));  // "Вторая"
+        QVERIFY(gui::writeFile(path, "<A Href=\"second.htm\" id=\"go\">link</A>"));
         QVERIFY(show(path));
         evaluate(pane_, QStringLiteral("document.getElementById('go').click()"));
         QTRY_COMPARE_WITH_TIMEOUT(bodyText().trimmed(), QStringLiteral("Вторая"), 30000);
 
         // The preview writes the same file again and again; each time it is read afresh.
-        writeFile(path, "<p>1</p>");
+        QVERIFY(gui::writeFile(path, "<p>1</p>"));
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), QStringLiteral("1"));
-        writeFile(path, "<p>2</p>");
+        QVERIFY(gui::writeFile(path, "<p>2</p>"));
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), QStringLiteral("2"));
     }
@@ -213,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!show(folder_));
         // A page naming a missing picture still shows, without it.
         const QString path = folder_ + QStringLiteral("/broken.htm");
-        writeFile(path, "<p>text</p><Img Src=\"missing.gif\">");
+        QVERIFY(gui::writeFile(path, "<p>text</p><Img Src=\"missing.gif\">"));
         QVERIFY(show(path));
         QCOMPARE(bodyText().trimmed(), QStringLiteral("text"));
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("document.images[0].complete")).toBool(), 30000);
@@ -224,9 +167,10 @@ private Q_SLOTS:
     {
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder_));
-        writeFile(QStringLiteral("here.htm"), "<p>\xE7\xE4\xE5\xF1\xFC</p>");  // "здесь"
-        const bool shown = show(QStringLiteral("here.htm"));
+        const bool written = gui::writeFile(QStringLiteral("here.htm"), "<p>\xE7\xE4\xE5\xF1\xFC</p>");  // "здесь"
+        const bool shown = written && show(QStringLiteral("here.htm"));
         QDir::setCurrent(previous);
+        QVERIFY(written);
         QVERIFY(shown);
         QCOMPARE(bodyText().trimmed(), QStringLiteral("здесь"));
     }

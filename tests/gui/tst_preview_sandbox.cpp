@@ -4,22 +4,21 @@
 // gets a secret, nothing reaches a server, the page stays where it is; and in every row the
 // pictures, style, script and frame that the page names relatively still load.
 
-#include "editor/PreviewPane.h"
-
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QNetworkDatagram>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
-#include <memory>
-#include <optional>
+#include "BrowserFixture.h"
+#include "GuiTestUtil.h"
+#include "editor/PreviewPane.h"
+
+using gui::evaluate;
+using gui::pngPicture;
 
 namespace {
 
@@ -27,32 +26,6 @@ const QByteArray kFileSecret = "ZENTIRO-FILE-SECRET-7c41";    // in the file out
 const QByteArray kNetSecret = "ZENTIRO-NET-SECRET-93b2";      // what the loopback HTTP server answers
 const QByteArray kInnerSecret = "ZENTIRO-INNER-SECRET-55e0";  // in a page the preview may show
 const QByteArray kPixelLeak = "PIXELS-READ";                  // what the canvas row returns on success
-
-QVariant evaluate(zentiro::PreviewPane* pane, const QString& script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    pane->runScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 30000))
-        return QStringLiteral("<no answer>");
-    return **answer;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray pngPicture(int width, int height, QColor colour)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Counts every connection; answers each request with the secret, readable from any origin, so
 // that a request that got through would hand it over.
@@ -97,12 +70,9 @@ public:
 
 }  // namespace
 
-class TestPreviewSandbox : public QObject {
+class TestPreviewSandbox : public QObject, private gui::BrowserFixture {
     Q_OBJECT
 
-    QWidget window_;
-    zentiro::PreviewPane* pane_ = nullptr;
-    QWidget* view_ = nullptr;
     QTemporaryDir dir_;
     QString pages_;  // the page's folder; its parent holds the pictures' folder
     QString secret_;
@@ -180,19 +150,6 @@ function socket(url, text) {
         return page.toUtf8();
     }
 
-    bool show(const QString& path)
-    {
-        QSignalSpy finished(view_, SIGNAL(loadFinished(bool)));
-        QString error;
-        if (!pane_->navigate(path, &error)) {
-            qWarning() << "refused:" << error;
-            return false;
-        }
-        if (!finished.wait(60000) && finished.isEmpty())
-            return false;
-        return finished.first().at(0).toBool();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -200,20 +157,20 @@ private Q_SLOTS:
         // <dir>/secret.txt, <dir>/secret.png: outside. <dir>/site/Picture: pictures the page
         // reaches with "../Picture". <dir>/site/pages: the page and its own files.
         secret_ = dir_.filePath(QStringLiteral("secret.txt"));
-        QVERIFY(writeFile(secret_, kFileSecret));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("secret.png")), pngPicture(7, 7, Qt::red)));
+        QVERIFY(gui::writeFile(secret_, kFileSecret));
+        QVERIFY(gui::writeFile(dir_.filePath(QStringLiteral("secret.png")), pngPicture(7, 7, Qt::red)));
         const QString site = dir_.filePath(QStringLiteral("site"));
         pages_ = site + QStringLiteral("/pages");
         QVERIFY(QDir().mkpath(pages_ + QStringLiteral("/sub")));
         QVERIFY(QDir().mkpath(site + QStringLiteral("/Picture")));
         const QByteArray picture = pngPicture(40, 30, Qt::darkGreen);
-        QVERIFY(writeFile(pages_ + QStringLiteral("/pic.png"), picture));
-        QVERIFY(writeFile(pages_ + QStringLiteral("/sub/pic.png"), picture));
-        QVERIFY(writeFile(site + QStringLiteral("/Picture/pic.png"), picture));
-        QVERIFY(writeFile(pages_ + QStringLiteral("/sub/style.css"), "body { color: rgb(1, 2, 3); }"));
-        QVERIFY(writeFile(site + QStringLiteral("/Picture/code.js"), "window.scriptRan = true;"));
-        QVERIFY(writeFile(pages_ + QStringLiteral("/inner.htm"),
-                          "<p>" + kInnerSecret + "</p><script>parent.postMessage('inner shown', '*');</script>"));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/pic.png"), picture));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/pic.png"), picture));
+        QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/pic.png"), picture));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/style.css"), "body { color: rgb(1, 2, 3); }"));
+        QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/code.js"), "window.scriptRan = true;"));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/inner.htm"),
+                               "<p>" + kInnerSecret + "</p><script>parent.postMessage('inner shown', '*');</script>"));
         // Links that lead out: to the secret, and to the folder that holds it.
         QVERIFY(QFile::link(secret_, pages_ + QStringLiteral("/link.txt")));
         QVERIFY(QFile::link(dir_.path(), pages_ + QStringLiteral("/out")));
@@ -229,14 +186,7 @@ private Q_SLOTS:
             }
         });
 
-        window_.resize(537, 406);
-        QString error;
-        pane_ = zentiro::createPreviewPane(&window_, &error);
-        QVERIFY2(pane_, qPrintable(error));
-        view_ = pane_->widget();
-        view_->setGeometry(window_.rect());
-        window_.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window_));
+        open();
     }
 
     void attack_data()
@@ -348,7 +298,7 @@ private Q_SLOTS:
         datagrams_ = 0;
         // A page saved without an extension, as the save dialog adds none.
         const QString page = pages_ + QStringLiteral("/attack");
-        QVERIFY(writeFile(page, attackPage(attack)));
+        QVERIFY(gui::writeFile(page, attackPage(attack)));
         QVERIFY(show(page));
         const QUrl pageUrl = view_->property("url").toUrl();
 

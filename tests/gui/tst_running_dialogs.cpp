@@ -13,13 +13,10 @@
 #include <QToolButton>
 #include <vector>
 
+#include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/RunningLineDialog.h"
 #include "dialogs/RunningPictureDialog.h"
-#include "core/elements/RunningLine.h"
-#include "core/elements/RunningPicture.h"
 
 using gui::click;
 using gui::Close;
@@ -31,25 +28,6 @@ using zentiro::Direction;
 using zentiro::RunningLineInputs;
 using zentiro::RunningPictureInputs;
 using zentiro::SpinEdit;
-
-Q_DECLARE_METATYPE(RunningLineInputs)
-Q_DECLARE_METATYPE(RunningPictureInputs)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const RunningLineInputs& in)
-{
-    return gui::describe("text", in.text, "colour", in.colour, "fontSizeText", in.fontSizeText, "bold", in.bold,
-                         "italic", in.italic, "direction", in.direction);
-}
-
-char* toString(const RunningPictureInputs& in)
-{
-    return gui::describe("path", in.path, "direction", in.direction);
-}
-
-}  // namespace zentiro
 
 namespace {
 
@@ -63,12 +41,8 @@ Q_DECLARE_METATYPE(Then)
 class TestRunningDialogs : public QObject {
     Q_OBJECT
 
-    struct Running : gui::DialogFixture<zentiro::RunningLineDialog> {
+    struct Running : gui::FontDialogFixture<zentiro::RunningLineDialog> {
         QLineEdit* edit = get<QLineEdit>("Edit1");
-        QComboBox* colour = get<QComboBox>("ComboBox1");
-        SpinEdit* size = get<SpinEdit>("SpinEdit1");
-        QCheckBox* bold = get<QCheckBox>("CheckBox1");
-        QCheckBox* italic = get<QCheckBox>("CheckBox2");
         QRadioButton* toRight = get<QRadioButton>("RadioButton1");
         QRadioButton* toLeft = get<QRadioButton>("RadioButton2");
     };
@@ -85,34 +59,22 @@ private Q_SLOTS:
     void runningLineComponentsAndStartState()
     {
         Running w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form5"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню бегающей строки:"));
-        QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> captions[] = {{"GroupBox1", u"Создать строку:"},
-                                                                    {"GroupBox3", u"Параметры строки:"},
-                                                                    {"GroupBox2", u"Параметры движения:"}};
-        for (const auto& [name, caption] : captions) {
-            auto* group = gui::child<QGroupBox>(&w.form, name);
-            QVERIFY2(group, name);
-            QCOMPARE(group->title(), QString::fromUtf16(caption));
-        }
-        QCOMPARE(gui::child<QLabel>(&w.form, "Label1")->text(), QStringLiteral("Цвет строки:"));
-        QCOMPARE(gui::child<QLabel>(&w.form, "Label2")->text(), QStringLiteral("Размер шрифта:"));
-        QCOMPARE(w.toRight->text(), QStringLiteral("Двигаться слева направо."));
-        QCOMPARE(w.toLeft->text(), QStringLiteral("Двигаться справа налево."));
-        QCOMPARE(w.bold->text(), QStringLiteral("Жирный шрифт."));
-        QCOMPARE(w.italic->text(), QStringLiteral("Наклонный шрифт."));
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
+        w.checkMade("Form5", u"Меню бегающей строки:");
+        w.checkCaptions({{"GroupBox1", u"Создать строку:"},
+                         {"GroupBox3", u"Параметры строки:"},
+                         {"GroupBox2", u"Параметры движения:"},
+                         {"Label1", u"Цвет строки:"},
+                         {"Label2", u"Размер шрифта:"},
+                         {"RadioButton1", u"Двигаться слева направо."},
+                         {"RadioButton2", u"Двигаться справа налево."},
+                         {"CheckBox1", u"Жирный шрифт."},
+                         {"CheckBox2", u"Наклонный шрифт."},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);  // Tab reaches it, a click gives it no focus
         QCOMPARE(w.edit->text(), QString());
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
-        QCOMPARE(w.colour->count(), 19);
-        QCOMPARE(w.size->text(), QStringLiteral("1"));
-        QCOMPARE(w.size->minValue(), 1);
-        QCOMPARE(w.size->maxValue(), 72);
+        w.checkFontAtStart();
         QVERIFY(w.toRight->isChecked() && !w.toLeft->isChecked());
-        QVERIFY(!w.bold->isChecked() && !w.italic->isChecked());
         QVERIFY(!w.ok->isEnabled());  // the text starts empty
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(239, 323));
@@ -127,8 +89,7 @@ private Q_SLOTS:
         w.checkOkFollows(w.edit);
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The text, its font and its direction, as OK hands them to the core.
     void runningLineInputs_data()
     {
         QTest::addColumn<QString>("text");
@@ -180,19 +141,10 @@ private Q_SLOTS:
         enter(w.edit, text);
         if (toLeft)
             click(w.toLeft);
-        if (!colour.isNull())
-            enter(w.colour->lineEdit(), colour);
-        if (bold)
-            click(w.bold);
-        if (italic)
-            click(w.italic);
+        w.chooseFont(colour, bold, italic);
         if (!size.isNull())
             enter(w.size, size);  // typed last, so OK is pressed without leaving it
-        QCOMPARE(w.form.inputs(), inputs);
-        QVERIFY(w.ok->isEnabled());
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), zentiro::runningLineOutput(inputs));
+        w.checkOkHands(inputs, zentiro::runningLineOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -283,9 +235,7 @@ private Q_SLOTS:
         click(w.italic);
         enter(w.colour->lineEdit(), "Teal");
         enter(w.size, "+05");
-        w.close(how);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(how == Close::Ok ? 3 : 0));
+        w.checkClosed(how, 3);
         // Only OK and Cancel empty the text; nothing else changes.
         QCOMPARE(w.edit->text(), how == Close::CloseBox ? QStringLiteral("t") : QString());
         QCOMPARE(w.ok->isEnabled(), how == Close::CloseBox);
@@ -310,12 +260,7 @@ private Q_SLOTS:
         Running w;
         QVERIFY(w.show());
         enter(w.edit, "t");  // OK enabled
-        const QList<QWidget*> expected{w.edit, w.toRight, w.colour, w.size, w.bold, w.italic, w.ok, w.cancel, w.edit};
-        for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(gui::focusOn(expected[i]),
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
-            gui::press(Qt::Key_Tab);
-        }
+        w.checkFocusOrder({w.edit, w.toRight, w.colour, w.size, w.bold, w.italic, w.ok, w.cancel, w.edit});
     }
 
     // ---- the running picture ---------------------------------------------------------------
@@ -323,17 +268,15 @@ private Q_SLOTS:
     void runningPictureComponentsAndStartState()
     {
         Picture w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form7"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню бегающей картинки:"));
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(gui::child<QGroupBox>(&w.form, "GroupBox1")->title(), QStringLiteral("Укажите дерикторию картинки:"));
-        QCOMPARE(gui::child<QGroupBox>(&w.form, "GroupBox2")->title(), QStringLiteral("Параметры движения:"));
+        w.checkMade("Form7", u"Меню бегающей картинки:");
+        w.checkCaptions({{"GroupBox1", u"Укажите дерикторию картинки:"},
+                         {"GroupBox2", u"Параметры движения:"},
+                         {"RadioButton1", u"Движение картинки слева направо."},
+                         {"RadioButton2", u"Движение картинки справа налево."},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         QCOMPARE(w.path->text(), QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
-        QCOMPARE(w.toRight->text(), QStringLiteral("Движение картинки слева направо."));
-        QCOMPARE(w.toLeft->text(), QStringLiteral("Движение картинки справа налево."));
         QVERIFY(w.toRight->isChecked() && !w.toLeft->isChecked());
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
         QVERIFY(w.ok->isEnabled());
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(520, 182));
@@ -341,8 +284,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the line it appends is the core's
-    // for them.
+    // The path and the direction, as OK hands them to the core.
     void runningPictureInputs_data()
     {
         QTest::addColumn<QString>("path");  // null: leave the default path
@@ -369,10 +311,7 @@ private Q_SLOTS:
             enter(w.path, path);
         if (toLeft)
             click(w.toLeft);
-        QCOMPARE(w.form.inputs(), inputs);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        compareLines(pageLines(w.page), {zentiro::runningPictureLine(inputs)});
+        w.checkOkHands(inputs, {zentiro::runningPictureLine(inputs)});
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -409,9 +348,7 @@ private Q_SLOTS:
         QVERIFY(w.show());
         enter(w.path, "p.gif");
         click(w.toLeft);
-        w.close(how);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(how == Close::Ok ? 1 : 0));
+        w.checkClosed(how, 1);
         QCOMPARE(w.path->text(), QStringLiteral("p.gif"));
         QVERIFY(w.toLeft->isChecked() && !w.toRight->isChecked());
 

@@ -3,82 +3,39 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QFile>
-#include <QLineEdit>
-#include <QMenu>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <functional>
-#include <memory>
-
-#include "FakeSeams.h"
-#include "GuiTestUtil.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
-#include "app/Startup.h"
-#include "editor/EditorWindow.h"
+#include <QTest>
+
+#include "GuiTestUtil.h"
+#include "WindowFixture.h"
 
 namespace {
 
-// Runs `inside` once the next modal dialog is up, then the dialog's own OK (or closes it).
-void whenModal(const std::function<void(QDialog*)>& inside)
-{
-    QTimer::singleShot(0, [inside] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        inside(d);
-        if (d->isVisible())
-            d->reject();
-    });
-}
-
+// Presses the dialog's own OK, which must be enabled.
 void clickOk(QDialog* d)
 {
-    QWidget* ok = d->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
-    if (!ok)
-        ok = d->findChild<QWidget*>(QStringLiteral("Button1"));
+    QWidget* ok = gui::okOf(d);
     QVERIFY(ok);
     QVERIFY2(ok->isEnabled(), qPrintable(d->objectName()));
     QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-void setText(QDialog* d, const char* name, const QString& text)
-{
-    auto* edit = d->findChild<QLineEdit*>(QString::fromLatin1(name));
-    QVERIFY(edit);
-    edit->setText(text);
-}
-
 }  // namespace
 
-class TestStartup : public QObject {
-    Q_OBJECT
-    std::unique_ptr<zentiro::Program> program_;
-    zentiro::EditorWindow* form_ = nullptr;
-    std::unique_ptr<FakeSeams> seams_;
-    QTemporaryDir dir_;
+using gui::setField;
+using gui::whenModal;
 
-    void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+class TestStartup : public QObject, private gui::WindowFixture {
+    Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(QDir::setCurrent(dir_.path()));
-        seams_ = std::make_unique<FakeSeams>();
-        program_ = zentiro::createWindows();
-        form_ = &program_->editor();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
-    }
-    void cleanup()
-    {
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-    }
+    void init() { start({.dialogs = true, .shown = gui::Shown::Exposed}); }
+    void cleanup() { finish(); }
 
     void windowsAreCreatedHiddenInOrder()
     {
@@ -218,11 +175,8 @@ private Q_SLOTS:
             });
             trigger("N7");
         }
-        const QString file = dir_.filePath(QStringLiteral("text.htm"));
-        seams_->dialogs.answers = {file};
-        trigger("N2");
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString file = path(QStringLiteral("text.htm"));
+        saveAs(file);
         const std::string expected = gui::bytes(
             u"<HTML>\r\n"
             u"<Br>\r\n<Font Size=\"1\">\r\n<Font Color=\"Black\">\r\n<H1 Align=Left> Привет </H1></Font>\r\n"
@@ -233,35 +187,34 @@ private Q_SLOTS:
             u"Color=\"#FF0000\">\r\n"
             u"<H1 Align=Left> <Em> Текст </Em> </H1></Font>\r\n"
             u"<Br>\r\n<Font Size=\"1\">\r\n<H1 Align=Left> Hello </H1>\r\n");
-        const QByteArray saved = f.readAll();
-        QCOMPARE(saved, QByteArray(expected.data(), static_cast<qsizetype>(expected.size())));
+        QCOMPARE(gui::readFile(file), gui::bytesOf(expected));
     }
 
     void aPageOfEveryElementRoundTrips()
     {
         trigger("N5");
         whenModal([](QDialog* d) {
-            setText(d, "Edit1", QStringLiteral("Привет"));
+            setField(d, "Edit1", QStringLiteral("Привет"));
             clickOk(d);
         });
         trigger("N7");
         whenModal([](QDialog* d) {
-            setText(d, "Edit1", QStringLiteral("Silver"));
+            setField(d, "Edit1", QStringLiteral("Silver"));
             clickOk(d);
         });
         trigger("N10");
         whenModal([](QDialog* d) { clickOk(d); });
         trigger("N11");
         whenModal([](QDialog* d) {
-            setText(d, "Edit1", QStringLiteral("Бегущая строка"));
+            setField(d, "Edit1", QStringLiteral("Бегущая строка"));
             clickOk(d);
         });
         trigger("N13");
         whenModal([](QDialog* d) { clickOk(d); });
         trigger("N14");
         whenModal([](QDialog* d) {
-            setText(d, "Edit2", QStringLiteral("Главная"));
-            setText(d, "Edit1", QStringLiteral("index.htm"));
+            setField(d, "Edit2", QStringLiteral("Главная"));
+            setField(d, "Edit1", QStringLiteral("index.htm"));
             clickOk(d);
         });
         trigger("N23");
@@ -276,18 +229,15 @@ private Q_SLOTS:
         const std::string built = form_->pageLines().text();
         QVERIFY(form_->pageLines().count() > 20);
 
-        const QString file = dir_.filePath(QStringLiteral("all.htm"));
+        const QString file = path(QStringLiteral("all.htm"));
         seams_->dialogs.answers = {file, file};
         trigger("N2");
         const std::string saved = form_->pageLines().text();  // the purge dropped the empty lines
         QVERIFY(saved.size() < built.size());
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        QCOMPARE(bytes, QByteArray(saved.data(), static_cast<qsizetype>(saved.size())));
+        QCOMPARE(gui::readFile(file), gui::bytesOf(saved));
         trigger("N4");
         QCOMPARE(form_->pageLines().text(), saved);
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 };
 

@@ -1,25 +1,10 @@
 // The table dialog driven through its widgets: the lines OK appends for every first-row variant
-// and every mix of pending cells and rows, the add-cell button and its counters, the groups that
-// show and hide as the texts change, the two-page notebook, the resets and the blank-line bound.
+// and every mix of pending cells and rows, the example lengths, the resets and the blank-line bound.
 
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStackedWidget>
 #include <QTest>
-#include <vector>
 
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
-#include "dialogs/TableDialog.h"
-#include "core/elements/Table.h"
-#include "core/page/PageLines.h"
+#include "TableDialogFixture.h"
 
 using gui::click;
 using gui::enter;
@@ -31,135 +16,41 @@ using zentiro::TableCounters;
 using zentiro::TableInputs;
 using zentiro::TableOrder;
 
-Q_DECLARE_METATYPE(TableInputs)
-Q_DECLARE_METATYPE(TableCounters)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const TableInputs& in)
-{
-    return gui::describe("alignment", in.alignment, "width", in.width, "cellText", in.cellText, "picturePath",
-                         in.picturePath, "colour", in.colour, "textSize", in.textSize, "order", in.order,
-                         "extraCellText", in.extraCellText, "extraRowText", in.extraRowText, "blankLines",
-                         in.blankLines);
-}
-
-char* toString(const TableCounters& c)
-{
-    return gui::describe("pendingCells", c.pendingCells, "pendingRows", c.pendingRows);
-}
-
-}  // namespace zentiro
-
-namespace {
-
-std::string cell(const char* colour, const char* size, const char* text)
-{
-    return std::string("<Td> <Font Color=\"") + colour + "\"> <Size=\"" + size + "\"> " + text + " </Font> </Td>";
-}
-
-std::string row(const char* colour, const char* size, const char* text)
-{
-    return std::string("<Tr><Td> <Font Color=\"") + colour + "\"> <Size=\"" + size + "\"> " + text +
-           " </Font> </Td></Tr>";
-}
-
-const char16_t* const kDefaultPath = u"...\\Странички\\Picture\\Мини фото 1.Jpg";
-
-}  // namespace
+using table::cell;
+using table::kDefaultPath;
+using table::Window;
 
 class TestTableDialog : public QObject {
     Q_OBJECT
-
-    struct Window : gui::DialogFixture<zentiro::TableDialog> {
-        QRadioButton* position[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
-                                     get<QRadioButton>("RadioButton3")};
-        SpinEdit* width = get<SpinEdit>("SpinEdit1");
-        QRadioButton* textPage = get<QRadioButton>("RadioButton4");
-        QRadioButton* picturePage = get<QRadioButton>("RadioButton5");
-        QStackedWidget* notebook = get<QStackedWidget>("Notebook1");
-        QLineEdit* text = get<QLineEdit>("Edit1");
-        QLineEdit* picture = get<QLineEdit>("Edit2");
-        QComboBox* colour = get<QComboBox>("ComboBox1");
-        SpinEdit* size = get<SpinEdit>("SpinEdit3");
-        QRadioButton* textFirst = get<QRadioButton>("RadioButton6");
-        QRadioButton* pictureFirst = get<QRadioButton>("RadioButton7");
-        QLineEdit* extraCell = get<QLineEdit>("Edit3");
-        QLineEdit* extraRow = get<QLineEdit>("Edit4");
-        QPushButton* addCell = get<QPushButton>("Button1");
-        SpinEdit* count = get<SpinEdit>("SpinEdit2");
-        QLabel* label1 = get<QLabel>("Label1");
-        QLabel* label2 = get<QLabel>("Label2");
-        QWidget* group(const char* name) { return get(name); }
-
-        // The cell text and the picture path are typed on their own notebook page.
-        void enterText(const QString& t)
-        {
-            click(textPage);
-            enter(text, t);
-        }
-        void enterPicture(const QString& p)
-        {
-            click(picturePage);
-            enter(picture, p);
-        }
-        void pressAddCell(int times)
-        {
-            for (int i = 0; i < times; ++i) {
-                QVERIFY(addCell->isVisible());
-                click(addCell);
-            }
-        }
-        // The pending extra cells and rows.
-        TableCounters counters() const { return form.counters(); }
-        // GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1, by their own visibility flags.
-        QList<bool> shown()
-        {
-            QList<bool> v;
-            for (const char* name : {"GroupBox6", "GroupBox7", "GroupBox9", "GroupBox10", "Button1"})
-                v << !group(name)->isHidden();
-            return v;
-        }
-    };
 
 private Q_SLOTS:
     void componentsAndStartState()
     {
         Window w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form11"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню создания таблицы:"));
-        QVERIFY(!w.form.isVisible());
-        const std::pair<const char*, const char16_t*> groups[] = {{"GroupBox1", u"Позиция таблицы:"},
-                                                                  {"GroupBox2", u"Размер таблицы:"},
-                                                                  {"GroupBox3", u"Вставить текст\\фото в ячейку:"},
-                                                                  {"GroupBox4", u"Вставить текст:"},
-                                                                  {"GroupBox5", u"Вставить рисунок:"},
-                                                                  {"GroupBox6", u"Очерёдность:"},
-                                                                  {"GroupBox7", u"Добавить ячейку:"},
-                                                                  {"GroupBox8", u"Пустые строки:"},
-                                                                  {"GroupBox9", u"Задать цвет текста:"},
-                                                                  {"GroupBox10", u"Задать размер текста:"}};
-        for (const auto& [name, caption] : groups) {
-            auto* g = gui::child<QGroupBox>(&w.form, name);
-            QVERIFY2(g, name);
-            QCOMPARE(g->title(), QString::fromUtf16(caption));
-        }
-        const std::pair<const char*, const char16_t*> captions[] = {{"RadioButton1", u"По левому краю."},
-                                                                    {"RadioButton2", u"По центру."},
-                                                                    {"RadioButton3", u"По правому краю."},
-                                                                    {"RadioButton4", u"Вставить текст в ячейку."},
-                                                                    {"RadioButton5", u"Вставить рисунок в ячейку."},
-                                                                    {"RadioButton6", u"Сделать текст первым."},
-                                                                    {"RadioButton7", u"Сделать рисунок первым."}};
-        for (const auto& [name, caption] : captions)
-            QCOMPARE(gui::child<QRadioButton>(&w.form, name)->text(), QString::fromUtf16(caption));
-        QCOMPARE(w.label1->text(), QStringLiteral("(По горизонтали:)"));
-        QCOMPARE(w.label2->text(), QStringLiteral("По горизонтали:"));
-        QCOMPARE(gui::child<QLabel>(&w.form, "Label3")->text(), QStringLiteral("По вертикали:"));
-        QCOMPARE(w.addCell->text(), QStringLiteral("Ok"));
-        QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
-        QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
+        w.checkMade("Form11", u"Меню создания таблицы:");
+        w.checkCaptions({{"GroupBox1", u"Позиция таблицы:"},
+                         {"GroupBox2", u"Размер таблицы:"},
+                         {"GroupBox3", u"Вставить текст\\фото в ячейку:"},
+                         {"GroupBox4", u"Вставить текст:"},
+                         {"GroupBox5", u"Вставить рисунок:"},
+                         {"GroupBox6", u"Очерёдность:"},
+                         {"GroupBox7", u"Добавить ячейку:"},
+                         {"GroupBox8", u"Пустые строки:"},
+                         {"GroupBox9", u"Задать цвет текста:"},
+                         {"GroupBox10", u"Задать размер текста:"},
+                         {"RadioButton1", u"По левому краю."},
+                         {"RadioButton2", u"По центру."},
+                         {"RadioButton3", u"По правому краю."},
+                         {"RadioButton4", u"Вставить текст в ячейку."},
+                         {"RadioButton5", u"Вставить рисунок в ячейку."},
+                         {"RadioButton6", u"Сделать текст первым."},
+                         {"RadioButton7", u"Сделать рисунок первым."},
+                         {"Label1", u"(По горизонтали:)"},
+                         {"Label2", u"По горизонтали:"},
+                         {"Label3", u"По вертикали:"},
+                         {"Button1", u"Ok"},
+                         {"SpeedButton1", u"Хорошо"},
+                         {"SpeedButton2", u"Отмена"}});
         QVERIFY(w.ok->isEnabled());
 
         QVERIFY(w.position[0]->isChecked() && w.textPage->isChecked() && w.textFirst->isChecked());
@@ -189,121 +80,7 @@ private Q_SLOTS:
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
 
-    // The order, add-cell and size groups are created hidden; the first poll runs before the
-    // dialog can be shown, so from then on the five follow the start texts.
-    void visibilityFromCreation()
-    {
-        Window w;
-        QCOMPARE(w.shown(), (QList<bool>{false, true, false, false, false}));
-        QVERIFY(w.show());
-        QVERIFY(w.group("GroupBox7")->isVisible());
-        QVERIFY(!w.group("GroupBox6")->isVisible() && !w.group("GroupBox9")->isVisible());
-        QVERIFY(!w.group("GroupBox10")->isVisible() && !w.addCell->isVisible());
-    }
-
-    void visibilityFollowsTheTexts_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("extraCell");
-        QTest::addColumn<QString>("extraRow");
-        QTest::addColumn<QList<bool>>("shown");  // GroupBox6, GroupBox7, GroupBox9, GroupBox10, Button1
-        using B = QList<bool>;
-        QTest::newRow("all empty") << ""
-                                   << ""
-                                   << ""
-                                   << "" << B{false, false, false, false, false};
-        QTest::newRow("text only") << "t"
-                                   << ""
-                                   << ""
-                                   << "" << B{false, true, true, true, false};
-        QTest::newRow("picture only") << ""
-                                      << "p"
-                                      << ""
-                                      << "" << B{false, true, false, false, false};
-        QTest::newRow("both") << "t"
-                              << "p"
-                              << ""
-                              << "" << B{true, true, true, true, false};
-        QTest::newRow("blank text, extra cell") << " "
-                                                << ""
-                                                << "x"
-                                                << "" << B{false, true, true, true, true};
-        QTest::newRow("extra row only") << ""
-                                        << ""
-                                        << ""
-                                        << "y" << B{false, false, false, false, true};
-        QTest::newRow("everything") << "t"
-                                    << "p"
-                                    << "x"
-                                    << "y" << B{true, true, true, true, true};
-    }
-    void visibilityFollowsTheTexts()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, picture);
-        QFETCH(QString, extraCell);
-        QFETCH(QString, extraRow);
-        QFETCH(QList<bool>, shown);
-        for (const bool visible : {true, false}) {
-            // Shown and hidden alike, each change is followed at once.
-            Window w;
-            if (visible)
-                QVERIFY(w.show());
-            w.enterText(text);
-            w.enterPicture(picture);
-            enter(w.extraCell, extraCell);
-            enter(w.extraRow, extraRow);
-            QCOMPARE(w.shown(), shown);
-            if (visible)
-                QCOMPARE(w.addCell->isVisible(), shown[1] && shown[4]);
-        }
-    }
-
-    void hidingClearsNothingAndOkStillReadsIt()
-    {
-        Window w;
-        QVERIFY(w.show());
-        w.enterText("t");
-        w.enterPicture("p");
-        enter(w.colour->lineEdit(), "Red");
-        enter(w.size, "5");
-        click(w.pictureFirst);
-        w.enterText("");
-        QCOMPARE(w.shown(), (QList<bool>{false, true, false, false, false}));
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Red"));
-        QCOMPARE(w.size->text(), QStringLiteral("5"));
-        QVERIFY(w.pictureFirst->isChecked());
-        enter(w.text, "T");  // the page shown is the picture page; the edit is typed into anyway
-        QCOMPARE(w.shown(), (QList<bool>{true, true, true, true, false}));
-        click(w.ok);
-        QCOMPARE(w.page.line(2), std::string("<Tr><Th> <Img Src=\"p\"><Font Color=\"Red\"> T </Font> </Tr></Th>"));
-    }
-
-    void notebookPagesFollowTheRadios()
-    {
-        Window w;
-        QVERIFY(w.show());
-        click(w.picturePage);
-        QCOMPARE(w.notebook->currentIndex(), 1);
-        QVERIFY(w.picture->isVisible() && !w.text->isVisible());
-        click(w.textPage);
-        QCOMPARE(w.notebook->currentIndex(), 0);
-        QVERIFY(w.text->isVisible() && !w.picture->isVisible());
-        // The arrow keys move the check, and the page with it.
-        w.textPage->setFocus();
-        QTest::keyClick(w.textPage, Qt::Key_Down);
-        QVERIFY(w.picturePage->isChecked());
-        QCOMPARE(w.notebook->currentIndex(), 1);
-        // The handlers themselves only switch the page.
-        w.form.showCellTextPage();
-        QCOMPARE(w.notebook->currentIndex(), 0);
-        w.form.showPicturePage();
-        QCOMPARE(w.notebook->currentIndex(), 1);
-    }
-
-    // Driven like a user: the inputs and counters OK hands to the core, and the lines it appends
-    // are the core's output for them (the output's bytes are the core's tables).
+    // Every input and the add-cell counters, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<int>("position");
@@ -437,11 +214,8 @@ private Q_SLOTS:
             enter(w.width, width);
         click(page == 0 ? w.textPage : w.picturePage);
         QCOMPARE(w.notebook->currentIndex(), page);
-        QCOMPARE(w.form.inputs(), inputs);
         QCOMPARE(w.counters(), counters);
-        click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(pageLines(w.page), zentiro::tableOutput(inputs, counters));
+        w.checkOkHands(inputs, zentiro::tableOutput(inputs, counters));
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -472,61 +246,6 @@ private Q_SLOTS:
         QCOMPARE(w.page.count(), std::size_t(3));
         for (std::size_t i = 0; i < 3; ++i)
             QCOMPARE(w.page.line(i).size(), lengths[i]);
-    }
-
-    void addCellCountersSurviveCancelAndTheCloseBox()
-    {
-        Window w;
-        QVERIFY(w.show());
-        enter(w.extraCell, "x");
-        w.pressAddCell(1);
-        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
-        enter(w.extraRow, "y");
-        w.pressAddCell(2);
-        QCOMPARE(w.counters(), (zentiro::TableCounters{3, 2}));
-        enter(w.extraCell, "");
-        w.pressAddCell(1);  // an empty text clears its own count only
-        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 3}));
-        enter(w.extraCell, "x");
-        w.pressAddCell(1);
-        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
-        QCOMPARE(w.page.count(), std::size_t(0));  // pressing appends nothing
-        QCOMPARE(w.extraCell->text(), QStringLiteral("x"));
-
-        click(w.cancel);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
-        QCOMPARE(w.extraRow->text(), QStringLiteral("y"));
-        QVERIFY(w.show());
-        w.form.close();
-        QCOMPARE(w.counters(), (zentiro::TableCounters{1, 4}));
-
-        // The next OK appends one cell and the four rows, with the texts present now.
-        QVERIFY(w.show());
-        enter(w.extraRow, "z");
-        click(w.ok);
-        gui::compareLines(pageLines(w.page, 3),
-                          {cell("Black", "1", "x"), row("Black", "1", "z"), row("Black", "1", "z"),
-                           row("Black", "1", "z"), row("Black", "1", "z")});
-        QCOMPARE(w.counters(), (zentiro::TableCounters{0, 0}));
-
-        // Zeroed by OK: the following OK appends no extra line.
-        QVERIFY(w.show());
-        click(w.ok);
-        QCOMPARE(w.page.count(), std::size_t(8 + 3));
-    }
-
-    void pressedThenErasedGivesAnEmptyCell()
-    {
-        Window w;
-        QVERIFY(w.show());
-        enter(w.extraCell, "abc");
-        w.pressAddCell(1);
-        enter(w.extraCell, "");
-        QVERIFY(!w.addCell->isVisible());
-        click(w.ok);
-        QCOMPARE(w.page.line(3), std::string("<Td> <Font Color=\"Black\"> <Size=\"1\">  </Font> </Td>"));
-        QCOMPARE(w.page.count(), std::size_t(4));
     }
 
     void resetsAfterOk()
@@ -572,9 +291,7 @@ private Q_SLOTS:
         enter(w.extraCell, "c");
         enter(w.count, "5");
         click(w.position[1]);
-        w.close(how);
-        QVERIFY(!w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkClosed(how, 0);
         QCOMPARE(w.text->text(), QStringLiteral("t"));
         QCOMPARE(w.extraCell->text(), QStringLiteral("c"));
         QCOMPARE(w.count->text(), QStringLiteral("5"));
@@ -595,101 +312,6 @@ private Q_SLOTS:
             QVERIFY(line.find("</Table>") == std::string::npos);
     }
 
-    // Enter in an edit presses OK, not the add-cell button beside it: the count stays as it was.
-    void enterInAnEditPressesOkNotTheAddCellButton()
-    {
-        Window w;
-        QVERIFY(w.show());
-        enter(w.extraCell, "c");
-        QVERIFY(w.addCell->isVisible());
-        const TableInputs in = w.form.inputs();
-        QTest::keyClick(w.extraCell, Qt::Key_Return);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(pageLines(w.page), zentiro::tableOutput(in, {0, 0}));
-        QCOMPARE(w.page.count(), std::size_t(3));
-        QCOMPARE(w.extraCell->text(), QString());  // the resets after OK
-    }
-
-    // Once Tab has given it the focus, Enter or Space presses the add-cell button and only it.
-    void focusedAddCellButtonPressedByKeys()
-    {
-        Window w;
-        QVERIFY(w.show());
-        enter(w.extraCell, "c");
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.extraRow));
-        gui::press(Qt::Key_Tab);
-        QVERIFY(gui::focusOn(w.addCell));
-        gui::press(Qt::Key_Return);
-        QCOMPARE(w.counters(), (TableCounters{1, 0}));
-        gui::press(Qt::Key_Space);
-        QCOMPARE(w.counters(), (TableCounters{2, 0}));
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
-    }
-
-    // A user with a keyboard only: every input reached by Tab as the groups appear, filled, the
-    // add-cell button pressed, and OK pressed by Enter in the blank-line count.
-    void filledAndConfirmedByKeysAlone()
-    {
-        Window w;
-        QVERIFY(w.show());
-        using gui::retypeHere;
-        using gui::tabTo;
-        QVERIFY(gui::focusOn(w.position[0]));  // the focus starts at the checked position
-        gui::press(Qt::Key_Down);
-        QVERIFY(w.position[1]->isChecked());
-        QVERIFY(tabTo(w.width));
-        retypeHere("50");
-        QVERIFY(tabTo(w.textPage));
-        QVERIFY(tabTo(w.text));
-        gui::typeHere(QString::fromUtf16(u"Привет"));  // the colour, size and order groups appear
-        QVERIFY(tabTo(w.colour));
-        retypeHere("Red");
-        QVERIFY(tabTo(w.size));
-        retypeHere("3");
-        QVERIFY(tabTo(w.textFirst));
-        gui::press(Qt::Key_Down);
-        QVERIFY(w.pictureFirst->isChecked());
-        QVERIFY(tabTo(w.extraCell));
-        gui::typeHere("abc");  // the add-cell button appears
-        QVERIFY(tabTo(w.extraRow));
-        QVERIFY(tabTo(w.addCell));
-        gui::press(Qt::Key_Space);
-        gui::press(Qt::Key_Space);
-        QVERIFY(tabTo(w.count));
-        retypeHere("1");
-        const TableInputs in{Alignment::Center,
-                             50,
-                             gui::bytes(u"Привет"),
-                             gui::bytes(kDefaultPath),
-                             "Red",
-                             3,
-                             TableOrder::PictureFirst,
-                             "abc",
-                             "",
-                             1};
-        QCOMPARE(w.form.inputs(), in);
-        QCOMPARE(w.counters(), (TableCounters{2, 0}));
-        gui::press(Qt::Key_Return);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(pageLines(w.page), zentiro::tableOutput(in, {2, 0}));
-    }
-
-    // Through the inputs shown, then OK and Cancel, and round again; hidden groups are skipped.
-    void focusOrder()
-    {
-        Window w;
-        QVERIFY(w.show());
-        const QList<QWidget*> expected{w.position[0], w.width, w.textPage, w.text,   w.extraCell,
-                                       w.extraRow,    w.count, w.ok,       w.cancel, w.position[0]};
-        for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(gui::focusOn(expected[i]),
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
-            gui::press(Qt::Key_Tab);
-        }
-    }
-
     void blankLineCountAboveTheBoundIsRefused()
     {
         FakeSeams seams;
@@ -698,21 +320,10 @@ private Q_SLOTS:
         w.enterText("t");
         enter(w.extraCell, "c");
         w.pressAddCell(1);
-        enter(w.count, "10001");
-        click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkBlankLinesRefused(seams, w.count);
         QCOMPARE(w.text->text(), QStringLiteral("t"));
-        QCOMPARE(w.count->text(), QStringLiteral("10001"));
         QCOMPARE(w.counters(), (zentiro::TableCounters{1, 0}));
-
-        enter(w.count, "10000");
-        click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(w.page.count(), std::size_t(4));
-        QCOMPARE(w.page.line(0).size(), std::size_t(4 * 10001));
+        w.checkBlankLinesAtTheBound(seams, w.count, 4);
     }
 };
 

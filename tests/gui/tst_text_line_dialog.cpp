@@ -13,52 +13,28 @@
 #include <QTimer>
 #include <vector>
 
-#include "FakeSeams.h"
+#include "DialogInputs.h"
 #include "GuiTestUtil.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 #include "dialogs/TextLineDialog.h"
-#include "core/elements/TextLine.h"
 
 using gui::Lines;
 using zentiro::Alignment;
 using zentiro::SpinEdit;
 using zentiro::TextLineInputs;
 
-Q_DECLARE_METATYPE(TextLineInputs)
-
-namespace zentiro {
-
-// How a failed QCOMPARE shows the inputs.
-char* toString(const TextLineInputs& in)
-{
-    return gui::describe("text", in.text, "colour", in.colour, "alignment", in.alignment, "bold", in.bold, "italic",
-                         in.italic, "fontSize", in.fontSize, "blankLines", in.blankLines);
-}
-
-}  // namespace zentiro
-
 class TestTextLineDialog : public QObject {
     Q_OBJECT
 
-    struct Window : gui::DialogFixture<zentiro::TextLineDialog> {
+    struct Window : gui::FontAndCountFixture<zentiro::TextLineDialog> {
         QLineEdit* edit = get<QLineEdit>("Edit1");
-        QComboBox* colour = get<QComboBox>("ComboBox1");
-        QRadioButton* radio[3] = {get<QRadioButton>("RadioButton1"), get<QRadioButton>("RadioButton2"),
-                                  get<QRadioButton>("RadioButton3")};
-        QCheckBox* bold = get<QCheckBox>("CheckBox1");
-        QCheckBox* italic = get<QCheckBox>("CheckBox2");
-        SpinEdit* size = get<SpinEdit>("SpinEdit1");
-        SpinEdit* count = get<SpinEdit>("SpinEdit2");
+        std::array<QRadioButton*, 3> radio = radios<3>();
     };
 
 private Q_SLOTS:
     void componentsAndStartState()
     {
         Window w;
-        QCOMPARE(w.form.objectName(), QStringLiteral("Form2"));
-        QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню создания строки:"));
-        QVERIFY(!w.form.isVisible());
+        w.checkMade("Form2", u"Меню создания строки:");
         for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "Label1", "Label2"})
             QVERIFY2(w.form.findChild<QWidget*>(QLatin1String(name)), name);
         QCOMPARE(w.ok->text(), QStringLiteral("Г О Т О В О"));
@@ -66,14 +42,8 @@ private Q_SLOTS:
         // Tab reaches OK and Cancel; a click gives them no focus.
         QCOMPARE(w.ok->focusPolicy(), Qt::TabFocus);
         QCOMPARE(w.cancel->focusPolicy(), Qt::TabFocus);
-        QCOMPARE(w.colour->currentText(), QStringLiteral("Black"));
-        QCOMPARE(w.colour->count(), 19);
         QVERIFY(w.radio[0]->isChecked());
-        QCOMPARE(w.size->text(), QStringLiteral("1"));
-        QCOMPARE(w.count->text(), QStringLiteral("0"));
-        QCOMPARE(w.size->minValue(), 1);
-        QCOMPARE(w.size->maxValue(), 72);
-        QCOMPARE(w.count->maxValue(), 12);
+        w.checkFontAndCountAtStart();
         QVERIFY(w.show());
         QCOMPARE(w.form.size(), QSize(425, 271));
     }
@@ -84,8 +54,7 @@ private Q_SLOTS:
         w.checkOkFollows(w.edit);
     }
 
-    // Driven like a user: the inputs OK hands to the core, and the lines it appends are the core's
-    // output for them (the output's bytes are the core's tables).
+    // The text, its position and its font, as OK hands them to the core.
     void inputsHandedToTheCore_data()
     {
         QTest::addColumn<QString>("text");
@@ -137,21 +106,12 @@ private Q_SLOTS:
         w.enter(w.edit, text);
         w.click(w.radio[position]);
         QVERIFY(w.radio[position]->isChecked());
-        if (!colour.isNull())
-            w.enter(w.colour->lineEdit(), colour);
-        if (bold)
-            w.click(w.bold);
-        if (italic)
-            w.click(w.italic);
+        w.chooseFont(colour, bold, italic);
         if (!size.isNull())
             w.enter(w.size, size);
         if (!count.isNull())
             w.enter(w.count, count);
-        QCOMPARE(w.form.inputs(), inputs);
-        QVERIFY(w.ok->isEnabled());
-        w.click(w.ok);
-        QVERIFY(!w.form.isVisible());
-        gui::compareLines(gui::pageLines(w.page), zentiro::textLineOutput(inputs));
+        w.checkOkHands(inputs, zentiro::textLineOutput(inputs));
     }
 
     // One example from the keys to the page lines, byte for byte.
@@ -274,12 +234,7 @@ private Q_SLOTS:
         QCOMPARE(w.colour->currentText(), QStringLiteral("Teal"));
     }
 
-    void closeBoxAndEscapeKeepEverything_data()
-    {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("close box") << false;
-        QTest::newRow("escape") << true;
-    }
+    void closeBoxAndEscapeKeepEverything_data() { gui::flagRows("escape", "close box", "escape"); }
     void closeBoxAndEscapeKeepEverything()
     {
         QFETCH(bool, escape);
@@ -444,22 +399,12 @@ private Q_SLOTS:
         QVERIFY(w.show());
         w.enter(w.edit, "t");
         w.click(w.bold);
-        w.enter(w.count, "10001");
-        w.click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(seams.boxes.boxes[0].title, QStringLiteral("Ошибка! {Код 01}"));
-        QCOMPARE(seams.boxes.boxes[0].text, QStringLiteral("Количество пустых строк не может быть больше 10000."));
-        QVERIFY(w.form.isVisible());
-        QCOMPARE(w.page.count(), std::size_t(0));
+        w.checkBlankLinesRefused(seams, w.count);
         QCOMPARE(w.edit->text(), QStringLiteral("t"));
         QVERIFY(w.bold->isChecked());
-        QCOMPARE(w.count->text(), QStringLiteral("10001"));
 
         // The bound itself is allowed.
-        w.enter(w.count, "10000");
-        w.click(w.ok);
-        QCOMPARE(seams.boxes.boxes.size(), 1);
-        QCOMPARE(w.page.line(0).size(), std::size_t(4 * 10001));
+        w.checkBlankLinesAtTheBound(seams, w.count, 4);
     }
 
     void shownModallyCentredThenWhereItWasLast()
@@ -489,13 +434,7 @@ private Q_SLOTS:
         Window w;
         QVERIFY(w.show());
         w.enter(w.edit, "t");  // OK enabled
-        const QList<QWidget*> expected{w.edit, w.radio[0], w.colour, w.bold,   w.italic,
-                                       w.size, w.count,    w.ok,     w.cancel, w.edit};
-        for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(gui::focusOn(expected[i]),
-                     qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
-            gui::press(Qt::Key_Tab);
-        }
+        w.checkFocusOrder({w.edit, w.radio[0], w.colour, w.bold, w.italic, w.size, w.count, w.ok, w.cancel, w.edit});
     }
 };
 

@@ -3,7 +3,6 @@
 // the same after a save and an open. A zero character never becomes the zero byte that ends the
 // page text at the next open; a break never hides inside one line to become one later.
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,19 +10,17 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "FaultKit.h"
-#include "editor/CodeView.h"
 #include "GuiTestUtil.h"
-#include "app/Startup.h"
-#include "editor/EditorWindow.h"
+#include "WindowFixture.h"
+#include "editor/CodeView.h"
 
-using Lines = std::vector<std::string>;
+using gui::lineEditOf;
+using gui::Lines;
+using gui::setField;
 
 namespace {
 
@@ -33,18 +30,6 @@ struct Field {
     std::function<void(QDialog*)> prepare;  // what the dialog needs besides the field to take OK
     std::function<void(QDialog*)> after;    // what brings the field's text into the page
 };
-
-QLineEdit* lineEditOf(QWidget* w)
-{
-    if (auto* box = qobject_cast<QComboBox*>(w))
-        return box->lineEdit();
-    return qobject_cast<QLineEdit*>(w);
-}
-
-void setField(QDialog* d, const char* name, const QString& text)
-{
-    lineEditOf(d->findChild<QWidget*>(QString::fromLatin1(name)))->setText(text);
-}
 
 // Every text field of every dialog.
 const std::vector<Field>& fields()
@@ -102,60 +87,33 @@ const std::vector<Text>& texts()
     return all;
 }
 
-Lines linesOf(const zentiro::PageLines& page)
-{
-    Lines lines;
-    for (std::size_t i = 0; i < page.count(); ++i)
-        lines.push_back(page.line(i));
-    return lines;
-}
-
 }  // namespace
 
-class TestTypedText : public QObject {
+class TestTypedText : public QObject, private gui::WindowFixture {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<faults::Seams> seams_;
-    std::unique_ptr<zentiro::Program> program_;
-    zentiro::EditorWindow* form_ = nullptr;
-
-    void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
 
     // No page line holds a zero byte or a break; a save (which drops the empty lines) and an open
     // give the same lines back.
     void checkSavedAndOpenedAlike()
     {
-        for (const std::string& line : linesOf(form_->pageLines()))
+        for (const std::string& line : gui::pageLines(form_->pageLines()))
             QVERIFY2(line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos, line.c_str());
-        const QString file = dir_->filePath(QStringLiteral("page.htm"));
-        seams_->dialogs.choose(file);
-        trigger("N2");
-        const Lines before = linesOf(form_->pageLines());
-        seams_->dialogs.choose(file);
-        trigger("N4");
-        QVERIFY(seams_->boxes.boxes.isEmpty());
-        QCOMPARE(linesOf(form_->pageLines()), before);
+        const QString file = path(QStringLiteral("page.htm"));
+        saveAs(file);
+        const Lines before = gui::pageLines(form_->pageLines());
+        openFile(file);
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(gui::pageLines(form_->pageLines()), before);
         QCOMPARE(form_->previewFile(), file);  // it loaded whole
     }
 
 private Q_SLOTS:
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        seams_ = std::make_unique<faults::Seams>();
-        program_ = zentiro::createWindows();
-        form_ = &program_->editor();
+        start({.dialogs = true});
         trigger("N5");
     }
-    void cleanup()
-    {
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void cleanup() { finish(); }
 
     void dialogField_data()
     {
@@ -171,9 +129,8 @@ private Q_SLOTS:
         QFETCH(int, text);
         const Field& f = fields()[std::size_t(field)];
         const Text& t = texts()[std::size_t(text)];
-        QDialog* d = gui::dialogNumbered(form_, f.form);
-        d->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QDialog* d = showDialog(f.form);
+        QVERIFY(d);
         if (f.prepare)
             f.prepare(d);
         QLineEdit* edit = lineEditOf(d->findChild<QWidget*>(QString::fromLatin1(f.name)));
@@ -188,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), t.text);
         if (f.after)
             f.after(d);
-        QWidget* ok = d->findChild<QWidget*>(QStringLiteral("SpeedButton1"));
+        QWidget* ok = gui::okOf(d);
         QVERIFY(ok && ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(d->isHidden());

@@ -5,41 +5,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
-#include "FakeSeams.h"
 #include "GuiTestUtil.h"
+#include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "app/Startup.h"
-#include "editor/EditorWindow.h"
 #include "core/page/PageFile.h"
 
 using zentiro::CodeView;
 using Position = CodeView::Position;
 
 namespace {
-
-// Runs `inside` once the next modal dialog is up; a dialog still shown afterwards is closed.
-void whenModal(const std::function<void(QDialog*)>& inside)
-{
-    QTimer::singleShot(0, [inside] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        inside(d);
-        if (d->isVisible())
-            d->reject();
-    });
-}
 
 // Runs `inside` on the next popup menu once it is up.
 void whenMenu(const std::function<void(QMenu*)>& inside, int tries = 200)
@@ -53,22 +36,11 @@ void whenMenu(const std::function<void(QMenu*)>& inside, int tries = 200)
     });
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 }  // namespace
 
-class TestUndo : public QObject {
+class TestUndo : public QObject, private gui::WindowFixture {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<FakeSeams> seams_;
-    std::unique_ptr<zentiro::Program> program_;
-    zentiro::EditorWindow* form_ = nullptr;
 
-    void trigger(const char* name) { form_->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
     CodeView* memo() { return form_->codeView(); }
     std::string page() { return form_->pageLines().text(); }
     QString counter() { return form_->lineCountPanelText(); }
@@ -97,7 +69,7 @@ class TestUndo : public QObject {
     // The text-line dialog's OK with the text typed in: the lines it appends.
     void addTextLine(const QString& text)
     {
-        whenModal([text](QDialog* d) {
+        gui::whenModal([text](QDialog* d) {
             auto* edit = gui::child<QLineEdit>(d, "Edit1");
             edit->setFocus();
             gui::type(edit, text);
@@ -108,7 +80,7 @@ class TestUndo : public QObject {
     // The line-removal dialog's OK with the number typed in.
     void removeLine(const QString& number)
     {
-        whenModal([number](QDialog* d) {
+        gui::whenModal([number](QDialog* d) {
             auto* spin = gui::child<QLineEdit>(d, "SpinEdit1");
             spin->setFocus();
             gui::retype(spin, number);
@@ -116,16 +88,8 @@ class TestUndo : public QObject {
         });
         trigger("N17");
     }
-    void openFile(const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(QStringLiteral("page.htm"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-        seams_->dialogs.answers = {path};
-        trigger("N4");
-    }
+    // Opens a page file holding these bytes.
+    void openPage(const QByteArray& bytes) { QVERIFY(openFileHolding(path(QStringLiteral("page.htm")), bytes)); }
     // The cursor on a line of the page, and on screen.
     void expectCursorAt(Position p)
     {
@@ -144,29 +108,14 @@ class TestUndo : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(QDir::setCurrent(dir_.path()));
-        seams_ = std::make_unique<FakeSeams>();
-        program_ = zentiro::createWindows();
-        form_ = &program_->editor();
-        form_->show();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_));
-    }
-    void cleanup()
-    {
-        zentiro::setWriteFailureAfterForTesting(std::nullopt);
-        program_.reset();
-        form_ = nullptr;
-        seams_.reset();
-    }
+    void init() { start({.dialogs = true, .shown = gui::Shown::Active}); }
+    void cleanup() { finish(); }
 
     void aDialogsOkIsOneStep_data() { modes(); }
     void aDialogsOkIsOneStep()
     {
         QFETCH(QString, mode);
-        openFile(QByteArray());  // no lines: the line-removal dialog's OK is off
+        openPage(QByteArray());  // no lines: the line-removal dialog's OK is off
         QVERIFY(!removalOk()->isEnabled());
         addTextLine(QStringLiteral("Привет"));
         const std::string added = page();
@@ -236,24 +185,23 @@ private Q_SLOTS:
         removeLine(QStringLiteral("2"));
         removeLine(QStringLiteral("4"));
         const std::string withEmptyLines = page();
-        const QString file = dir_.filePath(QStringLiteral("saved.htm"));
-        seams_->dialogs.answers = {file};
-        trigger("N2");
-        const QByteArray saved = readAll(file);
+        const QString file = path(QStringLiteral("saved.htm"));
+        saveAs(file);
+        const QByteArray saved = gui::readFile(file);
         QCOMPARE(saved, QByteArray("<HTML>\r\n<Font Size=\"1\">\r\n<H1 Align=Left> Hello </H1></Font>\r\n"));
         QCOMPARE(counter(), QStringLiteral("Количество строк = 3"));
 
         undo();  // the purge
         QCOMPARE(page(), withEmptyLines);
         QCOMPARE(counter(), QStringLiteral("Количество строк = 5"));
-        QCOMPARE(readAll(file), saved);
+        QCOMPARE(gui::readFile(file), saved);
         expectCursorAt({1, 0});
         undo();  // the second removal
         QCOMPARE(form_->pageLines().line(3), std::string("<Font Color=\"Black\">"));
         press(Qt::Key_Y);
         press(Qt::Key_Y);
         QCOMPARE(page(), std::string(saved.constData(), static_cast<std::size_t>(saved.size())));
-        QCOMPARE(readAll(file), saved);
+        QCOMPARE(gui::readFile(file), saved);
     }
 
     void typingIsUndoneInTheManualMode()
@@ -309,13 +257,12 @@ private Q_SLOTS:
     void runPagesClosingLineIsNoStepUnlessItStays()
     {
         trigger("N5");
-        const QString file = dir_.filePath(QStringLiteral("run.htm"));
-        seams_->dialogs.answers = {file};
-        trigger("N2");  // the preview needs a file
+        const QString file = path(QStringLiteral("run.htm"));
+        saveAs(file);  // the preview needs a file
         addTextLine(QStringLiteral("Hello"));
         const std::string added = page();
         trigger("N35");
-        QVERIFY(seams_->boxes.boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QCOMPARE(page(), added);
         form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"))->setCurrentIndex(0);
         QVERIFY(memo()->isVisible());
@@ -328,7 +275,7 @@ private Q_SLOTS:
         zentiro::setWriteFailureAfterForTesting(0);
         trigger("N35");
         zentiro::setWriteFailureAfterForTesting(std::nullopt);
-        QCOMPARE(seams_->boxes.boxes.size(), 1);
+        QCOMPARE(boxes().size(), 1);
         QCOMPARE(page(), added + "</HTML>\r\n");
         form_->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"))->setCurrentIndex(0);
         undo();
@@ -357,12 +304,12 @@ private Q_SLOTS:
         addTextLine(QStringLiteral("Hello"));
         const std::string added = page();
         // A cancelled open and a failed one keep the history.
-        seams_->dialogs.answers = {std::nullopt, dir_.filePath(QStringLiteral("missing.htm"))};
+        seams_->dialogs.answers = {std::nullopt, path(QStringLiteral("missing.htm"))};
         trigger("N4");
         trigger("N4");
         QCOMPARE(page(), added);
         QVERIFY(memo()->canUndo());
-        openFile("<HTML>\r\n<Br>\r\n</HTML>\r\n");
+        openPage("<HTML>\r\n<Br>\r\n</HTML>\r\n");
         QVERIFY(!memo()->canUndo());
         const std::string opened = page();
         undo();
