@@ -19,7 +19,7 @@ WidestLine::WidestLine(const PageLines& page, PageColumns& columns)
     measureAll();
 }
 
-std::optional<std::uint32_t> WidestLine::widthFromBytes(std::size_t piece) const
+std::uint32_t WidestLine::widthFromBytes(std::size_t piece) const
 {
     const PageLines::Parts parts = page_.pieceParts(piece);
     const PageCodec::Kind kind = page_.codec().kind();
@@ -37,15 +37,15 @@ std::optional<std::uint32_t> WidestLine::widthFromBytes(std::size_t piece) const
     } else if (piece != 0 && parts.back.empty() && parts.front.size() < PageColumns::kIndexedLine) {
         width = lineColumns(page_.codec(), parts.front);  // most lines: short, in one run, no mark
     } else {
-        return std::nullopt;
+        return kIndexed;
     }
     return clamped(width);
 }
 
 std::uint32_t WidestLine::measure(std::size_t piece) const
 {
-    if (const std::optional<std::uint32_t> width = widthFromBytes(piece))
-        return *width;
+    if (const std::uint32_t width = widthFromBytes(piece); width != kIndexed)
+        return width;
     return clamped(lineColumns_.width(piece));
 }
 
@@ -104,16 +104,16 @@ void WidestLine::measureAll()
         std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kCounted;
         Counted& c = stretches[part];
         for (std::size_t i = from; i < to; ++i) {
-            const std::optional<std::uint32_t> width = widthFromBytes(i);
-            if (!width) {
+            const std::uint32_t width = widthFromBytes(i);
+            if (width == kIndexed) {
                 c.indexed.push_back(i);
                 continue;
             }
-            widths_[i] = *width;
-            if (*width < kCounted)
-                ++counts[*width];
+            widths_[i] = width;
+            if (width < kCounted)
+                ++counts[width];
             else
-                ++c.wider[*width];
+                ++c.wider[width];
         }
     });
     for (std::size_t t = 0; t < tables.size(); ++t)

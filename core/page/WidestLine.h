@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "core/page/PageMemory.h"
@@ -37,12 +36,13 @@ public:
 
 private:
     std::uint32_t measure(std::size_t piece) const;
-    // A line's width from its bytes alone; nothing for a line whose width the columns' index
+    // A line's width from its bytes alone; kIndexed for a line whose width the columns' index
     // gives (a long one, or the first with its byte-order mark), which reading it builds.
-    std::optional<std::uint32_t> widthFromBytes(std::size_t piece) const;
+    std::uint32_t widthFromBytes(std::size_t piece) const;
+    static constexpr std::uint32_t kIndexed = std::numeric_limits<std::uint32_t>::max();
     static std::uint32_t clamped(std::size_t width)
     {
-        return static_cast<std::uint32_t>(std::min<std::size_t>(width, std::numeric_limits<std::uint32_t>::max()));
+        return static_cast<std::uint32_t>(std::min<std::size_t>(width, kIndexed - 1));
     }
     void add(std::uint32_t width);
     void remove(std::uint32_t width);

@@ -187,9 +187,11 @@ TEST(LineCharacters, ColumnsAreTheSameByEveryWayOfCounting)
     const unsigned char alphabet[] = {'a',  '<',  '\t', 0x80, 0x96, 0xBF, 0xC0, 0xC2, 0xD0, 0xD1, 0xDF,
                                       0xE0, 0xE6, 0xED, 0x97, 0xA5, 0xF0, 0x9F, 0xF4, 0xF5, 0xFF};
     unsigned seed = 12345;
-    for (int n = 0; n < 20000; ++n) {
+    for (int n = 0; n < 40000; ++n) {
         std::string line;
-        const int length = n % 24;
+        // Long enough to be read sixteen bytes at a time, a lead and its continuation on both
+        // sides of a stretch's end.
+        const int length = n % 70;
         for (int i = 0; i < length; ++i) {
             seed = seed * 1103515245 + 12345;
             // Mostly letters of two bytes and ASCII, as real pages are.
