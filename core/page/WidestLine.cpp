@@ -92,7 +92,10 @@ void WidestLine::measureAll()
     // it more than its lines. A line whose width the columns' index gives is left to this thread,
     // as the index is built as it is read.
     const std::size_t parts = n >= kLinesForThreads ? std::min(pageThreads(), n) : 1;
-    std::vector<std::uint32_t, PageAllocator<std::uint32_t>> tables((parts - 1) * kCounted, 0);
+    // The other stretches' tables count the widths most lines have; a wider line goes to the
+    // stretch's map.
+    constexpr std::uint32_t kStretchCounted = 4096;
+    std::vector<std::uint32_t, PageAllocator<std::uint32_t>> tables((parts - 1) * kStretchCounted, 0);
     struct Counted {
         std::map<std::uint32_t, std::size_t> wider;
         std::vector<std::size_t> indexed;
@@ -101,7 +104,8 @@ void WidestLine::measureAll()
     if (parts > 1)
         page_.closeGap();  // so that reading the lines on other threads moves nothing
     inStretches(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
-        std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kCounted;
+        std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kStretchCounted;
+        const std::uint32_t counted = part == 0 ? kCounted : kStretchCounted;
         Counted& c = stretches[part];
         for (std::size_t i = from; i < to; ++i) {
             const std::uint32_t width = widthFromBytes(i);
@@ -110,17 +114,21 @@ void WidestLine::measureAll()
                 continue;
             }
             widths_[i] = width;
-            if (width < kCounted)
+            if (width < counted)
                 ++counts[width];
             else
                 ++c.wider[width];
         }
     });
     for (std::size_t t = 0; t < tables.size(); ++t)
-        counts_[t % kCounted] += tables[t];
+        counts_[t % kStretchCounted] += tables[t];
     for (const Counted& c : stretches) {
-        for (const auto& [w, k] : c.wider)
-            wider_[w] += k;
+        for (const auto& [w, k] : c.wider) {
+            if (w < kCounted)
+                counts_[w] += static_cast<std::uint32_t>(k);
+            else
+                wider_[w] += k;
+        }
         for (std::size_t i : c.indexed) {
             widths_[i] = clamped(lineColumns_.width(i));
             add(widths_[i]);

@@ -117,6 +117,8 @@ TEST(WidestLine, APageMeasuredOnSeveralCoresCountsEveryLine)
                 line = std::string(20000, 'w') + "\t";  // read through the columns' index
             else if (i == 150001)
                 line = std::string(70000, 'v');  // wider than the counted widths
+            else if (i == 120000)
+                line = std::string(5000, 't') + "\t";  // wider than a stretch's own table counts
             else if (i == 199998)
                 line = std::string(400, 'u');
             text += line;
@@ -130,7 +132,7 @@ TEST(WidestLine, APageMeasuredOnSeveralCoresCountsEveryLine)
         page.addListener(&forward);
         ASSERT_EQ(widest.columns(), measured(page));
         EXPECT_EQ(widest.columns(), 70000u);
-        for (std::size_t line : {150001u, 70000u, 199998u}) {
+        for (std::size_t line : {150001u, 70000u, 120000u, 199998u}) {
             page.emptyLine(static_cast<long long>(line));
             ASSERT_EQ(widest.columns(), measured(page)) << line;
         }
