@@ -2,6 +2,7 @@
 // refused before a byte is read when it and its line index would not fit in the memory left.
 
 #include "core/page/PageFile.h"
+#include "core/page/Stretches.h"
 
 #include "core/page/SystemMemory.h"
 
@@ -13,8 +14,6 @@
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -127,23 +126,15 @@ Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
     if (parts < 2 || !mostlyCached(fd, size))
         return readStretch(fd, buffer, 0, size, stopAtZero);
     // Stretches of whole huge pages, so that no two threads fault in the same one.
-    const std::size_t each = (size / parts + kHugePage - 1) / kHugePage * kHugePage;
     std::vector<Stretch> got(parts);
-    std::vector<std::thread> threads;
-    threads.reserve(parts);
-    for (std::size_t i = 1; i < parts; ++i) {
-        const std::size_t from = std::min(size, i * each), to = std::min(size, from + each);
-        auto work = [=, &got] { got[i] = readStretch(fd, buffer, from, to, stopAtZero); };
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            work();  // no thread to be had: read here
-        }
-    }
-    got[0] = readStretch(fd, buffer, 0, std::min(size, each), stopAtZero);
-    for (std::thread& t : threads)
-        t.join();
+    inStretches(
+        size, parts,
+        [&](std::size_t part, std::size_t from, std::size_t to) {
+            got[part] = readStretch(fd, buffer, from, to, stopAtZero);
+        },
+        kHugePage);
     // A stretch that came short (the file shrank meanwhile, or a zero byte) ends what was read.
+    const std::size_t each = stretchLength(size, parts, kHugePage);
     Stretch whole;
     for (std::size_t i = 0; i < parts; ++i) {
         const std::size_t from = std::min(size, i * each), length = std::min(size, from + each) - from;

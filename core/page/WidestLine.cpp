@@ -70,14 +70,17 @@ void WidestLine::remove(std::uint32_t width)
     if (width != widest_ || (width < kCounted ? counts_[width] : wider_.count(width)) != 0)
         return;
     // The widest line is gone: the next width that some line has.
-    if (!wider_.empty()) {
-        widest_ = wider_.rbegin()->first;
-        return;
-    }
-    std::uint32_t w = std::min(widest_, kCounted - 1);
+    widest_ = widestCounted(std::min(widest_, kCounted - 1));
+}
+
+std::uint32_t WidestLine::widestCounted(std::uint32_t from) const
+{
+    if (!wider_.empty())
+        return wider_.rbegin()->first;
+    std::uint32_t w = from;
     while (w > 0 && counts_[w] == 0)
         --w;
-    widest_ = w;
+    return w;
 }
 
 void WidestLine::measureAll()
@@ -134,10 +137,7 @@ void WidestLine::measureAll()
             add(widths_[i]);
         }
     }
-    std::uint32_t top = kCounted - 1;
-    while (top > 0 && counts_[top] == 0)
-        --top;
-    widest_ = std::max(widest_, wider_.empty() ? top : std::max(top, wider_.rbegin()->first));
+    widest_ = widestCounted(kCounted - 1);
 }
 
 void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)

@@ -46,6 +46,8 @@ private:
     }
     void add(std::uint32_t width);
     void remove(std::uint32_t width);
+    // The widest width that some line has, the counted widths searched down from `from`.
+    std::uint32_t widestCounted(std::uint32_t from) const;
 
     static constexpr std::uint32_t kCounted = 1 << 16;        // widths below this are counted in a table
     static constexpr std::size_t kLinesForThreads = 1 << 17;  // a page this long is measured on several cores
