@@ -185,7 +185,7 @@ for s in $SHAPES; do
     outs+=("$TMP/shape.$s.$i")
     rm -f "$TMP/saved.htm"
   done
-  for k in open_first_screen_ms paint_ms keystroke_ms keystroke_max_ms keystroke_end_ms ctrl_end_ms save_ms \
+  for k in open_first_screen_ms open_range_known_ms paint_ms keystroke_ms keystroke_max_ms keystroke_end_ms ctrl_end_ms save_ms \
            save_extra_peak_ratio save_stall_ms save_busy_shown peak_ratio peak_beyond_base_ratio copy_ms copy_extra_peak_ratio copy_stall_ms \
            copy_busy_shown focus_blinking typed_cyrillic; do
     printf -v "${k}_$s" '%s' "$(fieldmed "$k" "${outs[@]}")"
@@ -319,8 +319,8 @@ for n in Split ReadFile SetText OpenFile ClosingScan Purge Text Save; do
 done
 printf '(1K / 1M lines)\n'
 for s in $SHAPES; do
-  printf '%s: longest keystroke %s ms; copy %s ms; focus and blinking in the shape run: %s\n' "$s" \
-    "$(or_na "$(get "keystroke_max_ms_$s")")" "$(or_na "$(get "copy_ms_$s")")" "$(yes_no "$(get "focus_blinking_$s")")"
+  printf '%s: open until the horizontal range is known %s ms; longest keystroke %s ms; copy %s ms; focus and blinking in the shape run: %s\n' "$s" \
+    "$(or_na "$(get "open_range_known_ms_$s")")" "$(or_na "$(get "keystroke_max_ms_$s")")" "$(or_na "$(get "copy_ms_$s")")" "$(yes_no "$(get "focus_blinking_$s")")"
 done
 printf 'Start-up peak memory (MB): ours %s, minimal Qt %s, FeatherPad %s, Bluefish %s\n' "$(or_na "$ours_mb")" \
   "$(or_na "$(calc "${minimal_kb:-} / 1024" "${minimal_kb:-}")")" "$(or_na "$fp_mb")" "$(or_na "$(calc "${bf_kb:-} / 1024" "${bf_kb:-}")")"

@@ -444,6 +444,10 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     form1->openPage();
     waitPainted(view, paints);
     out("open_first_screen_ms", msSince(t0));
+    // The horizontal range of a large page is known right after its first screen.
+    while (view->widestPending() && msSince(t0) < 60000)
+        QCoreApplication::processEvents();
+    out("open_range_known_ms", msSince(t0));
     if (cold || openOnly) {
         setFileDialogs(nullptr);
         return 0;

@@ -125,11 +125,29 @@ void CodeView::updateScrollRanges()
     v->setPageStep(static_cast<int>(lines));
     v->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
+    widest_.shown(firstVisibleLine(), lines + 1);
     const qreal content = 2 * margin_ + static_cast<qreal>(widest_.columns() + 1) * charWidth_;
     const int width = viewport()->width();
     h->setRange(0, std::max(0, static_cast<int>(std::min<qreal>(INT_MAX, std::ceil(content))) - width));
     h->setPageStep(std::max(1, width));
     h->setSingleStep(std::max(1, qRound(charWidth_)));
+}
+
+std::size_t CodeView::widestLine()
+{
+    measureWidest();
+    return widest_.columns();
+}
+
+// A large page just put in is measured once its first screen is painted: until then the range
+// knows the lines shown and those changed.
+void CodeView::measureWidest()
+{
+    widestQueued_ = false;
+    if (!widest_.pending())
+        return;
+    widest_.measurePending();
+    updateScrollRanges();
 }
 
 int CodeView::lineNumberWidth() const
@@ -221,6 +239,8 @@ void CodeView::ensureCursorVisible()
     QScrollBar* h = horizontalScrollBar();
     const qreal x = margin_ + static_cast<qreal>(columnOf(cursor_.line, cursor_.column)) * charWidth_;
     const int width = viewport()->width();
+    if (widest_.pending() && x + 2 * charWidth_ > h->maximum() + width)
+        measureWidest();  // the cursor goes beyond the lines measured so far
     if (x - margin_ < h->value())
         h->setValue(std::max(0, static_cast<int>(x - margin_ - width / 4)));
     else if (x + 2 * charWidth_ > h->value() + width)

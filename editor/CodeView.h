@@ -100,7 +100,10 @@ public:
     std::size_t firstVisibleLine() const;
     std::size_t visibleLines() const;
     // The widest line in columns (tabs counted to their stops), as the horizontal range knows it.
-    std::size_t widestLine() const { return widest_.columns(); }
+    // A large page just opened is measured right after its first screen (see measureWidest);
+    // asking measures it now.
+    std::size_t widestLine();
+    bool widestPending() const { return widest_.pending(); }
 
     // What the last paint showed, for tests: whether a piece was on screen, and the colour a
     // token gave its byte there, or the colour of an invalid character starting there (invalid
@@ -188,6 +191,7 @@ private:
     // Geometry.
     void updateMetrics();
     void updateScrollRanges();
+    void measureWidest();
     void updateGutterWidth();
     Position positionAt(const QPoint& viewportPoint) const;
     QRect cursorRect() const;  // in viewport coordinates
@@ -251,6 +255,7 @@ private:
     std::vector<ShownLine> shown_;
     Screen shownFor_;
     bool shownStale_ = true;
+    bool widestQueued_ = false;
     bool paintedDark_ = false;
     long long paints_ = 0;
     long long layouts_ = 0;

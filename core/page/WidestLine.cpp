@@ -85,6 +85,7 @@ std::uint32_t WidestLine::widestCounted(std::uint32_t from) const
 
 void WidestLine::measureAll()
 {
+    pending_ = false;
     std::fill(counts_.begin(), counts_.end(), 0);
     wider_.clear();
     widest_ = 0;
@@ -140,10 +141,49 @@ void WidestLine::measureAll()
     widest_ = widestCounted(kCounted - 1);
 }
 
+std::uint32_t WidestLine::estimate(std::size_t piece) const
+{
+    const std::uint32_t width = widthFromBytes(piece);
+    return width != kIndexed ? width : clamped(page_.pieceSize(piece));
+}
+
+void WidestLine::measurePending()
+{
+    if (pending_)
+        measureAll();
+}
+
+void WidestLine::shown(std::size_t first, std::size_t count)
+{
+    if (!pending_)
+        return;
+    const std::size_t end = std::min(page_.pieceCount(), first + count);
+    for (std::size_t i = first; i < end; ++i)
+        widest_ = std::max(widest_, estimate(i));
+}
+
 void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    if (removed + inserted > widths_.size()) {
-        measureAll();  // a new page, or most of the page changed at once
+    const bool large = page_.textSize() >= kMeasuredLater;
+    if (pending_ && large) {
+        // Waiting to be measured: a few lines changed raise the width meanwhile; many put in at
+        // once (another page) leave only what is shown next.
+        if (inserted > kEstimated)
+            widest_ = 0;
+        else
+            shown(first, inserted);
+        return;
+    }
+    if (pending_ || removed + inserted > widths_.size()) {
+        // A new page, or most of the page changed at once. A large one is measured when asked.
+        if (!large) {
+            measureAll();
+            return;
+        }
+        pending_ = true;
+        widest_ = 0;
+        widths_.clear();
+        widths_.shrink_to_fit();
         return;
     }
     // The new widths counted before the old ones go, so that a line that only changed its width

@@ -4,6 +4,10 @@
 // again, whatever line it widens or narrows: a keystroke remeasures its own line only, which for a
 // long line is a sum over the blocks of its index (PageColumns).
 //
+// A large page put in at once (an open) is measured only when asked, so that its first screen
+// need not wait for every line: until then the width is a lower bound, from the lines changed since
+// and those the caller has shown, and a long line counts its bytes.
+//
 // In the East Asian multi-byte charsets, which only the toolkit's converter reads (too slowly for
 // every line of a large page), a byte counts as a column, which their two-byte characters, mostly
 // wide, take anyway.
@@ -34,6 +38,14 @@ public:
     // Every line measured again (the charset changed, say).
     void measureAll();
 
+    // Whether a large page put in at once still waits to be measured; measurePending() measures
+    // it, shown() lets these lines count in the width meanwhile.
+    bool pending() const { return pending_; }
+    void measurePending();
+    void shown(std::size_t first, std::size_t count);
+    // A page of at least this many bytes put in at once waits to be measured.
+    static constexpr std::size_t kMeasuredLater = 1 << 20;
+
 private:
     std::uint32_t measure(std::size_t piece) const;
     // A line's width from its bytes alone; kIndexed for a line whose width the columns' index
@@ -46,10 +58,13 @@ private:
     }
     void add(std::uint32_t width);
     void remove(std::uint32_t width);
+    // While pending: a width from the bytes alone, the size of a line the index would measure.
+    std::uint32_t estimate(std::size_t piece) const;
     // The widest width that some line has, the counted widths searched down from `from`.
     std::uint32_t widestCounted(std::uint32_t from) const;
 
     static constexpr std::uint32_t kCounted = 1 << 16;        // widths below this are counted in a table
+    static constexpr std::size_t kEstimated = 4096;           // lines changed while pending that count
     static constexpr std::size_t kLinesForThreads = 1 << 17;  // a page this long is measured on several cores
 
     const PageLines& page_;
@@ -58,6 +73,7 @@ private:
     std::vector<std::uint32_t> counts_;                                // how many pieces are that wide
     std::map<std::uint32_t, std::size_t> wider_;                       // the same for wider pieces
     std::uint32_t widest_ = 0;
+    bool pending_ = false;
 };
 
 }  // namespace zentiro

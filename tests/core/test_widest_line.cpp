@@ -140,4 +140,66 @@ TEST(WidestLine, APageMeasuredOnSeveralCoresCountsEveryLine)
     }
 }
 
+// A large page put in at once waits to be measured: meanwhile the width is a lower bound from the
+// lines shown and changed, and once asked, the exact width, kept exactly from then on. A page that
+// becomes small while it waits is measured at once.
+TEST(WidestLine, ALargePagePutInAtOnceIsMeasuredWhenAsked)
+{
+    for (const PageCodec* codec : {&cp1251Codec(), &utf8Codec()}) {
+        SCOPED_TRACE(codec->name());
+        const bool utf8 = codec == &utf8Codec();
+        const std::string letter = utf8 ? "\xD0\x96" : "\xC6";
+        std::string text;
+        for (int i = 0; i < 120000; ++i) {
+            std::string line = "<P>";
+            for (int k = i % 13; k > 0; --k)
+                line += letter;
+            if (i == 30000)
+                line = "\t" + std::string(900, 'w');
+            text += line + "\r\n";
+        }
+        std::string longLine;
+        while (longLine.size() < WidestLine::kMeasuredLater)
+            longLine += letter + "\tab";
+        PageLines page;
+        page.setCodec(*codec);
+        PageColumns columns(page);
+        WidestLine widest(page, columns);
+        ForwardChanges<PageColumns, WidestLine> forward(columns, widest);
+        page.addListener(&forward);
+
+        page.setText(text);
+        ASSERT_GE(page.textSize(), WidestLine::kMeasuredLater);
+        EXPECT_TRUE(widest.pending());
+        EXPECT_EQ(widest.columns(), 0u);
+        widest.shown(0, 20);
+        EXPECT_EQ(widest.columns(), 15u);  // "<P>" and twelve letters
+        page.appendLine(std::string(300, 'x'));
+        EXPECT_EQ(widest.columns(), 300u);               // the widest line not yet seen
+        page.replaceText({30000, 0}, {30000, 1}, {""});  // its tab taken out
+        EXPECT_EQ(widest.columns(), 900u);
+        widest.measurePending();
+        EXPECT_FALSE(widest.pending());
+        EXPECT_EQ(widest.columns(), 900u);
+        EXPECT_EQ(widest.columns(), measured(page));
+        page.emptyLine(30000);
+        EXPECT_EQ(widest.columns(), 300u);
+
+        // One long line: counted by its bytes until measured through the columns' index.
+        page.setText(longLine + "\r\n<Br>\r\n");
+        EXPECT_TRUE(widest.pending());
+        widest.shown(0, 2);
+        EXPECT_EQ(widest.columns(), longLine.size());
+        widest.measurePending();
+        EXPECT_EQ(widest.columns(), measured(page));
+
+        page.setText(text);
+        EXPECT_TRUE(widest.pending());
+        page.setText("<HTML>\r\n\t<Br>\r\n");
+        EXPECT_FALSE(widest.pending());
+        EXPECT_EQ(widest.columns(), 12u);
+        page.removeListener(&forward);
+    }
+}
+
 }  // namespace

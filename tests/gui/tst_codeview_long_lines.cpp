@@ -1,6 +1,7 @@
 // The code view with lines of megabytes: the end of the line reached and coloured, typing and
 // undo in its middle, the hit test and the cursor far into it with tabs and wide characters, the
-// horizontal range, and the cursor's blinking that reads nothing again.
+// horizontal range (a large page's measured after its first screen), and the cursor's blinking
+// that reads nothing again.
 
 #include <QApplication>
 #include <QScrollBar>
@@ -71,6 +72,28 @@ private Q_SLOTS:
         paint();
         QCOMPARE(view_->colourAt(1, 0), colour(HtmlToken::Comment));
         QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Tag));  // the line below, after the comment
+    }
+
+    void aLargePageIsShownFirstAndItsWidestLineMeasuredRightAfter()
+    {
+        std::string text;
+        for (int i = 0; i < 60000; ++i)
+            text += i == 50000 ? std::string(5000, 'w') + "\r\n" : "<P>paragraph</P>\r\n";
+        page_->setText(text);
+        QScrollBar* h = view_->horizontalScrollBar();
+        QVERIFY(view_->widestPending());
+        QCOMPARE(h->maximum(), 0);  // only what the screen shows is known yet
+        paint();
+        QTRY_VERIFY(!view_->widestPending());
+        QVERIFY(h->maximum() > 4000 * view_->fontMetrics().horizontalAdvance('w'));
+        QCOMPARE(view_->widestLine(), std::size_t(5000));
+        // The cursor sent beyond what is known has the page measured first.
+        page_->setText(text);
+        QVERIFY(view_->widestPending());
+        view_->setPosition(50000, 5000);
+        QVERIFY(!view_->widestPending());
+        QVERIFY(h->value() > 0);
+        QVERIFY(view_->viewport()->rect().contains(cursorPoint()));
     }
 
     void typingInTheMiddleOfALongLineAndUndo()
