@@ -67,8 +67,11 @@ PageColumns::Stretch PageColumns::stretch(std::size_t line, std::size_t from, st
 PageColumns::Index* PageColumns::indexOf(std::size_t line)
 {
     const auto it = indexes_.find(line);
-    if (it != indexes_.end())
+    if (it != indexes_.end()) {
+        if (it->second.blocks.empty() && !it->second.whole)
+            extend(line, it->second, kBlocksMadeAtOnce);  // an edit took what was made
         return &it->second;
+    }
     if (page_.pieceSize(line) < kIndexedLine)
         return nullptr;
     Index& index = indexes_[line];
@@ -80,9 +83,24 @@ void PageColumns::build(std::size_t line, Index& index)
 {
     const std::size_t f = floor(line);
     index.blocks.clear();
-    makeBlocks(line, f, page_.pieceSize(line), index.blocks);
+    index.made = f;
+    index.whole = false;
     index.startByte.assign(1, f);
     index.startColumn.assign(1, 0);
+    extend(line, index, kBlocksMadeAtOnce);
+}
+
+void PageColumns::extend(std::size_t line, Index& index, std::size_t blocks) const
+{
+    const std::size_t size = page_.pieceSize(line);
+    for (std::size_t n = 0; n < blocks && index.made < size; ++n) {
+        const std::size_t e = blockEnd(line, index.made, size);
+        index.blocks.push_back(
+            {static_cast<std::uint32_t>(e - index.made), measure(page_.codec(), stretch(line, index.made, e).bytes)});
+        bytesMeasured_ += e - index.made;
+        index.made = e;
+    }
+    index.whole = index.made >= size;
 }
 
 std::size_t PageColumns::localStart(std::size_t line, std::size_t byte) const
@@ -136,19 +154,27 @@ void PageColumns::count(Index& index, std::size_t upTo) const
     }
 }
 
-std::size_t PageColumns::lastBlockUpTo(Index& index, std::vector<std::size_t> Index::*starts, std::size_t value) const
+std::size_t PageColumns::lastBlockUpTo(std::size_t line, Index& index, std::vector<std::size_t> Index::*starts,
+                                       std::size_t value) const
 {
-    // Counted as far as needed: the last block that starts at or before the byte or column.
+    // Made and counted as far as needed: the last block that starts at or before the byte or
+    // column.
     std::vector<std::size_t>& s = index.*starts;
-    while (s.size() <= index.blocks.size() && s.back() <= value)
-        count(index, s.size() + 63);
+    while (s.back() <= value) {
+        if (s.size() <= index.blocks.size())
+            count(index, s.size() + 63);
+        else if (!index.whole)
+            extend(line, index, std::max(kBlocksMadeAtOnce, index.blocks.size()));
+        else
+            break;
+    }
     const auto j = static_cast<std::size_t>(std::upper_bound(s.begin(), s.end(), value) - s.begin());
     return std::min(j > 0 ? j - 1 : 0, index.blocks.empty() ? 0 : index.blocks.size() - 1);
 }
 
-std::size_t PageColumns::blockHolding(Index& index, std::size_t byte) const
+std::size_t PageColumns::blockHolding(std::size_t line, Index& index, std::size_t byte) const
 {
-    return lastBlockUpTo(index, &Index::startByte, byte);
+    return lastBlockUpTo(line, index, &Index::startByte, byte);
 }
 
 PageColumns::Place PageColumns::blockStart(std::size_t line, std::vector<std::size_t> Index::*starts, std::size_t value)
@@ -156,7 +182,7 @@ PageColumns::Place PageColumns::blockStart(std::size_t line, std::vector<std::si
     Index* index = indexOf(line);
     if (!index || index->blocks.empty())
         return {floor(line), 0};
-    const std::size_t j = lastBlockUpTo(*index, starts, value);
+    const std::size_t j = lastBlockUpTo(line, *index, starts, value);
     return {index->startByte[j], index->startColumn[j]};
 }
 
@@ -173,7 +199,7 @@ PageColumns::Place PageColumns::walk(std::size_t line, Place from, Stop&& stop)
         // A block at a time, or the rest of a short line.
         std::size_t end = size;
         if (index && !index->blocks.empty()) {
-            const std::size_t j = blockHolding(*index, pos);
+            const std::size_t j = blockHolding(line, *index, pos);
             end = index->startByte[j] + index->blocks[j].bytes;
         }
         const Stretch s = stretch(line, pos, end);
@@ -233,7 +259,7 @@ std::size_t PageColumns::columnOf(std::size_t line, std::size_t byte)
     Index* index = indexOf(line);
     if (!index || index->blocks.empty())
         return columnsTo(page_.codec(), stretch(line, f, byte).bytes, byte - f);
-    const std::size_t j = blockHolding(*index, byte);
+    const std::size_t j = blockHolding(line, *index, byte);
     const std::size_t start = index->startByte[j];
     return measure(page_.codec(), stretch(line, start, byte).bytes).from(index->startColumn[j]);
 }
@@ -243,6 +269,7 @@ std::size_t PageColumns::width(std::size_t line)
     Index* index = indexOf(line);
     if (!index)
         return columnOf(line, page_.pieceSize(line));
+    extend(line, *index, SIZE_MAX);
     count(*index, index->blocks.size());
     return index->startColumn.back();
 }
@@ -284,10 +311,24 @@ void PageColumns::pieceEdited(std::size_t line, std::size_t at, std::size_t remo
         return;
     }
     count(index, index.blocks.size());
+    if (!index.whole) {
+        // Made only part of the way: the blocks from the one that holds the character before the
+        // edit on go, to be made again from the new text when asked.
+        const std::size_t from = std::max(f, at >= 4 ? at - 4 : 0);
+        if (from >= index.made)
+            return;
+        const auto after = std::upper_bound(index.startByte.begin(), index.startByte.end(), from);
+        const auto j = static_cast<std::size_t>(after - index.startByte.begin()) - 1;
+        index.blocks.resize(j);
+        index.startByte.resize(j + 1);
+        index.startColumn.resize(j + 1);
+        index.made = index.startByte[j];
+        return;
+    }
     // From the block that holds the character before the edit (a character takes four bytes at
     // most), to the first old block start far enough past the edit that the characters there
     // start where they started before: from there on the old blocks still hold.
-    const std::size_t j0 = blockHolding(index, std::max(f, at >= 4 ? at - 4 : 0));
+    const std::size_t j0 = blockHolding(line, index, std::max(f, at >= 4 ? at - 4 : 0));
     const std::size_t from = index.startByte[j0];
     const std::size_t oldEnd = index.startByte.back();
     const auto shifted = [&](std::size_t oldByte) { return oldByte - removed + inserted; };
@@ -318,6 +359,7 @@ void PageColumns::pieceEdited(std::size_t line, std::size_t at, std::size_t remo
     index.blocks.insert(index.blocks.begin() + static_cast<std::ptrdiff_t>(j0), fresh.begin(), fresh.end());
     index.startByte.resize(j0 + 1);
     index.startColumn.resize(j0 + 1);
+    index.made = page_.pieceSize(line);
 }
 
 }  // namespace zentiro

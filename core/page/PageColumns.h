@@ -8,7 +8,8 @@
 // few kilobytes, each starting at a character and knowing what it does to a column (with a tab in
 // it that depends on the column it starts in), so that a question about any byte or column of a
 // line of many megabytes reads one block, and an edit inside the line reads again only the blocks
-// it touched. The index is made when the line is first asked about.
+// it touched. The index is made when the line is first asked about, as far as the question needs
+// (the first screen of a line of fifty megabytes reads its start only), and on from there.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@ public:
     // Lines at least this long keep an index, of blocks of about kBlock bytes.
     static constexpr std::size_t kIndexedLine = 16 * 1024;
     static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kBlocksMadeAtOnce = 64;  // the least an index is made on by
 
     struct Place {
         std::size_t byte = 0;
@@ -79,7 +81,9 @@ private:
         Advance advance;
     };
     struct Index {
-        std::vector<Block> blocks;
+        std::vector<Block> blocks;  // from the floor to `made`
+        std::size_t made = 0;
+        bool whole = false;  // made to the line's end
         // Where blocks [0, counted) start, and one past them: [0] is the floor.
         std::vector<std::size_t> startByte{0};
         std::vector<std::size_t> startColumn{0};
@@ -93,9 +97,12 @@ private:
 
     Index* indexOf(std::size_t line);
     void build(std::size_t line, Index& index);
+    // Makes `blocks` more blocks of the index (all of them for SIZE_MAX).
+    void extend(std::size_t line, Index& index, std::size_t blocks) const;
     void count(Index& index, std::size_t upTo) const;
-    std::size_t lastBlockUpTo(Index& index, std::vector<std::size_t> Index::*starts, std::size_t value) const;
-    std::size_t blockHolding(Index& index, std::size_t byte) const;
+    std::size_t lastBlockUpTo(std::size_t line, Index& index, std::vector<std::size_t> Index::*starts,
+                              std::size_t value) const;
+    std::size_t blockHolding(std::size_t line, Index& index, std::size_t byte) const;
     // Blocks from `from` to `until` (both character starts), appended to `out`.
     std::size_t makeBlocks(std::size_t line, std::size_t from, std::size_t until, std::vector<Block>& out) const;
     std::size_t localStart(std::size_t line, std::size_t byte) const;

@@ -206,6 +206,49 @@ TEST_P(PageColumnsTest, EditsInsideALongLineKeepItsIndexRight)
     page.removeListener(&forward);
 }
 
+// A long line's index is made as far as the questions reach: the first screen reads only the
+// line's start. Questions further on, and edits before and after what was made, read the line as
+// it is.
+TEST_P(PageColumnsTest, ALongLineIsIndexedOnlyAsFarAsAsked)
+{
+    const PageCodec& codec = *GetParam();
+    PageLines page;
+    page.setCodec(codec);
+    std::string text = line(codec, 3'000'000, 4);
+    page.setText("<HTML>\r\n" + text + "\r\n");
+    PageColumns columns(page);
+    ForwardChanges<PageColumns> forward(columns);
+    page.addListener(&forward);
+    const Reference start(codec, text, 0);
+    for (std::size_t c = 0; c < 300; c += 7)
+        ASSERT_EQ(columns.characterAtColumn(1, c), start.atColumn(c));
+    EXPECT_LE(columns.bytesMeasured(), 2 * PageColumns::kBlocksMadeAtOnce * PageColumns::kBlock);
+    // Far into the line, then edits: one inside what is made (its columns not its bytes, and more
+    // than a tab stop, so that a block left stale would show), one beyond it, one that takes
+    // everything made.
+    const std::size_t far = start.start(2'000'000);
+    ASSERT_EQ(columns.columnOf(1, far), start.column(far));
+    EXPECT_LT(columns.bytesMeasured(), text.size());
+    struct Edit {
+        std::size_t at, removed;
+        std::string put;
+    };
+    for (const Edit& e : {Edit{1'000'000, 3, std::string(12, '\t') + "\xD0\x96" + std::string(100, 'y')},
+                          Edit{2'500'000, 0, "ab"}, Edit{10, 2'200'000, "x"}}) {
+        SCOPED_TRACE(e.at);
+        page.replaceText({1, e.at}, {1, e.at + e.removed}, {e.put}, true);
+        text.replace(e.at, e.removed, e.put);
+        const Reference ref(codec, text, 0);
+        for (const std::size_t b : {std::size_t(5), e.at, e.at + 1, text.size() / 2, text.size() - 3}) {
+            const std::size_t s0 = ref.start(b);
+            ASSERT_EQ(columns.characterStart(1, b), s0) << b;
+            ASSERT_EQ(columns.columnOf(1, s0), ref.column(s0)) << b;
+        }
+    }
+    expectAgrees(columns, 1, {codec, text, 0}, 4999);
+    page.removeListener(&forward);
+}
+
 INSTANTIATE_TEST_SUITE_P(Charsets, PageColumnsTest,
                          testing::Values(&cp1251Codec(), &utf8Codec(), static_cast<const PageCodec*>(&twoByteCodec())),
                          [](const testing::TestParamInfo<const PageCodec*>& info) {
