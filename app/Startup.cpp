@@ -30,9 +30,14 @@ void prepareApplication()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+QIcon builtInIcon()
+{
+    return QIcon(QStringLiteral(":/zentiro/zentiro.svg"));
+}
+
 QIcon programIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("zentiro"), QIcon(QStringLiteral(":/zentiro/zentiro.svg")));
+    return QIcon::fromTheme(QStringLiteral("zentiro"), builtInIcon());
 }
 
 Program::Program()
@@ -40,7 +45,7 @@ Program::Program()
     applyLook();
     loadTranslations();
     // Every window, the dialogs included, shows it in its caption and task-bar button.
-    QApplication::setWindowIcon(programIcon());
+    QApplication::setWindowIcon(builtInIcon());
     editor_ = std::make_unique<EditorWindow>(page_);
 }
 
@@ -48,6 +53,7 @@ Program::~Program() = default;
 
 void Program::createDialogs()
 {
+    QApplication::setWindowIcon(programIcon());
     EditorWindow* editor = editor_.get();
     EditorWindow::Dialogs d;
     d.textLine = new TextLineDialog(page_, editor);

@@ -16,12 +16,14 @@ void prepareApplication();
 
 // The program's icon: the one installed in the desktop's icon theme, else the one built in.
 QIcon programIcon();
+// The one built in.
+QIcon builtInIcon();
 
 // The page lines and the windows that work on them. The page lines are made first and go last,
 // so the editor window and the dialogs (its children) can rely on them for their whole life.
 class Program {
 public:
-    Program();  // the look and the editor window; no dialogs yet
+    Program();  // the look and the editor window, with the built-in icon; no dialogs yet
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -29,7 +31,8 @@ public:
     PageLines& page() { return page_; }
     EditorWindow& editor() { return *editor_; }
 
-    // The dialogs, all at once.
+    // The dialogs, all at once, and the program's icon from the desktop's icon theme for every
+    // window (a search of the theme's folders, which the window's first showing does not wait for).
     void createDialogs();
     // The dialogs once the editor window has painted its first frame: the program shows its
     // window without waiting for windows nobody can open yet.

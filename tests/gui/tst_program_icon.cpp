@@ -1,5 +1,6 @@
 // Every window carries the program's icon: the one installed in the desktop's icon theme, or the
-// one built into the program where none is installed. Read from the rendered icon's pixels.
+// one built into the program where none is installed (and until the theme is searched, once the
+// window is up). Read from the rendered icon's pixels.
 
 #include <QApplication>
 #include <QDialog>
@@ -100,6 +101,9 @@ private Q_SLOTS:
         QIcon::setThemeName(QStringLiteral("hicolor"));
 
         zentiro::Program program;
+        // The theme is searched only with the dialogs, after the window's first frame: the
+        // window first shows with the built-in icon.
+        QVERIFY(shareOf(program.editor().windowIcon(), kBuiltInBlue) > 0.01);
         program.createDialogs();
         for (QWidget* w : windowsOf(program)) {
             QVERIFY2(shareOf(w->windowIcon(), QColor(255, 0, 0)) > 0.9, qPrintable(w->objectName()));
