@@ -8,6 +8,7 @@
 #   SHAPE_RUNS=5 ./bench.sh      more runs per page shape (default 3; medians)
 #   SHAPES="current longline"    only these page shapes (bench/shapes.sh has them all)
 #   PREVIEW=0 ./bench.sh         without the preview rows (the unclosed-tags page takes minutes)
+#   PREVIEW_RUNS=7 ./bench.sh    more runs of the well-formed page's preview (default 5; medians)
 #   BENCH_BUILD=dir              the build folder (default build-benchmarks)
 #   BENCH_TYPE=RelWithDebInfo    the build type (default Release), e.g. for a profiler
 set -u
@@ -18,6 +19,7 @@ RUNS=${RUNS:-7}
 ((RUNS < 5)) && RUNS=5
 SHAPE_RUNS=${SHAPE_RUNS:-3}
 PREVIEW=${PREVIEW:-1}
+PREVIEW_RUNS=${PREVIEW_RUNS:-5}
 NOTES=()
 note() { NOTES+=("$*"); }
 IS_ROOT=0
@@ -214,14 +216,23 @@ done
 pv_wellformed= ; pv_wellformed_y= ; pv_unclosed= ; pv_unclosed_y= ; pv_mem=()
 if ((PREVIEW)); then
   for p in wellformed unclosed; do
-    echo "preview of the 5 MB $p page, ours and the engine from its file: address" >&2
+    # The well-formed page takes seconds: the median of PREVIEW_RUNS runs of each, taken
+    # alternately; the unclosed one takes the engine most of a minute, and is run once.
+    runs=$PREVIEW_RUNS
+    [[ $p == unclosed ]] && runs=1
+    echo "preview of the 5 MB $p page, ours and the engine from its file: address, $runs runs each" >&2
     "make_preview_$p" "$TMP/preview-$p.htm"
-    cp "$TMP/preview-$p.htm" "$TMP/ours-$p.htm"  # the preview writes the page back into its file
-    cp "$TMP/warm.htm" "$TMP/ours-warm.htm"
-    o=$("${GUI[@]}" "$B/gui_driver" preview "$TMP/ours-warm.htm" "$TMP/ours-$p.htm" 2>/dev/null)
-    y=$("${GUI[@]}" "$B/preview_yardstick" "$TMP/warm.htm" "$TMP/preview-$p.htm" 2>/dev/null)
-    printf -v "pv_$p" '%s' "$(field preview_ms <<<"$o")"
-    printf -v "pv_${p}_y" '%s' "$(field yardstick_preview_ms <<<"$y")"
+    os=() ys=()
+    for i in $(seq "$runs"); do
+      cp "$TMP/preview-$p.htm" "$TMP/ours-$p.htm"  # the preview writes the page back into its file
+      cp "$TMP/warm.htm" "$TMP/ours-warm.htm"
+      o=$("${GUI[@]}" "$B/gui_driver" preview "$TMP/ours-warm.htm" "$TMP/ours-$p.htm" 2>/dev/null)
+      y=$("${GUI[@]}" "$B/preview_yardstick" "$TMP/warm.htm" "$TMP/preview-$p.htm" 2>/dev/null)
+      os+=("$(field preview_ms <<<"$o")")
+      ys+=("$(field yardstick_preview_ms <<<"$y")")
+    done
+    printf -v "pv_$p" '%s' "$(printf '%s\n' "${os[@]}" | median)"
+    printf -v "pv_${p}_y" '%s' "$(printf '%s\n' "${ys[@]}" | median)"
     pv_mem+=("$p: engine processes' peak $(field preview_renderer_hwm_kb <<<"$o") kB ours, $(field yardstick_renderer_hwm_kb <<<"$y") kB direct; engine CPU $(field preview_engine_cpu_ms <<<"$o") ms ours, $(field yardstick_engine_cpu_ms <<<"$y") ms direct")
   done
 else

@@ -112,8 +112,7 @@ void BM_OpenFile(benchmark::State& state)
     for (auto _ : state) {
         BufferResult file = readPageBuffer(path);
         size = file.bytes.size();
-        p.setText(std::move(file.bytes));
-        emptyClosingLines(p);
+        setOpenedText(p, std::move(file.bytes));
         benchmark::DoNotOptimize(p.count());
     }
     setBytes(state, size);

@@ -175,8 +175,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     BufferResult read = readPageBuffer(path.toStdString());
-    page.setText(std::move(read.bytes));
-    emptyClosingLines(page);
+    setOpenedText(page, std::move(read.bytes));
     view.viewport()->repaint();
     const double open = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const long rssOpen = statusKb("VmRSS");

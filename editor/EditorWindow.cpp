@@ -29,8 +29,6 @@ namespace zentiro {
 
 namespace {
 
-const char kClosingLine[] = "</HTML>";
-
 std::string toFileName(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
@@ -426,9 +424,8 @@ void EditorWindow::openPath(const QString& path)
         const EditHistory::FreshStart fresh(page_.history());
         const PageLines::OneChange once(page_);
         try {
-            page_.setText(std::move(file.bytes));
             statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
-            emptyClosingLines(page_);
+            setOpenedText(page_, std::move(file.bytes));
         } catch (const std::bad_alloc&) {
             // The read made sure the page fits; should the memory be gone all the same, the open
             // fails instead of the program.

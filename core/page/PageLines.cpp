@@ -82,6 +82,36 @@ const char* forEachPiece(std::string_view bytes, Piece&& piece)
     return end;
 }
 
+// Whether bytes are a given text: by length first, then (for a text of 4 to 8 bytes, like the
+// closing line) as two words read from its ends, so that a page of a million lines is not a million
+// library calls.
+class SameBytes {
+public:
+    explicit SameBytes(std::string_view text) : text_(text), words_(text.size() >= 4 && text.size() <= 8)
+    {
+        if (words_) {
+            std::memcpy(&head_, text.data(), 4);
+            std::memcpy(&tail_, text.data() + text.size() - 4, 4);
+        }
+    }
+    bool operator()(const char* bytes, std::size_t n) const
+    {
+        if (n != text_.size() || n == 0)
+            return false;
+        if (!words_)
+            return std::memcmp(bytes, text_.data(), n) == 0;
+        std::uint32_t a, b;
+        std::memcpy(&a, bytes, 4);
+        std::memcpy(&b, bytes + n - 4, 4);
+        return a == head_ && b == tail_;
+    }
+
+private:
+    std::string_view text_;
+    bool words_;
+    std::uint32_t head_ = 0, tail_ = 0;
+};
+
 std::string_view cutAtZero(std::string_view bytes)
 {
     if (bytes.empty())
@@ -177,26 +207,13 @@ std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
     if (text.empty())
         return 0;
     const std::size_t lines = count();
-    const std::size_t n = text.size();
-    // Compared by length first, then (for a text of 4 to 8 bytes, like the closing line) as two
-    // words read from its ends: a page of a million such lines is not a million library calls.
-    const bool words = n >= 4 && n <= 8;
-    std::uint32_t head = 0, tail = 0;
-    if (words) {
-        std::memcpy(&head, text.data(), 4);
-        std::memcpy(&tail, text.data() + n - 4, 4);
-    }
+    const SameBytes same(text);
     auto matches = [&](std::string_view p) {
-        if (p.size() != n)
+        if (p.size() != text.size())
             return false;
         if (gapOpen(p))
             closeGap();  // the line being typed in, in one run to be compared
-        if (!words)
-            return std::memcmp(p.data(), text.data(), n) == 0;
-        std::uint32_t a, b;
-        std::memcpy(&a, p.data(), 4);
-        std::memcpy(&b, p.data() + n - 4, 4);
-        return a == head && b == tail;
+        return same(p.data(), p.size());
     };
     // The stretch from the first to the last such line is one change, recorded before it is made.
     std::size_t first = 0;
@@ -358,7 +375,7 @@ std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
     return pieces;
 }
 
-std::size_t PageLines::splitInto(std::string_view bytes)
+std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptied)
 {
     pieces_.clear();
     pieces_.shrink_to_fit();
@@ -367,7 +384,10 @@ std::size_t PageLines::splitInto(std::string_view bytes)
     // room is only address space until used: the list's memory is mapped, not allocated.
     pieces_.reserve(bytes.size() / 8 + 16);
     liveBytes_ = 0;
+    const SameBytes same(emptied);
     const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
+        if (same(start, n))
+            n = 0;
         pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
         liveBytes_ += n;
     });
@@ -385,13 +405,20 @@ void PageLines::setText(std::string_view bytes)
 
 void PageLines::setText(PageBuffer&& bytes)
 {
+    setText(std::move(bytes), {});
+}
+
+void PageLines::setText(PageBuffer&& bytes, std::string_view emptied)
+{
     history_.clear();
     const std::size_t old = pieces_.size();
     dropStorage();
     base_ = std::move(bytes);
     // The split ends at a zero byte, where the page text ends.
-    base_.setSize(splitInto(std::string_view(base_.data(), base_.size())));
+    base_.setSize(splitInto(std::string_view(base_.data(), base_.size()), emptied));
     storedBytes_ = base_.size();
+    if (!emptied.empty())
+        packIfMostlyDead();  // a page mostly of emptied lines
     notify(0, old, pieces_.size());
 }
 
@@ -645,7 +672,13 @@ void emptyClosingLines(PageLines& lines)
 {
     // One change however many lines it empties: a page of a million closing lines would otherwise
     // have every listener (the code view, the line counter) redo its work a million times.
-    lines.emptyLinesEqualTo("</HTML>");
+    lines.emptyLinesEqualTo(kClosingLine);
+}
+
+void setOpenedText(PageLines& lines, PageBuffer&& bytes)
+{
+    // The closing lines found as the text is split: no second pass over a million lines.
+    lines.setText(std::move(bytes), kClosingLine);
 }
 
 }  // namespace zentiro

@@ -76,6 +76,9 @@ public:
     std::size_t textSize() const;
     void setText(std::string_view bytes);
     void setText(PageBuffer&& bytes);  // takes the buffer over: a loaded file is not copied
+    // The same, the lines that are exactly `emptied` put in empty, as emptyLinesEqualTo would
+    // leave them, found while the text is split.
+    void setText(PageBuffer&& bytes, std::string_view emptied);
     void setText(const char* bytes) { setText(std::string_view(bytes)); }
     static std::vector<std::string> splitPieces(std::string_view bytes);
     // The page text's own split: at CR LF only, a lone CR or LF staying a byte of its piece.
@@ -191,7 +194,9 @@ private:
     std::string_view keep(std::string_view text);  // a copy of the text in the page's storage
     void dropStorage();
     void packIfMostlyDead();
-    std::size_t splitInto(std::string_view bytes);  // gives the bytes before the first zero byte
+    // Gives the bytes before the first zero byte; lines that are exactly `emptied` (when not
+    // empty) come in empty.
+    std::size_t splitInto(std::string_view bytes, std::string_view emptied = {});
 
     std::vector<std::string_view, PageAllocator<std::string_view>> pieces_;
     PageBuffer base_;                              // the text of the last load, or the packed text
@@ -222,6 +227,9 @@ private:
 
 // Empties every line that is exactly the closing line "</HTML>", as one change; an emptied last
 // line at an open end stops being a line.
+inline constexpr std::string_view kClosingLine = "</HTML>";
 void emptyClosingLines(PageLines& lines);
+// An opened file's text put in, its closing lines empty as emptyClosingLines leaves them.
+void setOpenedText(PageLines& lines, PageBuffer&& bytes);
 
 }  // namespace zentiro

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -420,6 +421,8 @@ TEST(PageLines, ReplacePieces)
     }
 }
 
+// The closing lines emptied: after the page is put in, as one change, or as an opened file's text
+// is split. Both leave the same page.
 TEST(PageLines, EmptyClosingLines)
 {
     struct Case {
@@ -438,6 +441,9 @@ TEST(PageLines, EmptyClosingLines)
          "</html>\r\n </HTML>\r\n</HTML> \r\n</ HTML>\r\n<HTML>", 5},
         {"a</HTML>\r\n</HTML>b", "a</HTML>\r\n</HTML>b", 2},
         {"", "", 0},
+        // Lone CR and lone LF end lines as CR LF does.
+        {"</HTML>\r<B>\n</HTML>", "\r\n<B>\r\n", 2},
+        {"</HTML>\n\n</HTML>\r\r\n", "\r\n\r\n\r\n\r\n", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.before));
@@ -450,7 +456,34 @@ TEST(PageLines, EmptyClosingLines)
         // The listeners hear of one change however many lines were emptied, and of none when none was.
         EXPECT_EQ(counter.calls, c.before == c.after ? 0 : 1);
         p.removeListener(&counter);
+
+        PageLines opened;
+        Counter told;
+        opened.addListener(&told);
+        zentiro::PageBuffer bytes(c.before.size());
+        if (!c.before.empty())
+            std::memcpy(bytes.data(), c.before.data(), c.before.size());
+        bytes.setSize(c.before.size());
+        zentiro::setOpenedText(opened, std::move(bytes));
+        EXPECT_EQ(opened.text(), c.after);
+        EXPECT_EQ(opened.pieces(), p.pieces());
+        EXPECT_EQ(opened.textSize(), p.textSize());
+        EXPECT_EQ(told.calls, 1);
+        opened.removeListener(&told);
     }
+    // A page of nothing but closing lines, as an opened file.
+    std::string many, breaks;
+    for (int i = 0; i < 100000; ++i) {
+        many += "</HTML>\r\n";
+        breaks += "\r\n";
+    }
+    zentiro::PageBuffer bytes(many.size());
+    std::memcpy(bytes.data(), many.data(), many.size());
+    bytes.setSize(many.size());
+    PageLines opened;
+    zentiro::setOpenedText(opened, std::move(bytes));
+    EXPECT_EQ(opened.count(), 100000u);
+    EXPECT_EQ(opened.text(), breaks);
 }
 
 TEST(PageLines, ListenersAreToldOfChangesOnlyWhileAdded)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -266,10 +267,20 @@ void runSequence(std::uint32_t seed, int steps)
             zentiro::emptyClosingLines(model);
             ref.emptyClosingLines();
         } else if (roll < 77) {
-            const std::string bytes = gen.bytes(40, true);
-            op = "setText(" + shown(bytes) + ")";
-            model.setText(bytes);
+            const std::string bytes = gen.bytes(40, true) + (gen.chance(30) ? "\r\n</HTML>" : "");
             ref.setText(bytes);
+            if (gen.chance(50)) {
+                op = "setOpenedText(" + shown(bytes) + ")";
+                zentiro::PageBuffer buffer(bytes.size());
+                if (!bytes.empty())
+                    std::memcpy(buffer.data(), bytes.data(), bytes.size());
+                buffer.setSize(bytes.size());
+                zentiro::setOpenedText(model, std::move(buffer));
+                ref.emptyClosingLines();
+            } else {
+                op = "setText(" + shown(bytes) + ")";
+                model.setText(bytes);
+            }
         } else {
             const std::size_t pieces = model.pieceCount();
             const std::size_t first = gen.chance(5) ? pieces + gen.below(3) : gen.below(pieces + 1);
