@@ -179,7 +179,9 @@ for s in $SHAPES; do
   echo "page shape: $s ($SHAPE_RUNS runs)" >&2
   cat "$file" >/dev/null
   printf -v "cat_$s" '%s' "$(for i in 1 2 3 4 5 6 7; do ms cat "$file"; done | median)"
-  printf -v "dd_$s" '%s' "$(for i in 1 2 3; do rm -f "$TMP/dd.out"; ms dd if="$file" of="$TMP/dd.out" bs=1M conv=fsync; done | median)"
+  # dd three times in a row from the shell, each over the file the one before wrote: for the notes.
+  # The save's goal is against the dd the driver runs right after each save (dd_ms).
+  printf -v "ddshell_$s" '%s' "$(for i in 1 2 3; do rm -f "$TMP/dd.out"; ms dd if="$file" of="$TMP/dd.out" bs=1M conv=fsync; done | median)"
   rm -f "$TMP/dd.out"
   outs=()
   for i in $(seq "$SHAPE_RUNS"); do
@@ -189,7 +191,7 @@ for s in $SHAPES; do
   done
   for k in open_first_screen_ms open_range_known_ms paint_ms keystroke_ms keystroke_max_ms keystroke_end_ms ctrl_end_ms save_ms \
            save_extra_peak_ratio save_stall_ms save_busy_shown peak_ratio peak_beyond_base_ratio copy_ms copy_extra_peak_ratio copy_stall_ms \
-           copy_busy_shown focus_blinking typed_cyrillic; do
+           copy_busy_shown focus_blinking typed_cyrillic dd_ms; do
     printf -v "${k}_$s" '%s' "$(fieldmed "$k" "${outs[@]}")"
   done
   if ((IS_ROOT)); then
@@ -311,7 +313,7 @@ for s in $SHAPES; do
   limit "$L: idle 5 s, focus in the code view, cursor blinking: $(yes_no "$(get "idleblink_$s")") (% of a core, from outside)" "$(get "idle_$s")" "-" "<" 0.1
   limit "$L: peak memory beyond the program's own / file (VmHWM after typing, Ctrl+End, save)" \
     "$(get "peak_beyond_base_ratio_$s")" "with the program's own $(or_na "$(get "peak_ratio_$s")")" "<" 3
-  goal "$L: save (ms)" "$(get "save_ms_$s")" "dd conv=fsync" "$(get "dd_$s")" "<=" 1.2
+  goal "$L: save (ms)" "$(get "save_ms_$s")" "dd conv=fsync, right after" "$(get "dd_ms_$s")" "<=" 1.2
   limit "$L: save, peak memory beyond what was resident / file" "$(get "save_extra_peak_ratio_$s")" "-" "<=" 0.2
   limit "$L: save, longest pause in painting (ms)" "$(get "save_stall_ms_$s")" "busy cursor $(yes_no "$(get "save_busy_shown_$s")")" "<" 500
   limit "$L: copy of the whole page, peak memory beyond what was resident / file" "$(get "copy_extra_peak_ratio_$s")" "its UTF-16 text is 2" "<=" 2.2
@@ -330,8 +332,8 @@ for n in Split ReadFile SetText OpenFile ClosingScan Purge Text Save; do
 done
 printf '(1K / 1M lines)\n'
 for s in $SHAPES; do
-  printf '%s: open until the horizontal range is known %s ms; longest keystroke %s ms; copy %s ms; focus and blinking in the shape run: %s\n' "$s" \
-    "$(or_na "$(get "open_range_known_ms_$s")")" "$(or_na "$(get "keystroke_max_ms_$s")")" "$(or_na "$(get "copy_ms_$s")")" "$(yes_no "$(get "focus_blinking_$s")")"
+  printf '%s: open until the horizontal range is known %s ms; dd from the shell, three in a row %s ms; longest keystroke %s ms; copy %s ms; focus and blinking in the shape run: %s\n' "$s" \
+    "$(or_na "$(get "open_range_known_ms_$s")")" "$(or_na "$(get "ddshell_$s")")" "$(or_na "$(get "keystroke_max_ms_$s")")" "$(or_na "$(get "copy_ms_$s")")" "$(yes_no "$(get "focus_blinking_$s")")"
 done
 printf 'Start-up peak memory (MB): ours %s, minimal Qt %s, FeatherPad %s, Bluefish %s\n' "$(or_na "$ours_mb")" \
   "$(or_na "$(calc "${minimal_kb:-} / 1024" "${minimal_kb:-}")")" "$(or_na "$fp_mb")" "$(or_na "$(calc "${bf_kb:-} / 1024" "${bf_kb:-}")")"

@@ -212,6 +212,23 @@ bool timeStart(const std::string& program, const std::vector<std::string>& args,
     return std::sscanf(text.c_str(), "startup_ms %lf hwm_kb %ld webengine %d", &ms, &hwm, &web) == 3;
 }
 
+// `dd` copying FILE to a new file with a sync, as the shell would run it: milliseconds from its
+// spawn until it ended, or -1.
+double timedDd(const std::string& from, const std::string& to)
+{
+    const std::string in = "if=" + from, out = "of=" + to;
+    const char* argv[] = {"dd", in.c_str(), out.c_str(), "bs=1M", "conv=fsync", "status=none", nullptr};
+    const long long t0 = monotonicNs();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "dd", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = msSince(t0);
+    ::unlink(to.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -524,6 +541,11 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     out("save_stall_ms", saveStall.longestMs);
     out("save_busy_shown", saveStall.busyShown ? 1 : 0);
     out("save_ok", QFile(saved).size() > 0 ? 1 : 0);
+    // The same bytes copied by dd to a new file with a sync, right after the save and from the
+    // same state of the machine's memory: neither finds pages that a file deleted just before
+    // gave back (dd run three times in a row, its earlier output deleted before each, writes into
+    // the very pages it has just freed).
+    out("dd_ms", timedDd(file.toStdString(), saved.toStdString() + ".dd"));
     out("peak_kb", static_cast<double>(peakKb));
     out("base_kb", static_cast<double>(baseKb));
     out("peak_ratio", static_cast<double>(peakKb) / fileKb);

@@ -123,8 +123,11 @@ bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total,
 // A page is a million short stretches (its lines and the CR LF between them). Handed to the
 // kernel one vector each, every one costs the kernel a step of its own, more than copying them
 // does: they are gathered into one buffer instead, written each time it is full, so that the
-// kernel sees few large writes and the save takes one buffer beyond the page. A stretch at least
-// as long as the buffer is written from where it is, with what was gathered before it.
+// kernel sees few large writes and the save takes one buffer beyond the page. A long line goes
+// through the buffer too: the kernel was seen to copy megabytes from the page's own memory into
+// the file up to five times as slowly, in some runs of the program, as from a buffer its copy has
+// just warmed. Only when there is no memory left for the buffer is a long stretch written from
+// where it is.
 //
 // Every few megabytes written, the disk is told to start on them (the sync that makes the file
 // safe comes after all of it, as before): it writes while the rest is still being copied, where
@@ -151,7 +154,7 @@ bool writeSource(int fd, const Source& source, bool seams)
     char small[kSmallGather];
     char* gather = small;
     std::size_t room = sizeof small;
-    if (total > room && count > 1) {
+    if (total > room) {
         const std::size_t want = std::min(total, kGather);
         owned.reset(new (std::nothrow) char[want]);
         if (owned) {
@@ -162,7 +165,7 @@ bool writeSource(int fd, const Source& source, bool seams)
     std::size_t used = 0;
     for (std::size_t s = 0; s < count; ++s) {
         std::string_view part = source.stretch(s);
-        if (part.size() >= room) {
+        if (!owned && part.size() >= room) {
             // In slices, so that the disk can start on the first while the next is copied.
             for (std::size_t at = 0; at < part.size(); at += kWriteBehind) {
                 const std::size_t n = std::min(kWriteBehind, part.size() - at);
