@@ -541,10 +541,8 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     out("save_stall_ms", saveStall.longestMs);
     out("save_busy_shown", saveStall.busyShown ? 1 : 0);
     out("save_ok", QFile(saved).size() > 0 ? 1 : 0);
-    // The same bytes copied by dd to a new file with a sync, right after the save and from the
-    // same state of the machine's memory: neither finds pages that a file deleted just before
-    // gave back (dd run three times in a row, its earlier output deleted before each, writes into
-    // the very pages it has just freed).
+    // The same bytes copied by dd to a new file with a sync, right after the save: the yardstick
+    // taken at the same moment, from the same state of the machine, as the save it is held to.
     out("dd_ms", timedDd(file.toStdString(), saved.toStdString() + ".dd"));
     out("peak_kb", static_cast<double>(peakKb));
     out("base_kb", static_cast<double>(baseKb));
