@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -154,8 +155,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 6: {
             const std::string file = someText(in);
-            lines.setText(file);
             ref.setText(file);
+            if (in.ConsumeBool()) {
+                // As "Открыть" puts a file in: its closing lines emptied as it is split.
+                zentiro::PageBuffer bytes(file.size());
+                if (!file.empty())
+                    std::memcpy(bytes.data(), file.data(), file.size());
+                bytes.setSize(file.size());
+                zentiro::setOpenedText(lines, std::move(bytes));
+                ref.emptyClosingLines();
+            } else {
+                lines.setText(file);
+            }
             history.clear();
             break;
         }
