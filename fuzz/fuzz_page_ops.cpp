@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -158,11 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ref.setText(file);
             if (in.ConsumeBool()) {
                 // As "Открыть" puts a file in: its closing lines emptied as it is split.
-                zentiro::PageBuffer bytes(file.size());
-                if (!file.empty())
-                    std::memcpy(bytes.data(), file.data(), file.size());
-                bytes.setSize(file.size());
-                zentiro::setOpenedText(lines, std::move(bytes));
+                zentiro::setOpenedText(lines, zentiro::PageBuffer::copyOf(file));
                 ref.emptyClosingLines();
             } else {
                 lines.setText(file);

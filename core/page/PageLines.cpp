@@ -396,11 +396,7 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
 
 void PageLines::setText(std::string_view bytes)
 {
-    bytes = cutAtZero(bytes);
-    PageBuffer copy(bytes.size());
-    if (!bytes.empty())
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-    setText(std::move(copy));
+    setText(PageBuffer::copyOf(cutAtZero(bytes)));
 }
 
 void PageLines::setText(PageBuffer&& bytes)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ void releasePageMemory(void* memory, std::size_t bytes)
         std::free(memory);
     else
         ::munmap(memory, bytes);
+}
+
+PageBuffer PageBuffer::copyOf(std::string_view bytes)
+{
+    PageBuffer copy(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+    return copy;
 }
 
 std::size_t PageBuffer::release(std::size_t offset, std::size_t length)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace zentiro {
@@ -47,6 +48,8 @@ public:
         swap(other);
         return *this;
     }
+    // A buffer holding a copy of `bytes`.
+    static PageBuffer copyOf(std::string_view bytes);
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
     ~PageBuffer() { releasePageMemory(data_, capacity_); }

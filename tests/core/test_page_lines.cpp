@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -460,11 +459,7 @@ TEST(PageLines, EmptyClosingLines)
         PageLines opened;
         Counter told;
         opened.addListener(&told);
-        zentiro::PageBuffer bytes(c.before.size());
-        if (!c.before.empty())
-            std::memcpy(bytes.data(), c.before.data(), c.before.size());
-        bytes.setSize(c.before.size());
-        zentiro::setOpenedText(opened, std::move(bytes));
+        zentiro::setOpenedText(opened, zentiro::PageBuffer::copyOf(c.before));
         EXPECT_EQ(opened.text(), c.after);
         EXPECT_EQ(opened.pieces(), p.pieces());
         EXPECT_EQ(opened.textSize(), p.textSize());
@@ -477,11 +472,8 @@ TEST(PageLines, EmptyClosingLines)
         many += "</HTML>\r\n";
         breaks += "\r\n";
     }
-    zentiro::PageBuffer bytes(many.size());
-    std::memcpy(bytes.data(), many.data(), many.size());
-    bytes.setSize(many.size());
     PageLines opened;
-    zentiro::setOpenedText(opened, std::move(bytes));
+    zentiro::setOpenedText(opened, zentiro::PageBuffer::copyOf(many));
     EXPECT_EQ(opened.count(), 100000u);
     EXPECT_EQ(opened.text(), breaks);
 }

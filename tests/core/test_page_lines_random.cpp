@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -271,11 +270,7 @@ void runSequence(std::uint32_t seed, int steps)
             ref.setText(bytes);
             if (gen.chance(50)) {
                 op = "setOpenedText(" + shown(bytes) + ")";
-                zentiro::PageBuffer buffer(bytes.size());
-                if (!bytes.empty())
-                    std::memcpy(buffer.data(), bytes.data(), bytes.size());
-                buffer.setSize(bytes.size());
-                zentiro::setOpenedText(model, std::move(buffer));
+                zentiro::setOpenedText(model, zentiro::PageBuffer::copyOf(bytes));
                 ref.emptyClosingLines();
             } else {
                 op = "setText(" + shown(bytes) + ")";
