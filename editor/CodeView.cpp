@@ -143,7 +143,6 @@ std::size_t CodeView::widestLine()
 // knows the lines shown and those changed.
 void CodeView::measureWidest()
 {
-    widestQueued_ = false;
     if (!widest_.pending())
         return;
     widest_.measurePending();

@@ -255,7 +255,6 @@ private:
     std::vector<ShownLine> shown_;
     Screen shownFor_;
     bool shownStale_ = true;
-    bool widestQueued_ = false;
     bool paintedDark_ = false;
     long long paints_ = 0;
     long long layouts_ = 0;

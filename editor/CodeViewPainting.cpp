@@ -166,10 +166,8 @@ void CodeView::paintEvent(QPaintEvent* event)
         if (y < clip.bottom() + 1 && y + lineHeight_ > clip.top())
             paintLine(painter, shown_[i], y, dark, clip);
     }
-    if (widest_.pending() && !widestQueued_) {
-        widestQueued_ = true;
+    if (widest_.pending())
         QMetaObject::invokeMethod(this, &CodeView::measureWidest, Qt::QueuedConnection);
-    }
 }
 
 // Draws the characters of one line: those of one colour that each take one column of the font as
