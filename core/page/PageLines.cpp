@@ -1,6 +1,7 @@
 #include "core/page/PageLines.h"
 
 #include "core/page/PageCodec.h"
+#include "core/page/Stretches.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -341,12 +342,7 @@ std::string PageLines::text() const
             *at++ = '\r';
             *at++ = '\n';
         }
-        const Parts parts = pieceParts(i);
-        for (std::string_view part : {parts.front, parts.back}) {
-            if (!part.empty())
-                std::memcpy(at, part.data(), part.size());
-            at += part.size();
-        }
+        at = pieceParts(i).copyTo(at);
     }
     return out;
 }
@@ -375,23 +371,104 @@ std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
     return pieces;
 }
 
+namespace {
+
+constexpr std::size_t kSplitStretch = std::size_t(1) << 20;  // the least a splitting thread is given
+constexpr std::size_t kCutSearch = std::size_t(64) << 10;    // how far on a cut looks for a line's end
+
+// Where a page's text may be split on several threads at once: just after LFs near even shares
+// of its bytes, so that no line, and no CR LF, is cut. A share with no LF near its start joins
+// the one before (a page of long lines, or of lone CRs, is split on fewer threads, or on one).
+std::vector<std::string_view> splitStretches(std::string_view bytes)
+{
+    const std::size_t parts = std::min(pageThreads(), bytes.size() / kSplitStretch);
+    std::vector<std::string_view> stretches;
+    if (parts < 2) {
+        stretches.push_back(bytes);
+        return stretches;
+    }
+    const std::size_t each = stretchLength(bytes.size(), parts);
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < parts; ++i) {
+        const std::size_t near = i * each;
+        const void* lf = std::memchr(bytes.data() + near, '\n', std::min(kCutSearch, bytes.size() - near));
+        if (!lf)
+            continue;
+        const auto cut = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+        stretches.push_back(bytes.substr(from, cut - from));
+        from = cut;
+    }
+    stretches.push_back(bytes.substr(from));
+    return stretches;
+}
+
+}  // namespace
+
 std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptied)
 {
     pieces_.clear();
     pieces_.shrink_to_fit();
-    // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
-    // lines, say) needs no growth, each of which would copy the whole list into fresh memory. The
-    // room is only address space until used: the list's memory is mapped, not allocated.
-    pieces_.reserve(bytes.size() / 8 + 16);
     liveBytes_ = 0;
     const SameBytes same(emptied);
-    const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
-        if (same(start, n))
-            n = 0;
-        pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
-        liveBytes_ += n;
+    const std::vector<std::string_view> stretches = splitStretches(bytes);
+    if (stretches.size() == 1) {
+        // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
+        // lines, say) needs no growth, each of which would copy the whole list into fresh memory.
+        // The room is only address space until used: the list's memory is mapped, not allocated.
+        pieces_.reserve(bytes.size() / 8 + 16);
+        const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
+            if (same(start, n))
+                n = 0;
+            pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
+            liveBytes_ += n;
+        });
+        return static_cast<std::size_t>(stop - bytes.data());
+    }
+
+    // On several threads: each counts the pieces of its stretch, then each writes them into its
+    // own part of the list, touching that part of the list's fresh memory first.
+    struct Stretch {
+        std::size_t pieces = 0;
+        std::size_t first = 0;  // the stretch's first piece in the list
+        std::size_t live = 0;
+        const char* stop = nullptr;
+    };
+    std::vector<Stretch> counted(stretches.size());
+    inStretches(stretches.size(), stretches.size(), [&](std::size_t i, std::size_t, std::size_t) {
+        std::size_t n = 0;
+        counted[i].stop = forEachPiece<true>(stretches[i], [&n](const char*, std::size_t) { ++n; });
+        counted[i].pieces = n;
     });
-    return static_cast<std::size_t>(stop - bytes.data());
+    // The text ends at the first stretch that ends at a zero byte. Every stretch before it ends in
+    // an LF, after which its count has an empty piece: the next stretch's first.
+    std::size_t used = 0, total = 0;
+    while (used < stretches.size()) {
+        Stretch& s = counted[used];
+        const std::string_view stretch = stretches[used++];
+        const bool last = s.stop != stretch.data() + stretch.size() || used == stretches.size();
+        s.first = total;
+        total += s.pieces - (last ? 0 : 1);
+        if (last)
+            break;
+    }
+    pieces_.reserve(std::max(bytes.size() / 8, total) + 16);
+    pieces_.resize(total);  // unwritten until the threads write it
+    inStretches(used, used, [&](std::size_t i, std::size_t, std::size_t) {
+        std::size_t at = counted[i].first, live = 0;
+        const std::size_t end = i + 1 < used ? counted[i + 1].first : total;
+        forEachPiece<true>(stretches[i], [&](const char* start, std::size_t n) {
+            if (at == end)
+                return;  // the empty piece after the stretch's last LF
+            if (same(start, n))
+                n = 0;
+            pieces_[at++] = n ? std::string_view(start, n) : kNoText;
+            live += n;
+        });
+        counted[i].live = live;
+    });
+    for (std::size_t i = 0; i < used; ++i)
+        liveBytes_ += counted[i].live;
+    return static_cast<std::size_t>(counted[used - 1].stop - bytes.data());
 }
 
 void PageLines::setText(std::string_view bytes)

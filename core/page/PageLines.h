@@ -15,6 +15,7 @@
 // redo; a new text or a clear starts the history afresh.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,15 @@ public:
         std::string_view front;
         std::string_view back;
         std::size_t size() const { return front.size() + back.size(); }
+        // Copies the bytes to `to`, giving where they end there.
+        char* copyTo(char* to) const
+        {
+            if (!front.empty())
+                to = static_cast<char*>(std::memcpy(to, front.data(), front.size())) + front.size();
+            if (!back.empty())
+                to = static_cast<char*>(std::memcpy(to, back.data(), back.size())) + back.size();
+            return to;
+        }
     };
     Parts pieceParts(std::size_t i) const
     {
@@ -198,7 +208,8 @@ private:
     // empty) come in empty.
     std::size_t splitInto(std::string_view bytes, std::string_view emptied = {});
 
-    std::vector<std::string_view, PageAllocator<std::string_view>> pieces_;
+    // Grown by the split without being written first (the split's threads write it).
+    std::vector<std::string_view, UnwrittenAllocator<std::string_view>> pieces_;
     PageBuffer base_;                              // the text of the last load, or the packed text
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace zentiro {
@@ -28,6 +29,31 @@ struct PageAllocator {
     bool operator==(const PageAllocator<U>&) const
     {
         return true;
+    }
+};
+
+// The same, for a list whose elements are written only after it has grown: resize() leaves the
+// new elements unwritten, as they stand in fresh memory. Writing them is what touches that memory
+// the first time, which costs most; several threads writing their own parts of the list share it.
+// Only for elements that bytes make whole (trivially copyable and destroyed).
+template <typename T>
+struct UnwrittenAllocator : PageAllocator<T> {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template <typename U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <typename U>
+    UnwrittenAllocator(const UnwrittenAllocator<U>&)
+    {}
+    template <typename U>
+    void construct(U*) noexcept
+    {}
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
 };
 

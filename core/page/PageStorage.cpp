@@ -153,14 +153,8 @@ void PageLines::packIfMostlyDead()
         return;
     PageBuffer packed(liveBytes_);
     char* to = packed.data();
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        const Parts parts = pieceParts(i);
-        for (std::string_view part : {parts.front, parts.back}) {
-            if (!part.empty())
-                std::memcpy(to, part.data(), part.size());
-            to += part.size();
-        }
-    }
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        to = pieceParts(i).copyTo(to);
     dropStorage();
     base_ = std::move(packed);
     storedBytes_ = base_.size();

@@ -30,9 +30,8 @@ std::uint32_t WidestLine::widthFromBytes(std::size_t piece) const
         !std::memchr(parts.front.data(), '\t', parts.front.size())) {
         width = parts.front.size();  // a byte a column
     } else if (kind == PageCodec::Kind::MultiByte) {
-        std::size_t tabs = 0;
-        for (std::string_view part : {parts.front, parts.back})
-            tabs += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\t'));
+        const auto tabs = static_cast<std::size_t>(std::count(parts.front.begin(), parts.front.end(), '\t') +
+                                                   std::count(parts.back.begin(), parts.back.end(), '\t'));
         width = parts.size() + (kTabStop - 1) * tabs;
     } else if (piece != 0 && parts.back.empty() && parts.front.size() < PageColumns::kIndexedLine) {
         width = lineColumns(page_.codec(), parts.front);  // most lines: short, in one run, no mark

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/page/PageLines.h"
+#include "core/page/Stretches.h"
 #include "tests/core/PageMirror.h"
 #include "tests/reference/PageReference.h"
 
@@ -476,6 +478,75 @@ TEST(PageLines, EmptyClosingLines)
     zentiro::setOpenedText(opened, zentiro::PageBuffer::copyOf(many));
     EXPECT_EQ(opened.count(), 100000u);
     EXPECT_EQ(opened.text(), breaks);
+}
+
+// A page of megabytes is split on several threads at once, each given a share of its bytes from
+// just after an LF. Whatever falls where the shares meet, the page is the one the plain reference
+// reads: a CR LF across the meeting, a zero byte just after a cut or in a later share, a line
+// longer than a share, a share without an LF, closing lines in every share.
+TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
+{
+    constexpr std::size_t size = std::size_t(5) << 20;
+    const std::size_t parts = std::min<std::size_t>(zentiro::pageThreads(), 5);
+    if (parts < 2)
+        GTEST_SKIP() << "one core: the page is split on one thread";
+    const std::size_t each = zentiro::stretchLength(size, parts);
+
+    std::mt19937 random(11);
+    static constexpr std::string_view kBreaks[] = {"\r\n", "\n", "\r", "\r\n</HTML>\r\n", "\n</HTML>\n"};
+    std::string base;
+    while (base.size() < size) {
+        base.append(random() % 60, static_cast<char>('a' + random() % 26));
+        base += kBreaks[random() % std::size(kBreaks)];
+    }
+    base.resize(size);
+
+    std::vector<std::pair<std::string, std::string>> pages;  // what is at stake, the page
+    auto variant = [&](std::string name, auto&& change) {
+        std::string t = base;
+        change(t);
+        pages.emplace_back(std::move(name), std::move(t));
+    };
+    variant("as made", [](std::string&) {});
+    variant("a CR LF across each meeting", [&](std::string& t) {
+        for (std::size_t i = 1; i < parts; ++i)
+            t.replace(i * each - 1, 2, "\r\n");
+    });
+    variant("each meeting at a CR LF's start", [&](std::string& t) {
+        for (std::size_t i = 1; i < parts; ++i)
+            t.replace(i * each, 2, "\r\n");
+    });
+    variant("a zero byte just after the first cut", [&](std::string& t) {
+        t.replace(each, 64, std::string(64, 'z'));
+        t.replace(each + 10, 2, "\n\0"sv);
+    });
+    variant("a zero byte inside the third share", [&](std::string& t) { t[2 * each + 1000] = '\0'; });
+    variant("a zero byte in the first share", [&](std::string& t) { t[1000] = '\0'; });
+    variant("a line longer than a share", [&](std::string& t) {
+        t.replace(each - 10, each + (std::size_t(64) << 10) + 20, each + (std::size_t(64) << 10) + 20, 'x');
+    });
+    variant("a share of lone CRs", [&](std::string& t) {
+        std::replace(t.begin() + static_cast<std::ptrdiff_t>(each), t.begin() + static_cast<std::ptrdiff_t>(2 * each), '\n', '\r');
+    });
+    variant("ending with an LF", [](std::string& t) { t.back() = '\n'; });
+    variant("ending with a closing line", [](std::string& t) { t.replace(t.size() - 9, 9, "\n</HTML>\n"); });
+
+    for (const auto& [name, t] : pages) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> expected = zentiro::reference::pieces(zentiro::reference::loadedText(t));
+        PageLines plain;
+        plain.setText(t);
+        EXPECT_EQ(plain.pieces(), expected);
+        EXPECT_EQ(plain.textSize(), zentiro::reference::join(expected).size());
+
+        for (std::string& piece : expected)
+            if (piece == "</HTML>")
+                piece.clear();
+        PageLines opened;
+        zentiro::setOpenedText(opened, zentiro::PageBuffer::copyOf(t));
+        EXPECT_EQ(opened.pieces(), expected);
+        EXPECT_EQ(opened.textSize(), zentiro::reference::join(expected).size());
+    }
 }
 
 TEST(PageLines, ListenersAreToldOfChangesOnlyWhileAdded)
