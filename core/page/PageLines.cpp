@@ -14,9 +14,6 @@ namespace zentiro {
 
 namespace {
 
-// An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
-// or memcpy.
-constexpr std::string_view kNoText("", 0);
 
 #if defined(__SSE2__)
 // Bit i set where byte i of the 64 at `at` is a CR or an LF, or with `zeroToo` a zero byte.

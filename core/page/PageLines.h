@@ -208,6 +208,9 @@ private:
     // empty) come in empty.
     std::size_t splitInto(std::string_view bytes, std::string_view emptied = {});
 
+    // An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
+    // or memcpy; one place for the whole page, so that a piece can be told to be it.
+    static constexpr std::string_view kNoText{"", 0};
     // Grown by the split without being written first (the split's threads write it).
     std::vector<std::string_view, UnwrittenAllocator<std::string_view>> pieces_;
     PageBuffer base_;                              // the text of the last load, or the packed text

@@ -20,9 +20,6 @@ constexpr std::size_t kGapRoom = std::size_t(4) << 20;
 // Bytes moved or cut in the line being typed in from this many on give their pages back.
 constexpr std::size_t kReleasedGap = std::size_t(1) << 20;
 
-// An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
-// or memcpy.
-constexpr std::string_view kNoText("", 0);
 
 }  // namespace
 
@@ -153,17 +150,22 @@ void PageLines::packIfMostlyDead()
         return;
     PageBuffer packed(liveBytes_);
     char* to = packed.data();
-    for (std::size_t i = 0; i < pieces_.size(); ++i)
+    // In one pass, each piece is copied and made a view of its copy. An empty piece is written
+    // only where it still views the storage that goes: a page of emptied lines is only read.
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        std::string_view& p = pieces_[i];
+        if (p.empty()) {
+            if (p.data() != kNoText.data())
+                p = kNoText;
+            continue;
+        }
+        char* const from = to;
         to = pieceParts(i).copyTo(to);
+        p = std::string_view(from, static_cast<std::size_t>(to - from));
+    }
     dropStorage();
     base_ = std::move(packed);
     storedBytes_ = base_.size();
-    std::size_t at = 0;
-    for (std::string_view& p : pieces_) {
-        const std::size_t n = p.size();
-        p = n ? std::string_view(base_.data() + at, n) : kNoText;
-        at += n;
-    }
 }
 
 void PageLines::editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
