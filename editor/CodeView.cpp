@@ -427,10 +427,15 @@ QString CodeView::toPlainText() const
 
 // --- Focus and the blinking cursor -------------------------------------------------------------
 
-void CodeView::updateCursor()
+QRect CodeView::cursorCell() const
 {
     // The cursor's cell alone: what is on screen is not read again for it.
-    viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+    return cursorRect().adjusted(-2, 0, 2, 0);
+}
+
+void CodeView::updateCursor()
+{
+    viewport()->update(cursorCell());
 }
 
 void CodeView::restartBlink()
@@ -455,7 +460,9 @@ void CodeView::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == blink_.timerId()) {
         cursorOn_ = !cursorOn_;
-        updateCursor();
+        // Painted at once rather than on the event loop's next pass: a blink, twice a second
+        // while the program waits, then wakes it once instead of twice.
+        viewport()->repaint(cursorCell());
     } else if (event->timerId() == autoScroll_.timerId()) {
         autoScroll();
     } else {

@@ -226,6 +226,7 @@ private:
     // The cursor's blinking.
     void restartBlink();
     void stopBlink();
+    QRect cursorCell() const;
     void updateCursor();
 
     PageLines& page_;
