@@ -101,6 +101,11 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     pageName_->setFont(uiFont(8, true));
     pageName_->setVisible(false);
     pageName_->setContentsMargins(4, 0, 0, 0);
+    // Hidden, the label keeps its place: the notebook below it stays where it is when a page is
+    // started or opened, and the window is not laid out and painted anew for it.
+    QSizePolicy namePolicy = pageName_->sizePolicy();
+    namePolicy.setRetainSizeWhenHidden(true);
+    pageName_->setSizePolicy(namePolicy);
     layout->addWidget(pageName_);
 
     notebook_ = new Notebook(central);
