@@ -78,7 +78,12 @@ private Q_SLOTS:
 
     void newPage()
     {
+        auto* notebook = form_->findChild<QWidget*>(QStringLiteral("TabbedNotebook1"));
+        const QRect notebookAtStart = notebook->geometry();
         trigger("N5");
+        // The label shows in the place it kept while hidden: nothing below it moves.
+        QCoreApplication::processEvents();
+        QCOMPARE(notebook->geometry(), notebookAtStart);
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
         QCOMPARE(form_->modePanelText(), QStringLiteral("Програмный режим."));
         QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
