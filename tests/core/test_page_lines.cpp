@@ -478,6 +478,10 @@ TEST(PageLines, EmptyClosingLines)
     zentiro::setOpenedText(opened, zentiro::PageBuffer::copyOf(many));
     EXPECT_EQ(opened.count(), 100000u);
     EXPECT_EQ(opened.text(), breaks);
+    // It keeps no bytes of the file, and takes new ones as any page does.
+    opened.appendLine("<HTML>");
+    opened.replaceText({0, 0}, {0, 0}, {"<Br>"});
+    EXPECT_EQ(opened.text(), "<Br>" + breaks + "<HTML>\r\n");
 }
 
 // A page of megabytes is split on several threads at once, each given a share of its bytes from
