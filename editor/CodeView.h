@@ -22,6 +22,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
@@ -217,6 +218,7 @@ private:
     void colourLine(ShownLine& shown, HighlightStates::Budget& budget, std::optional<HtmlState>& carried,
                     bool& guessed);
     void readSlice();
+    void readOnSoon();
     class LinePainter;
     void paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip);
     void paintCursor(QPainter& painter, int y);
@@ -251,6 +253,7 @@ private:
     bool highlighting_ = true;
     Position fillTarget_;  // what the reading goes on towards while the program waits
     QTimer fill_;
+    QElapsedTimer lastKey_;  // since the last key pressed in the view
     mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
 
     std::vector<ShownLine> shown_;

@@ -345,6 +345,9 @@ bool CodeView::typeKey(QKeyEvent* event)
 
 void CodeView::keyPressEvent(QKeyEvent* event)
 {
+    lastKey_.start();
+    if (fill_.isActive())
+        readOnSoon();  // after the keys
     bool handled = true;
     if (event->matches(QKeySequence::Copy))
         copy();

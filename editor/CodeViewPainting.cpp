@@ -26,6 +26,9 @@ using Budget = HighlightStates::Budget;
 constexpr std::chrono::microseconds kPaintBudget{150};
 // One slice of that reading while the program waits.
 constexpr std::chrono::milliseconds kSliceBudget{6};
+// How long after a key the reading waits: keys that come one after another (typing, a held
+// arrow key) are never held up behind a slice of it.
+constexpr std::chrono::milliseconds kTypingPause{100};
 
 // What a character is drawn as: a control character as its picture, so that a lone CR or LF kept
 // inside a line shows.
@@ -81,7 +84,7 @@ void CodeView::layOut()
     }
     if (guessed && !shown_.empty()) {
         fillTarget_ = {shown_.back().line, shown_.back().first.byte};
-        fill_.start();
+        readOnSoon();
     }
 }
 
@@ -126,8 +129,14 @@ void CodeView::readSlice()
         shownStale_ = true;
         viewport()->update();
     } else {
-        fill_.start();
+        readOnSoon();
     }
+}
+
+void CodeView::readOnSoon()
+{
+    const qint64 sinceKey = lastKey_.isValid() ? lastKey_.elapsed() : kTypingPause.count();
+    fill_.start(static_cast<int>(std::max<qint64>(0, kTypingPause.count() - sinceKey)));
 }
 
 bool CodeView::linePainted(std::size_t line) const

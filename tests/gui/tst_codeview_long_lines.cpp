@@ -1,7 +1,7 @@
 // The code view with lines of megabytes: the end of the line reached and coloured, typing and
 // undo in its middle, the hit test and the cursor far into it with tabs and wide characters, the
-// horizontal range (a large page's measured after its first screen), and the cursor's blinking
-// that reads nothing again.
+// horizontal range (a large page's measured after its first screen), the reading that waits while
+// keys come, and the cursor's blinking that reads nothing again.
 
 #include <QApplication>
 #include <QScrollBar>
@@ -72,6 +72,27 @@ private Q_SLOTS:
         paint();
         QCOMPARE(view_->colourAt(1, 0), colour(HtmlToken::Comment));
         QCOMPARE(view_->colourAt(2, 0), colour(HtmlToken::Tag));  // the line below, after the comment
+    }
+
+    void theReadingOfALongLineWaitsWhileKeysCome()
+    {
+        // At the end of a line whose last screen is inside a comment opened before it, the screen
+        // is first painted guessed (plain text), and the reading of the markup before it runs
+        // while the program waits, but not right after a key: a key that followed would wait
+        // behind a slice of it.
+        const std::string line = markup(3'000'000) + " <!-- " + std::string(2000, 'x');
+        page_->setText("<HTML>\r\n" + line + "\r\n");
+        view_->setPosition(1, line.size());
+        paint();
+        QVERIFY(view_->highlightReading());
+        QVERIFY(!view_->colourAt(1, line.size() - 2).isValid());  // guessed
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(view_->highlightReading());
+        QVERIFY(!view_->colourAt(1, line.size() - 2).isValid());  // nothing read since the key
+        waitForColours();
+        QCOMPARE(view_->colourAt(1, line.size() - 2), colour(HtmlToken::Comment));
     }
 
     void aLargePageIsShownFirstAndItsWidestLineMeasuredRightAfter()
