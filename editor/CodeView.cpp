@@ -49,6 +49,9 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The view paints all of its own area (its frame on a filled background), so that nothing
+    // beneath it, the notebook's page and frame, is painted again when the view alone changes.
+    setAutoFillBackground(true);
     gutter_ = new LineNumberGutter(this);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
