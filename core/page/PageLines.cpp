@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -78,6 +79,45 @@ const char* forEachPiece(std::string_view bytes, Piece&& piece)
     }
     piece(start, static_cast<std::size_t>(end - start));
     return end;
+}
+
+// How many pieces forEachPiece finds in bytes without a zero byte (none where there is one):
+// one more than the breaks, counted 64 bytes at a time as the bits of their masks.
+std::optional<std::size_t> piecesWithoutZero(std::string_view bytes)
+{
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    std::size_t breaks = 0;
+#if defined(__SSE2__)
+    for (; end - at >= 64; at += 64) {
+        std::uint64_t lf = 0, cr = 0, zero = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+            const auto bits = [&](char c) {
+                return static_cast<std::uint64_t>(
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(c)))))
+                       << (16 * i);
+            };
+            lf |= bits('\n');
+            cr |= bits('\r');
+            zero |= bits('\0');
+        }
+        if (zero)
+            return std::nullopt;
+        // A CR followed by an LF is one break with it: the LF counts it.
+        std::uint64_t crBeforeLf = cr & (lf >> 1);
+        if ((cr >> 63) && end - at > 64 && at[64] == '\n')
+            crBeforeLf |= std::uint64_t(1) << 63;
+        breaks += static_cast<std::size_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~crBeforeLf));
+    }
+#endif
+    for (; at < end; ++at) {
+        if (*at == 0)
+            return std::nullopt;
+        if (*at == '\n' || (*at == '\r' && !(at + 1 < end && at[1] == '\n')))
+            ++breaks;
+    }
+    return breaks + 1;
 }
 
 // Whether bytes are a given text: by length first, then (for a text of 4 to 8 bytes, like the
@@ -432,8 +472,14 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
     };
     std::vector<Stretch> counted(stretches.size());
     inStretches(stretches.size(), stretches.size(), [&](std::size_t i, std::size_t, std::size_t) {
+        const std::string_view stretch = stretches[i];
+        if (const std::optional<std::size_t> n = piecesWithoutZero(stretch)) {
+            counted[i].pieces = *n;
+            counted[i].stop = stretch.data() + stretch.size();
+            return;
+        }
         std::size_t n = 0;
-        counted[i].stop = forEachPiece<true>(stretches[i], [&n](const char*, std::size_t) { ++n; });
+        counted[i].stop = forEachPiece<true>(stretch, [&n](const char*, std::size_t) { ++n; });
         counted[i].pieces = n;
     });
     // The text ends at the first stretch that ends at a zero byte. Every stretch before it ends in
