@@ -15,7 +15,6 @@ namespace zentiro {
 
 namespace {
 
-
 #if defined(__SSE2__)
 // Bit i set where byte i of the 64 at `at` is a CR or an LF, or with `zeroToo` a zero byte.
 template <bool zeroToo>

@@ -20,7 +20,6 @@ constexpr std::size_t kGapRoom = std::size_t(4) << 20;
 // Bytes moved or cut in the line being typed in from this many on give their pages back.
 constexpr std::size_t kReleasedGap = std::size_t(1) << 20;
 
-
 }  // namespace
 
 std::string_view PageLines::piece(std::size_t i) const
