@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <system_error>
+#include <functional>
 #include <thread>
-#include <vector>
 
 namespace zentiro {
 
@@ -23,27 +22,33 @@ inline std::size_t stretchLength(std::size_t count, std::size_t parts, std::size
     return (each + unit - 1) / unit * unit;
 }
 
-// Runs work(part, from, to) for the `parts` stretches of [0, count) that stretchLength gives, the
-// first on this thread and the others each on a thread of its own (here, should no thread be
-// had), and returns once all are done. A stretch past the end is not run. The work must not throw.
+// Runs job(i) for every i in [0, jobs), job(0) on this thread and the others on the program's
+// page threads, and returns once all are done. The threads are made on the first call and then
+// wait for work: a large page's read, split and measurement each hand out work several times, and
+// making a thread costs about as much as a thread's share of a megabyte. A call while another is
+// running (from another thread), or where no thread could be made, runs the jobs here, one after
+// another. The job must not throw.
+void onPageThreads(std::size_t jobs, const std::function<void(std::size_t)>& job);
+
+// Runs work(part, from, to) for the `parts` stretches of [0, count) that stretchLength gives, on
+// the page threads (onPageThreads), and returns once all are done. A stretch past the end is not
+// run. The work must not throw.
 template <class Work>
 void inStretches(std::size_t count, std::size_t parts, Work&& work, std::size_t unit = 1)
 {
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
     const std::size_t each = stretchLength(count, parts, unit);
-    std::vector<std::thread> threads;
-    threads.reserve(parts - 1);
-    for (std::size_t i = 1; i < parts && i * each < count; ++i) {
-        const std::size_t from = i * each, to = std::min(count, from + each);
-        try {
-            threads.emplace_back([&work, i, from, to] { work(i, from, to); });
-        } catch (const std::system_error&) {
-            work(i, from, to);
-        }
+    std::size_t run = 1;
+    while (run < parts && run * each < count)
+        ++run;
+    if (run == 1) {
+        work(std::size_t{0}, std::size_t{0}, std::min(count, each));
+        return;
     }
-    work(std::size_t{0}, std::size_t{0}, std::min(count, each));
-    for (std::thread& t : threads)
-        t.join();
+    onPageThreads(run, [&](std::size_t i) {
+        const std::size_t from = i * each;
+        work(i, from, std::min(count, from + each));
+    });
 }
 
 }  // namespace zentiro
