@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t kReadChunk = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kReadStretch = std::size_t(1) << 20;  // the least a reading thread is given
 
 // The page lines a text splits into: CR LF, a lone CR and a lone LF each end one.
 std::size_t linesIn(std::string_view bytes)
@@ -121,7 +120,8 @@ bool mostlyCached(int fd, std::size_t size)
 // start on without a gap, as one stretch.
 Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
 {
-    const std::size_t parts = std::min(pageThreads(), size / kReadStretch);
+    // Jobs of whole huge pages, taken by the page threads as they come free.
+    const std::size_t parts = std::min(kMostPageJobs, (size + kHugePage - 1) / kHugePage);
     if (parts < 2 || !mostlyCached(fd, size))
         return readStretch(fd, buffer, 0, size, stopAtZero);
     // Stretches of whole huge pages, so that no two threads fault in the same one.

@@ -409,15 +409,15 @@ std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
 
 namespace {
 
-constexpr std::size_t kSplitStretch = std::size_t(1) << 20;  // the least a splitting thread is given
+constexpr std::size_t kSplitStretch = std::size_t(1) << 20;  // the least a stretch of the split holds
 constexpr std::size_t kCutSearch = std::size_t(64) << 10;    // how far on a cut looks for a line's end
 
 // Where a page's text may be split on several threads at once: just after LFs near even shares
 // of its bytes, so that no line, and no CR LF, is cut. A share with no LF near its start joins
-// the one before (a page of long lines, or of lone CRs, is split on fewer threads, or on one).
+// the one before (a page of long lines, or of lone CRs, is split in fewer stretches, or in one).
 std::vector<std::string_view> splitStretches(std::string_view bytes)
 {
-    const std::size_t parts = std::min(pageThreads(), bytes.size() / kSplitStretch);
+    const std::size_t parts = std::min(kMostPageJobs, bytes.size() / kSplitStretch);
     std::vector<std::string_view> stretches;
     if (parts < 2) {
         stretches.push_back(bytes);

@@ -14,6 +14,11 @@ inline std::size_t pageThreads()
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
+// The most jobs one piece of work over the page is cut into: many more than there are threads,
+// so that they share it out evenly even when some of them run slower (fresh memory costs more on
+// one core than on another), and few enough that handing them out costs nothing to speak of.
+constexpr std::size_t kMostPageJobs = 64;
+
 // The length of each of `parts` stretches of [0, count), a whole multiple of `unit` (the last
 // stretch shorter, and stretches past the end empty).
 inline std::size_t stretchLength(std::size_t count, std::size_t parts, std::size_t unit = 1)

@@ -484,16 +484,16 @@ TEST(PageLines, EmptyClosingLines)
     EXPECT_EQ(opened.text(), "<Br>" + breaks + "<HTML>\r\n");
 }
 
-// A page of megabytes is split on several threads at once, each given a share of its bytes from
-// just after an LF. Whatever falls where the shares meet, the page is the one the plain reference
-// reads: a CR LF across the meeting, a zero byte just after a cut or in a later share, a line
-// longer than a share, a share without an LF, closing lines in every share.
+// A page of megabytes is split in stretches on several threads at once, each stretch a share of
+// its bytes from just after an LF. Whatever falls where the shares meet, the page is the one the
+// plain reference reads: a CR LF across the meeting, a zero byte just after a cut or in a later
+// share, a line longer than a share, a share without an LF, closing lines in every share.
 TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
 {
+    // Five megabytes: five stretches of the split (a megabyte each at least), on as many threads
+    // as there are.
     constexpr std::size_t size = std::size_t(5) << 20;
-    const std::size_t parts = std::min<std::size_t>(zentiro::pageThreads(), 5);
-    if (parts < 2)
-        GTEST_SKIP() << "one core: the page is split on one thread";
+    constexpr std::size_t parts = 5;
     const std::size_t each = zentiro::stretchLength(size, parts);
 
     std::mt19937 random(11);
