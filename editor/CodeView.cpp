@@ -131,7 +131,13 @@ void CodeView::updateScrollRanges()
     widest_.shown(firstVisibleLine(), lines + 1);
     const qreal content = 2 * margin_ + static_cast<qreal>(widest_.columns() + 1) * charWidth_;
     const int width = viewport()->width();
-    h->setRange(0, std::max(0, static_cast<int>(std::min<qreal>(INT_MAX, std::ceil(content))) - width));
+    const int range = std::max(0, static_cast<int>(std::min<qreal>(INT_MAX, std::ceil(content))) - width);
+    // With nothing to scroll, the steps show nowhere (the slider fills the bar): they are set
+    // once there is, and the bar is not painted again meanwhile for every change of the width
+    // (a line-number digit more).
+    if (range == 0 && h->maximum() == 0)
+        return;
+    h->setRange(0, range);
     h->setPageStep(std::max(1, width));
     h->setSingleStep(std::max(1, qRound(charWidth_)));
 }

@@ -313,6 +313,8 @@ private Q_SLOTS:
         page_->appendLine(std::string(300, 'x'));
         const int wide = h->maximum();
         QVERIFY(wide > 0);
+        // Its steps, left alone while there was nothing to scroll, come with the range.
+        QCOMPARE(h->pageStep(), view_->viewport()->width());
         QCOMPARE(view_->widestLine(), std::size_t(300));
         // A tab reaches the next multiple of 8 columns.
         page_->appendLine("\t" + std::string(300, 'y'));
