@@ -16,21 +16,28 @@ namespace zentiro {
 namespace {
 
 #if defined(__SSE2__)
+// Bit i set where byte i of the 64 at `at` is one of `bytes`.
+template <char... bytes>
+inline std::uint64_t bitsIn64(const char* at)
+{
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, _mm_set1_epi8(bytes)))), ...);
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+    return mask;
+}
+
 // Bit i set where byte i of the 64 at `at` is a CR or an LF, or with `zeroToo` a zero byte.
 template <bool zeroToo>
 inline std::uint64_t stopsIn64(const char* at)
 {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf));
-        if constexpr (zeroToo)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, _mm_setzero_si128()));
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
-    }
-    return mask;
+    if constexpr (zeroToo)
+        return bitsIn64<'\r', '\n', '\0'>(at);
+    else
+        return bitsIn64<'\r', '\n'>(at);
 }
 #endif
 
@@ -89,20 +96,10 @@ std::optional<std::size_t> piecesWithoutZero(std::string_view bytes)
     std::size_t breaks = 0;
 #if defined(__SSE2__)
     for (; end - at >= 64; at += 64) {
-        std::uint64_t lf = 0, cr = 0, zero = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-            const auto bits = [&](char c) {
-                return static_cast<std::uint64_t>(
-                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(c)))))
-                       << (16 * i);
-            };
-            lf |= bits('\n');
-            cr |= bits('\r');
-            zero |= bits('\0');
-        }
-        if (zero)
+        if (bitsIn64<'\0'>(at))
             return std::nullopt;
+        const std::uint64_t lf = bitsIn64<'\n'>(at);
+        const std::uint64_t cr = bitsIn64<'\r'>(at);
         // A CR followed by an LF is one break with it: the LF counts it.
         std::uint64_t crBeforeLf = cr & (lf >> 1);
         if ((cr >> 63) && end - at > 64 && at[64] == '\n')
@@ -446,6 +443,10 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
     pieces_.shrink_to_fit();
     liveBytes_ = 0;
     const SameBytes same(emptied);
+    // The piece a line becomes: the empty one for an emptied line.
+    const auto pieceOf = [&same](const char* start, std::size_t n) {
+        return n && !same(start, n) ? std::string_view(start, n) : kNoText;
+    };
     const std::vector<std::string_view> stretches = splitStretches(bytes);
     if (stretches.size() == 1) {
         // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
@@ -453,10 +454,7 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
         // The room is only address space until used: the list's memory is mapped, not allocated.
         pieces_.reserve(bytes.size() / 8 + 16);
         const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
-            if (same(start, n))
-                n = 0;
-            pieces_.emplace_back(n ? std::string_view(start, n) : kNoText);
-            liveBytes_ += n;
+            liveBytes_ += pieces_.emplace_back(pieceOf(start, n)).size();
         });
         return static_cast<std::size_t>(stop - bytes.data());
     }
@@ -501,10 +499,8 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
         forEachPiece<true>(stretches[i], [&](const char* start, std::size_t n) {
             if (at == end)
                 return;  // the empty piece after the stretch's last LF
-            if (same(start, n))
-                n = 0;
-            pieces_[at++] = n ? std::string_view(start, n) : kNoText;
-            live += n;
+            pieces_[at] = pieceOf(start, n);
+            live += pieces_[at++].size();
         });
         counted[i].live = live;
     });
