@@ -528,9 +528,7 @@ void PageLines::setText(PageBuffer&& bytes, std::string_view emptied)
     // The split ends at a zero byte, where the page text ends.
     base_.setSize(splitInto(std::string_view(base_.data(), base_.size()), emptied));
     storedBytes_ = base_.size();
-    if (!emptied.empty() && liveBytes_ == 0)
-        dropStorage();  // nothing but emptied lines: each piece is the empty one, viewing nothing kept
-    else if (!emptied.empty())
+    if (!emptied.empty())
         packIfMostlyDead();  // a page mostly of emptied lines
     notify(0, old, pieces_.size());
 }

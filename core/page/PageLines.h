@@ -208,8 +208,9 @@ private:
     // empty) come in empty.
     std::size_t splitInto(std::string_view bytes, std::string_view emptied = {});
 
-    // An empty piece still points somewhere, so that no reader ever hands a null pointer to memchr
-    // or memcpy; one place for the whole page, so that a piece can be told to be it.
+    // Every empty piece is this one: it still points somewhere, so that no reader ever hands a
+    // null pointer to memchr or memcpy, and it views none of the page's storage, which may go
+    // while empty pieces stay.
     static constexpr std::string_view kNoText{"", 0};
     // Grown by the split without being written first (the split's threads write it).
     std::vector<std::string_view, UnwrittenAllocator<std::string_view>> pieces_;

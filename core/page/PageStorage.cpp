@@ -147,17 +147,18 @@ void PageLines::packIfMostlyDead()
 {
     if (storedBytes_ <= 2 * liveBytes_ + kBlockSize * 16)
         return;
+    if (liveBytes_ == 0) {
+        dropStorage();  // every piece is the empty one, which views nothing kept
+        return;
+    }
     PageBuffer packed(liveBytes_);
     char* to = packed.data();
-    // In one pass, each piece is copied and made a view of its copy. An empty piece is written
-    // only where it still views the storage that goes: a page of emptied lines is only read.
+    // In one pass, each piece is copied and made a view of its copy; the empty ones stay as
+    // they are.
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         std::string_view& p = pieces_[i];
-        if (p.empty()) {
-            if (p.data() != kNoText.data())
-                p = kNoText;
+        if (p.empty())
             continue;
-        }
         char* const from = to;
         to = pieceParts(i).copyTo(to);
         p = std::string_view(from, static_cast<std::size_t>(to - from));
