@@ -110,12 +110,7 @@ std::string_view PageLines::keepJoined(std::string_view a, std::string_view b, s
     if (n == 0)
         return kNoText;
     char* const at = room(n);
-    char* to = at;
-    for (std::string_view part : {a, b, c}) {
-        if (!part.empty())
-            std::memcpy(to, part.data(), part.size());
-        to += part.size();
-    }
+    Parts{c, {}}.copyTo(Parts{a, b}.copyTo(at));  // a and b, then c
     return {at, n};
 }
 
