@@ -56,7 +56,6 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     fill_.setSingleShot(true);
-    fill_.setInterval(0);
     connect(&fill_, &QTimer::timeout, this, &CodeView::readSlice);
 
     page_.addListener(this);
