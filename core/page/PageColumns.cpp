@@ -93,13 +93,8 @@ void PageColumns::build(std::size_t line, Index& index)
 void PageColumns::extend(std::size_t line, Index& index, std::size_t blocks) const
 {
     const std::size_t size = page_.pieceSize(line);
-    for (std::size_t n = 0; n < blocks && index.made < size; ++n) {
-        const std::size_t e = blockEnd(line, index.made, size);
-        index.blocks.push_back(
-            {static_cast<std::uint32_t>(e - index.made), measure(page_.codec(), stretch(line, index.made, e).bytes)});
-        bytesMeasured_ += e - index.made;
-        index.made = e;
-    }
+    for (std::size_t n = 0; n < blocks && index.made < size; ++n)
+        index.made = makeBlock(line, index.made, size, index.blocks);
     index.whole = index.made >= size;
 }
 
@@ -134,15 +129,19 @@ std::size_t PageColumns::blockEnd(std::size_t line, std::size_t start, std::size
 std::size_t PageColumns::makeBlocks(std::size_t line, std::size_t from, std::size_t until,
                                     std::vector<Block>& out) const
 {
-    const std::size_t size = page_.pieceSize(line);
     std::size_t pos = from;
-    while (pos < until) {
-        const std::size_t e = std::min(until, blockEnd(line, pos, size));
-        out.push_back({static_cast<std::uint32_t>(e - pos), measure(page_.codec(), stretch(line, pos, e).bytes)});
-        bytesMeasured_ += e - pos;
-        pos = e;
-    }
+    while (pos < until)
+        pos = makeBlock(line, pos, until, out);
     return pos;
+}
+
+std::size_t PageColumns::makeBlock(std::size_t line, std::size_t from, std::size_t until,
+                                   std::vector<Block>& out) const
+{
+    const std::size_t e = std::min(until, blockEnd(line, from, page_.pieceSize(line)));
+    out.push_back({static_cast<std::uint32_t>(e - from), measure(page_.codec(), stretch(line, from, e).bytes)});
+    bytesMeasured_ += e - from;
+    return e;
 }
 
 void PageColumns::count(Index& index, std::size_t upTo) const

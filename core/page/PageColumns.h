@@ -105,6 +105,8 @@ private:
     std::size_t blockHolding(std::size_t line, Index& index, std::size_t byte) const;
     // Blocks from `from` to `until` (both character starts), appended to `out`.
     std::size_t makeBlocks(std::size_t line, std::size_t from, std::size_t until, std::vector<Block>& out) const;
+    // One block from `from` (a character start), ending at `until` at the latest; gives its end.
+    std::size_t makeBlock(std::size_t line, std::size_t from, std::size_t until, std::vector<Block>& out) const;
     std::size_t localStart(std::size_t line, std::size_t byte) const;
     std::size_t blockEnd(std::size_t line, std::size_t start, std::size_t size) const;
     Stretch stretch(std::size_t line, std::size_t from, std::size_t to) const;
