@@ -47,9 +47,10 @@ inline std::uint64_t stopsIn64(const char* at)
 //
 // The bytes are looked at 64 at a time, the breaks among them found as the bits of one mask, so
 // that a page of short lines costs one pass over its bytes rather than a library call, or two,
-// per line.
+// per line. Always made part of its caller, so that what the caller's `piece` keeps (where the
+// next piece goes, a count) stays in registers rather than behind a reference.
 template <bool zeroToo = false, typename Piece>
-const char* forEachPiece(std::string_view bytes, Piece&& piece)
+[[gnu::always_inline]] inline const char* forEachPiece(std::string_view bytes, Piece&& piece)
 {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
@@ -494,13 +495,16 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
     pieces_.reserve(std::max(bytes.size() / 8, total) + 16);
     pieces_.resize(total);  // unwritten until the threads write it
     inStretches(used, used, [&](std::size_t i, std::size_t, std::size_t) {
-        std::size_t at = counted[i].first, live = 0;
-        const std::size_t end = i + 1 < used ? counted[i + 1].first : total;
+        // Where the next piece goes and the bytes counted so far stay in registers: written
+        // through the list's members instead, each piece would wait for the store before it.
+        std::string_view* at = pieces_.data() + counted[i].first;
+        std::string_view* const end = pieces_.data() + (i + 1 < used ? counted[i + 1].first : total);
+        std::size_t live = 0;
         forEachPiece<true>(stretches[i], [&](const char* start, std::size_t n) {
             if (at == end)
                 return;  // the empty piece after the stretch's last LF
-            pieces_[at] = pieceOf(start, n);
-            live += pieces_[at++].size();
+            *at = pieceOf(start, n);
+            live += at++->size();
         });
         counted[i].live = live;
     });
