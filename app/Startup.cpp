@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/Translations.h"
+#include "core/page/Stretches.h"
 #include "widgets/Look.h"
 #include "editor/EditorWindow.h"
 #include "dialogs/TextLineDialog.h"
@@ -69,6 +70,7 @@ void Program::createDialogs()
     d.table = new TableDialog(page_, editor);
     d.horizontalLine = new HorizontalLineDialog(page_, editor);
     editor->setDialogs(d);
+    startPageThreads();
 }
 
 std::unique_ptr<Program> createWindows()

@@ -117,15 +117,23 @@ private:
     std::vector<std::thread> threads_;
 };
 
+PageThreads& pageThreadPool()
+{
+    static PageThreads threads;
+    return threads;
+}
+
 }  // namespace
+
+void startPageThreads()
+{
+    pageThreadPool();
+}
 
 void onPageThreads(std::size_t jobs, const std::function<void(std::size_t)>& job)
 {
-    if (jobs > 1) {
-        static PageThreads threads;
-        if (threads.run(jobs, job))
-            return;
-    }
+    if (jobs > 1 && pageThreadPool().run(jobs, job))
+        return;
     for (std::size_t i = 0; i < jobs; ++i)
         job(i);
 }

@@ -35,6 +35,10 @@ inline std::size_t stretchLength(std::size_t count, std::size_t parts, std::size
 // another. The job must not throw.
 void onPageThreads(std::size_t jobs, const std::function<void(std::size_t)>& job);
 
+// Makes the page threads now, where nobody waits for them (once the window is up), instead of in
+// the first large open. Any later call does nothing.
+void startPageThreads();
+
 // Runs work(part, from, to) for the `parts` stretches of [0, count) that stretchLength gives, on
 // the page threads (onPageThreads), and returns once all are done. A stretch past the end is not
 // run. The work must not throw.
