@@ -1,5 +1,6 @@
 #include "editor/EditorWindow.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -74,6 +76,44 @@ void followChosenFolder(const QString& path)
 {
     QDir::setCurrent(QFileInfo(path).absolutePath());
 }
+
+// Holds back the menu bar's own handling of its menus' changes while several of them change at
+// once, and hands it one change at the end. The bar measures every item's text again for each
+// change of one, so that enabling the element menus together (on every new page, open and change
+// of mode) had cost more than the rest of the window's work for an open. A native menu bar (a
+// desktop's global menu) is told of each change as before: it updates the one menu that changed.
+class MenuBarChanges final : public QObject {
+public:
+    explicit MenuBarChanges(QMenuBar* bar) : bar_(bar->isNativeMenuBar() ? nullptr : bar)
+    {
+        if (bar_)
+            bar_->installEventFilter(this);
+    }
+    ~MenuBarChanges() override
+    {
+        if (!bar_)
+            return;
+        bar_->removeEventFilter(this);
+        if (changed_) {
+            QActionEvent change(QEvent::ActionChanged, changed_);
+            QCoreApplication::sendEvent(bar_, &change);
+        }
+    }
+    MenuBarChanges(const MenuBarChanges&) = delete;
+    MenuBarChanges& operator=(const MenuBarChanges&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != bar_ || event->type() != QEvent::ActionChanged)
+            return false;
+        changed_ = static_cast<QActionEvent*>(event)->action();
+        return true;
+    }
+
+private:
+    QMenuBar* bar_;
+    QPointer<QAction> changed_;
+};
 
 }  // namespace
 
@@ -305,12 +345,14 @@ void EditorWindow::updateLineCount()
 
 void EditorWindow::setElementMenusEnabled(bool enabled)
 {
+    const MenuBarChanges together(menuBar());
     for (QMenu* m : elementMenus_)
         m->menuAction()->setEnabled(enabled);
 }
 
 void EditorWindow::setPageMenusEnabled(bool enabled)
 {
+    const MenuBarChanges together(menuBar());
     saveEntry_->setEnabled(enabled);
     setElementMenusEnabled(enabled);
     codeLinesMenu_->menuAction()->setEnabled(enabled);

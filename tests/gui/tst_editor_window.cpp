@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -123,6 +124,37 @@ private Q_SLOTS:
         QVERIFY(memo()->isReadOnly());
         QVERIFY(action("N19")->isChecked() && !action("N18")->isChecked());
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+    }
+
+    void theMenuBarShowsItsMenusChangingTogether()
+    {
+        // The menus' changes reach the bar together: it is painted anew, each menu in its place.
+        auto* bar = form_->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+        QVERIFY(bar);
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        const auto places = [&] {
+            QList<QRect> at;
+            for (const char* m : elementMenus)
+                at << bar->actionGeometry(form_->findChild<QMenu*>(QLatin1String(m))->menuAction());
+            return at;
+        };
+        QTest::qWait(50);
+        const QList<QRect> atStart = places();
+        bar->installEventFilter(&paints);
+        for (const char* command : {"N5", "N18", "N21"}) {
+            paints.count = 0;
+            trigger(command);
+            QTRY_VERIFY2(paints.count > 0, command);
+            QCOMPARE(places(), atStart);
+        }
+        bar->removeEventFilter(&paints);
     }
 
     void typingReachesThePageAndTheCounter()
