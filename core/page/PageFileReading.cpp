@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t kReadChunk = std::size_t(4) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kCacheSamples = 32;  // pages asked whether a file is in the page cache
 
 // The page lines a text splits into: CR LF, a lone CR and a lone LF each end one.
 std::size_t linesIn(std::string_view bytes)
@@ -96,6 +97,8 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
 
 // Whether most of the file's first `size` bytes are in the page cache. Read from the disk, a file
 // comes fastest in one stream that the kernel reads ahead of; from the cache, on several cores.
+// Asked of pages spread evenly over the file: the kernel's answer for every page of it costs about
+// 0.2 ms for each 10 MB, a large part of the whole read of a cached file.
 bool mostlyCached(int fd, std::size_t size)
 {
     // A mapping only asked which of its pages are there, never read.
@@ -103,14 +106,17 @@ bool mostlyCached(int fd, std::size_t size)
     if (map == MAP_FAILED)
         return false;
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size + page - 1) / page);
+    const std::size_t pages = (size + page - 1) / page;
+    const std::size_t asked = std::min(pages, kCacheSamples);
     std::size_t there = 0;
-    if (::mincore(map, size, resident.data()) == 0) {
-        for (unsigned char r : resident)
-            there += r & 1;
+    for (std::size_t i = 0; i < asked; ++i) {
+        const std::size_t at = (2 * i + 1) * pages / (2 * asked);  // the middle of each of `asked` parts
+        unsigned char resident = 0;
+        if (::mincore(static_cast<char*>(map) + at * page, page, &resident) == 0)
+            there += resident & 1;
     }
     ::munmap(map, size);
-    return there >= resident.size() / 10 * 9;
+    return there * 10 >= asked * 9;
 }
 
 // Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
