@@ -97,6 +97,10 @@ void CodeView::updateMetrics()
 {
     const QFontMetricsF fm(font());
     charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
+    rawFont_ = QRawFont::fromFont(font());
+    QFont italic = font();
+    italic.setItalic(true);
+    rawItalic_ = QRawFont::fromFont(italic);
     cellFit_.clear();
     const QFontMetrics im(font());
     lineHeight_ = std::max(1, im.lineSpacing());

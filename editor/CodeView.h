@@ -23,6 +23,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QRawFont>
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,7 @@ public:
     long long layoutCount() const { return layouts_; }
     // The leading lines whose start state is read for sure; reading is on while more are due.
     std::size_t highlightKnownLines() const { return states_.knownLines(); }
+    std::size_t highlightBytesRead() const { return states_.bytesRead(); }  // by the states, so far
     bool highlightReading() const { return fill_.isActive(); }
     bool cursorBlinking() const { return blink_.isActive(); }
 
@@ -215,8 +217,13 @@ private:
     };
     Screen screen() const;
     void layOut();
-    void colourLine(ShownLine& shown, HighlightStates::Budget& budget, std::optional<HtmlState>& carried,
-                    bool& guessed);
+    // The state the line above a shown line left, where it was read whole; `sure` where it was
+    // read from a state known for sure, so that it is the state this line starts in.
+    struct Carried {
+        std::optional<HtmlState> state;
+        bool sure = false;
+    };
+    void colourLine(ShownLine& shown, HighlightStates::Budget& budget, Carried& carried, bool& guessed);
     void readSlice();
     void readOnSoon();
     class LinePainter;
@@ -254,6 +261,8 @@ private:
     Position fillTarget_;  // what the reading goes on towards while the program waits
     QTimer fill_;
     QElapsedTimer lastKey_;  // since the last key pressed in the view
+    // The view's font as the painting draws glyphs of it directly, plain and italic (comments).
+    QRawFont rawFont_, rawItalic_;
     mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
 
     std::vector<ShownLine> shown_;

@@ -3,8 +3,10 @@
 // from that until the page or the screen changes: the cursor's blinking repaints its cell from
 // what was laid out, reading nothing again.
 
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <algorithm>
 #include <chrono>
@@ -68,7 +70,7 @@ void CodeView::layOut()
     const auto firstCol = static_cast<std::size_t>(std::max<qreal>(0, (scroll - margin_) / charWidth_ - 1));
     const auto lastCol = static_cast<std::size_t>((scroll + shownFor_.width) / charWidth_ + 1);
     Budget budget(kPaintBudget);
-    std::optional<HtmlState> carried;  // the state the line before left, when it was read whole
+    Carried carried;
     bool guessed = false;
     for (std::size_t line = top; line < end; ++line) {
         ShownLine shown;
@@ -88,17 +90,22 @@ void CodeView::layOut()
     }
 }
 
-void CodeView::colourLine(ShownLine& shown, Budget& budget, std::optional<HtmlState>& carried, bool& guessed)
+void CodeView::colourLine(ShownLine& shown, Budget& budget, Carried& carried, bool& guessed)
 {
     const std::size_t line = shown.line;
     const std::size_t size = lineEnd(line);
     const bool whole = size < HighlightStates::kLongLine;
-    std::optional<HtmlStop> stop = states_.stopBefore(line, shown.first.byte, budget);
+    // A short line below one read whole from a sure state starts in the state that one left: the
+    // states would read the lines from their last checkpoint (up to a few hundred lines above) to
+    // learn the same, again for every line on screen.
+    std::optional<HtmlStop> stop = whole && carried.sure ? std::optional<HtmlStop>(HtmlStop{0, *carried.state})
+                                                         : states_.stopBefore(line, shown.first.byte, budget);
     const bool sure = stop.has_value();
     if (!sure) {
         // Too far to read now: the state the line above was guessed to leave, or plain text.
         guessed = true;
-        stop = whole ? HtmlStop{0, carried.value_or(HtmlState::Text)} : HtmlStop{shown.first.byte, HtmlState::Text};
+        stop = whole ? HtmlStop{0, carried.state.value_or(HtmlState::Text)}
+                     : HtmlStop{shown.first.byte, HtmlState::Text};
     }
     std::string scratch;
     const std::size_t windowEnd = std::min(size, shown.end + kHtmlLookahead);
@@ -108,14 +115,14 @@ void CodeView::colourLine(ShownLine& shown, Budget& budget, std::optional<HtmlSt
                                      [&](const HtmlSpan& s) { return s.start + s.length > shown.first.byte; });
     shown.spans.erase(shown.spans.begin(), before);
     if (!whole) {
-        carried.reset();  // the lines below ask the states, which read the rest of this one
+        carried = {};  // the lines below ask the states, which read the rest of this one
         return;
     }
     if (next.at < size) {
         bytes = page_.pieceBytes(line, next.at, size, scratch);
         next = readHtml(bytes, next.at, true, next, size, nullptr);
     }
-    carried = next.state;
+    carried = {next.state, sure};
     if (sure)
         states_.lineRead(line, next.state);  // the screen reads on from the last line known
 }
@@ -179,8 +186,11 @@ void CodeView::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(this, &CodeView::measureWidest, Qt::QueuedConnection);
 }
 
-// Draws the characters of one line: those of one colour that each take one column of the font as
-// one run; a tab ends a run; any other character alone in its columns, an invalid one distinctly.
+// Draws the characters of one line. Those that take one column each in the font are gathered by
+// colour and drawn at the line's end as one run of glyphs per colour, each glyph in its own
+// column: no text is laid out or shaped for them, which for a line of dense markup (a colour run
+// every few characters) had been most of its paint. A tab draws nothing; any other character is
+// drawn alone in its columns, an invalid one distinctly.
 class CodeView::LinePainter {
 public:
     LinePainter(CodeView& view, QPainter& painter, int y, bool dark)
@@ -191,11 +201,8 @@ public:
           baseline_(y + view.ascent_),
           text_(view.palette().color(QPalette::Text)),
           selText_(view.palette().color(QPalette::HighlightedText)),
-          selBack_(view.palette().color(QPalette::Highlight)),
-          italic_(view.font())
-    {
-        italic_.setItalic(true);
-    }
+          selBack_(view.palette().color(QPalette::Highlight))
+    {}
 
     // The character at column `col` up to `next`; kind is 0 for plain text, else a token + 1.
     void add(std::size_t col, std::size_t next, const PageCharacter& ch, int kind, bool selected)
@@ -206,46 +213,65 @@ public:
             painter_.fillRect(cell, selBack_);
         const int cls = kind * 2 + (selected ? 1 : 0);
         const char32_t drawn = ch.valid() ? shownCharacter(ch.code) : kReplacementCharacter;
-        if (ch.code == '\t') {
-            flush();
-        } else if (!ch.valid()) {
-            flush();
+        if (ch.code == '\t')
+            return;
+        if (!ch.valid()) {
             if (!selected)
                 painter_.fillRect(cell, invalidBytesBackground(dark_));
             painter_.setPen(selected ? selText_ : invalidBytesColour(dark_));
             painter_.setFont(view_.font());
             painter_.drawText(cell, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(drawn))));
         } else if (next - col != 1 || !view_.fitsCell(drawn)) {
-            flush();
             setPen(cls);
+            painter_.setFont(fontOf(cls));
             const char32_t one[] = {drawn};
             painter_.drawText(cell, Qt::AlignCenter, QString::fromUcs4(one, 1));
         } else {
-            if (cls != runClass_ || run_.isEmpty()) {
-                flush();
-                runCol_ = col;
-                runClass_ = cls;
-            }
-            run_ += QChar(static_cast<char16_t>(drawn));
+            Glyphs& glyphs = glyphs_[cls];
+            glyphs.characters += QChar(static_cast<char16_t>(drawn));
+            glyphs.positions.append(QPointF(cell.left(), baseline_));
         }
     }
 
+    // Draws the gathered characters, one run of glyphs for each colour.
     void flush()
     {
-        if (run_.isEmpty())
-            return;
-        setPen(runClass_);
-        painter_.drawText(QPointF(view_.xOfColumn(runCol_), baseline_), run_);
-        run_.clear();
+        for (int cls = 0; cls < kClasses; ++cls) {
+            Glyphs& glyphs = glyphs_[cls];
+            if (glyphs.characters.isEmpty())
+                continue;
+            const QRawFont& font = isComment(cls) ? view_.rawItalic_ : view_.rawFont_;
+            QGlyphRun run;
+            run.setRawFont(font);
+            run.setGlyphIndexes(font.glyphIndexesForString(glyphs.characters));
+            run.setPositions(glyphs.positions);
+            setPen(cls);
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+            glyphs.characters.clear();
+            glyphs.positions.clear();
+        }
     }
 
 private:
+    // The colours a character is drawn in: plain text or one of the tokens, selected or not.
+    static constexpr int kClasses = (kHtmlTokenKinds + 1) * 2;
+    struct Glyphs {
+        QString characters;
+        QList<QPointF> positions;
+    };
+
+    static bool isComment(int cls) { return (cls >> 1) - 1 == static_cast<int>(HtmlToken::Comment); }
+    QFont fontOf(int cls) const
+    {
+        QFont font = view_.font();
+        font.setItalic(isComment(cls));
+        return font;
+    }
     void setPen(int cls)
     {
         const bool selected = cls & 1;
         const int kind = cls >> 1;
         painter_.setPen(selected ? selText_ : kind ? tokenColour(static_cast<HtmlToken>(kind - 1), dark_) : text_);
-        painter_.setFont(kind - 1 == static_cast<int>(HtmlToken::Comment) ? italic_ : view_.font());
     }
 
     CodeView& view_;
@@ -254,10 +280,7 @@ private:
     const bool dark_;
     const qreal baseline_;
     const QColor text_, selText_, selBack_;
-    QFont italic_;
-    QString run_;
-    std::size_t runCol_ = 0;
-    int runClass_ = -1;
+    Glyphs glyphs_[kClasses];
 };
 
 void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip)
@@ -321,16 +344,20 @@ void CodeView::paintCursor(QPainter& painter, int y)
 
 bool CodeView::fitsCell(char32_t code) const
 {
-    // Drawn in a run with its neighbours only when the font gives it the width of one column;
-    // any other character is drawn alone in the columns it takes, so that nothing after it drifts.
+    // Drawn as a glyph of the view's own font, in the column it stands in, only when that font
+    // has it (plain and italic) and gives it the width of one column; any other character is
+    // drawn alone in the columns it takes, from whichever font has it.
     if (code >= 0x10000)
         return false;
     if (cellFit_.empty())
         cellFit_.assign(0x10000, 0);
     std::uint8_t& fit = cellFit_[code];
     if (!fit) {
-        const qreal advance = QFontMetricsF(font()).horizontalAdvance(QChar(static_cast<char16_t>(code)));
-        fit = std::abs(advance - charWidth_) < 0.01 ? 1 : 2;
+        const QChar ch(static_cast<char16_t>(code));
+        const qreal advance = QFontMetricsF(font()).horizontalAdvance(ch);
+        fit = std::abs(advance - charWidth_) < 0.01 && rawFont_.supportsCharacter(ch) && rawItalic_.supportsCharacter(ch)
+                  ? 1
+                  : 2;
     }
     return fit == 1;
 }

@@ -40,6 +40,7 @@ enum class HtmlToken : std::uint8_t {
     Comment,             // "<!--" to "-->" included
     CharacterReference,  // "&amp;", "&#26085;", "&#x65E5;", also inside values
 };
+inline constexpr int kHtmlTokenKinds = static_cast<int>(HtmlToken::CharacterReference) + 1;  // the last one above
 
 struct HtmlSpan {
     std::size_t start = 0;

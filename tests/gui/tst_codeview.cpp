@@ -456,6 +456,32 @@ private Q_SLOTS:
         QVERIFY(!view_->linePainted(2500));
     }
 
+    void eachLineOnScreenStartsWhereTheLineAboveEnded()
+    {
+        // Comments open on one line and close on the next: every line's colours depend on the
+        // state the line above left. A screen far from the checkpoints of the states is coloured
+        // from the lines above it once, not once for each line on screen.
+        const std::string opening = "<!-- a <B> x", closing = "b --> <I> y";
+        std::string text;
+        for (int i = 0; i < 600; ++i)
+            text += (i % 2 ? closing : opening) + "\r\n";
+        page_->setText(text);
+        view_->verticalScrollBar()->setValue(400);
+        paint();
+        QTRY_VERIFY(!view_->highlightReading());
+        const std::size_t before = view_->highlightBytesRead();
+        view_->verticalScrollBar()->setValue(401);  // 145 lines below a checkpoint
+        paint();
+        const std::size_t rows = view_->visibleLines();
+        QVERIFY(rows >= 10);
+        QVERIFY2(view_->highlightBytesRead() - before <= 256 * (opening.size() + 2),
+                 QByteArray::number(qulonglong(view_->highlightBytesRead() - before)));
+        for (std::size_t line = 401; line < 401 + rows; ++line) {
+            QCOMPARE(view_->colourAt(line, 0), colour(HtmlToken::Comment));
+            QCOMPARE(view_->colourAt(line, 6), colour(line % 2 ? HtmlToken::Tag : HtmlToken::Comment));
+        }
+    }
+
     void aCommentFarAboveColoursTheEndOfAPage()
     {
         // The lines above the screen may be too many to read during one paint: then the view
