@@ -19,6 +19,7 @@ void HighlightStates::clear()
     knownState_ = HtmlState::Text;
     longLines_.clear();
     pending_.reset();
+    asked_.clear();
 }
 
 std::size_t HighlightStates::stopsIn(std::size_t line) const
@@ -127,17 +128,44 @@ std::optional<HtmlState> HighlightStates::lineStart(std::size_t line, Budget& bu
         return std::nullopt;
     if (line > known_ && !readLines(line, budget))
         return std::nullopt;
-    if (line == known_)
+    if (line == known_) {
+        remember(line, knownState_);
         return knownState_;
+    }
+    // From the checkpoint before the line, or from a line asked lately where that is nearer.
     const std::size_t k = line / kLineStep;
+    std::size_t from = k * kLineStep;
     HtmlState s = states_[k];
-    for (std::size_t j = k * kLineStep; j < line; ++j) {
+    if (const Asked* near = nearestAsked(line, from)) {
+        from = near->line;
+        s = near->state;
+    }
+    for (std::size_t j = from; j < line; ++j) {
         const std::optional<HtmlState> end = lineEnd(j, s, budget);
         if (!end)
             return std::nullopt;
         s = *end;
     }
+    remember(line, s);
     return s;
+}
+
+void HighlightStates::remember(std::size_t line, HtmlState state)
+{
+    std::erase_if(asked_, [line](const Asked& a) { return a.line == line; });
+    if (asked_.size() == kAskedKept)
+        asked_.erase(asked_.begin());
+    asked_.push_back({line, state});
+}
+
+const HighlightStates::Asked* HighlightStates::nearestAsked(std::size_t line, std::size_t from) const
+{
+    const Asked* nearest = nullptr;
+    for (const Asked& a : asked_) {
+        if (a.line <= line && a.line > from && (!nearest || a.line > nearest->line))
+            nearest = &a;
+    }
+    return nearest;
 }
 
 std::optional<HtmlStop> HighlightStates::stopBefore(std::size_t line, std::size_t byte, Budget& budget)
@@ -170,11 +198,16 @@ void HighlightStates::lineRead(std::size_t line, HtmlState end)
 void HighlightStates::invalidate(std::size_t first)
 {
     // Line `first` still starts in the same state: only the lines after it may read differently.
+    // So does a line above it that was asked for, in the same stretch between checkpoints.
     if (first < known_) {
         const std::size_t k = first / kLineStep;
         states_.resize(k + 1);
         known_ = k * kLineStep;
         knownState_ = states_[k];
+        if (const Asked* near = nearestAsked(first, known_)) {
+            known_ = near->line;
+            knownState_ = near->state;
+        }
     }
     if (pending_ && *pending_ >= std::min(first, known_))
         pending_.reset();  // the checkpoints will be read past it again
@@ -182,6 +215,8 @@ void HighlightStates::invalidate(std::size_t first)
 
 void HighlightStates::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
+    // A line asked below the change may start in another state now, or be another line.
+    std::erase_if(asked_, [first](const Asked& a) { return a.line > first; });
     followPieces(longLines_, first, removed, inserted);
     if (pending_ && *pending_ >= first + removed)
         pending_ = *pending_ - removed + inserted;
@@ -191,11 +226,13 @@ void HighlightStates::piecesReplaced(std::size_t first, std::size_t removed, std
         knownState_ = HtmlState::Text;
         states_.assign(1, HtmlState::Text);
         pending_.reset();
+        asked_.clear();
     }
 }
 
 void HighlightStates::pieceEdited(std::size_t line, std::size_t at, std::size_t removed, std::size_t inserted)
 {
+    std::erase_if(asked_, [line](const Asked& a) { return a.line > line; });
     const auto it = longLines_.find(line);
     if (it == longLines_.end() || page_.pieceSize(line) < kLongLine) {
         if (it != longLines_.end())

@@ -86,10 +86,25 @@ private:
     bool settlePending(Budget& budget);
     void invalidate(std::size_t first);
 
+    void remember(std::size_t line, HtmlState state);
+    // Of the lines asked lately, the nearest above or at `line`, from `from` on.
+
     const PageLines& page_;
     std::vector<HtmlState> states_;  // states_[k]: the state line k * kLineStep starts in
     std::size_t known_ = 0;          // the lines before it are read; it starts in knownState_
     HtmlState knownState_ = HtmlState::Text;
+    // The last few lines whose start state was asked and given (the top of the code view's
+    // screen among them): where a change below one drops what was known, the reading goes on from
+    // there instead of from the checkpoint before it, which for every key typed on screen had
+    // read again up to a few hundred lines. A change above one forgets it.
+    static constexpr std::size_t kAskedKept = 4;
+    struct Asked {
+        std::size_t line;
+        HtmlState state;
+    };
+    std::vector<Asked> asked_;  // the latest last
+    // Of the lines asked lately, the nearest above `line` or at it, from line `from` on.
+    const Asked* nearestAsked(std::size_t line, std::size_t from) const;
     std::map<std::size_t, Stops> longLines_;
     // A long line edited after the checkpoints had passed it: the states after it hold if the
     // state after it stays pendingEnd_ (to be read before any state after it is given).

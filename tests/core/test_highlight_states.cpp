@@ -161,6 +161,37 @@ TEST(HighlightStates, AnEditKeepsWhatItCannotChange)
     page.removeListener(&forward);
 }
 
+TEST(HighlightStates, AnEditBelowTheLineAskedLastReadsOnFromThatLine)
+{
+    // The code view asks the start of the top line of its screen, then types below it: the
+    // reading after each key starts at that line, not at the checkpoint before it. A change
+    // above it reads from the checkpoint again.
+    PageLines page;
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += (i % 7 ? markup(40, i) : std::string("<!-- open")) + "\r\n";
+    page.setText(text);
+    HighlightStates states(page);
+    ForwardChanges<HighlightStates> forward(states);
+    page.addListener(&forward);
+    Budget budget = Budget::unlimited();
+    ASSERT_TRUE(states.lineStart(999, budget));
+    const std::size_t top = 2 * HighlightStates::kLineStep + 200;
+    ASSERT_TRUE(states.lineStart(top, budget));
+    for (std::size_t line : {top + 10, top + 3, top}) {
+        SCOPED_TRACE("typed in line " + std::to_string(line));
+        page.replaceText({line, 0}, {line, 0}, {"<B"}, true);
+        const std::size_t read = states.bytesRead();
+        ASSERT_TRUE(states.lineStart(top, budget));
+        ASSERT_TRUE(states.lineStart(top + 20, budget));
+        EXPECT_LE(states.bytesRead() - read, page.piece(line).size() + 20 * 60);
+    }
+    expectAgrees(states, page);
+    page.replaceText({top - 1, 0}, {top - 1, 0}, {"<!--"}, false);
+    expectAgrees(states, page);
+    page.removeListener(&forward);
+}
+
 TEST(HighlightStates, RandomEditsInALongLine)
 {
     PageLines page;
