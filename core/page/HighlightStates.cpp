@@ -95,7 +95,9 @@ std::optional<HtmlState> HighlightStates::lineEnd(std::size_t line, HtmlState st
 bool HighlightStates::readLines(std::size_t target, Budget& budget)
 {
     target = std::min(target, page_.pieceCount() - 1);
-    for (std::size_t n = 1; known_ < target; ++n) {
+    // The budget is looked at every few hundred lines, and before the first: a paint that has
+    // spent it asks for each line on screen, and each ask would read a few hundred lines more.
+    for (std::size_t n = 0; known_ < target; ++n) {
         if (n % 256 == 0 && budget.spent())
             return false;
         const std::optional<HtmlState> end = lineEnd(known_, knownState_, budget);

@@ -116,6 +116,17 @@ TEST(HighlightStates, AReadingOutOfTimeGivesNothingAndGoesOnLater)
     EXPECT_EQ(states.lineStart(1, enough), HtmlState::Comment);
     ASSERT_TRUE(states.stopBefore(1, 2'000'000, enough));
     expectAgrees(states, page);
+
+    // A spent budget reads no line more: each line of a screen asks with it once it is spent.
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += markup(40, i) + "\r\n";
+    page.setText(lines);
+    HighlightStates fresh(page);
+    const std::size_t read = fresh.bytesRead();
+    for (std::size_t line = 1500; line < 1520; ++line)
+        EXPECT_FALSE(fresh.lineStart(line, none));
+    EXPECT_EQ(fresh.bytesRead(), read);
 }
 
 TEST(HighlightStates, AnEditKeepsWhatItCannotChange)
