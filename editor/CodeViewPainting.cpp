@@ -367,10 +367,19 @@ void CodeView::paintGutter(QPaintEvent* event)
     QPainter painter(gutter_);
     const bool dark = darkBackground();
     painter.fillRect(event->rect(), gutterColour(dark));
-    painter.setFont(font());
-    const QColor number = lineNumberColour(dark);
-    const QColor current = palette().color(QPalette::Text);
-    const int pad = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    const QFontMetricsF fm(font());
+    const qreal digit = fm.horizontalAdvance(QLatin1Char('9'));
+    const qreal right = gutter_->width() - QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    // Each number's line centred in its row, as a line of text is.
+    const qreal baseline = (lineHeight_ - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    // The numbers as glyphs of the view's font, the current line's apart: two runs for the whole
+    // gutter, where the font has every digit and gives them one width. Each number drawn as a
+    // text had been laid out and shaped on its own.
+    bool glyphs = rawFont_.isValid();
+    for (char16_t d = u'0'; d <= u'9' && glyphs; ++d)
+        glyphs = rawFont_.supportsCharacter(QChar(d)) && std::abs(fm.horizontalAdvance(QChar(d)) - digit) < 0.01;
+    QString digits[2];
+    QList<QPointF> at[2];
     const std::size_t top = firstVisibleLine();
     const std::size_t lines = numberedLines();
     const std::size_t rows = static_cast<std::size_t>(gutter_->height() / lineHeight_) + 2;
@@ -380,9 +389,28 @@ void CodeView::paintGutter(QPaintEvent* event)
             break;
         if (y + lineHeight_ < event->rect().top())
             continue;
-        painter.setPen(line == cursor_.line ? current : number);
-        painter.drawText(QRect(0, y, gutter_->width() - pad, lineHeight_), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(line + 1));
+        const QString text = QString::number(line + 1);
+        const int which = line == cursor_.line ? 1 : 0;
+        if (!glyphs) {
+            painter.setFont(font());
+            painter.setPen(which ? palette().color(QPalette::Text) : lineNumberColour(dark));
+            painter.drawText(QRect(0, y, static_cast<int>(right), lineHeight_), Qt::AlignRight | Qt::AlignVCenter,
+                             text);
+            continue;
+        }
+        for (qsizetype i = 0; i < text.size(); ++i)
+            at[which].append(QPointF(right - static_cast<qreal>(text.size() - i) * digit, y + baseline));
+        digits[which] += text;
+    }
+    for (int which = 0; which < 2; ++which) {
+        if (digits[which].isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(rawFont_);
+        run.setGlyphIndexes(rawFont_.glyphIndexesForString(digits[which]));
+        run.setPositions(at[which]);
+        painter.setPen(which ? palette().color(QPalette::Text) : lineNumberColour(dark));
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 
