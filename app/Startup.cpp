@@ -9,6 +9,7 @@
 #include "app/Translations.h"
 #include "core/page/Stretches.h"
 #include "widgets/Look.h"
+#include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "dialogs/TextLineDialog.h"
 #include "dialogs/BackgroundColourDialog.h"
@@ -70,6 +71,7 @@ void Program::createDialogs()
     d.table = new TableDialog(page_, editor);
     d.horizontalLine = new HorizontalLineDialog(page_, editor);
     editor->setDialogs(d);
+    editor->codeView()->measureFont();
     startPageThreads();
 }
 

@@ -32,8 +32,9 @@ public:
     EditorWindow& editor() { return *editor_; }
 
     // The dialogs, all at once, the program's icon from the desktop's icon theme for every window
-    // (a search of the theme's folders), and the page threads that a large page's open works on:
-    // what the window's first showing does not wait for, and the first open need not either.
+    // (a search of the theme's folders), the code view's font and the page threads that a large
+    // page's open works on: what the window's first showing does not wait for, and the first open
+    // need not either.
     void createDialogs();
     // The dialogs once the editor window has painted its first frame: the program shows its
     // window without waiting for windows nobody can open yet.

@@ -59,7 +59,6 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     connect(&fill_, &QTimer::timeout, this, &CodeView::readSlice);
 
     page_.addListener(this);
-    updateMetrics();
     setReadOnly(true);
 }
 
@@ -93,8 +92,15 @@ void CodeView::setHighlighting(bool on)
 
 // --- Geometry -----------------------------------------------------------------------------
 
+void CodeView::measureFont()
+{
+    if (metricsDue_)
+        updateMetrics();
+}
+
 void CodeView::updateMetrics()
 {
+    metricsDue_ = false;
     const QFontMetricsF fm(font());
     charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
     rawFont_ = QRawFont::fromFont(font());
@@ -186,8 +192,8 @@ void CodeView::updateGutterWidth()
 void CodeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (!gutter_)
-        return;
+    if (!gutter_ || metricsDue_)
+        return;  // placed once the font is measured
     const QRect cr = contentsRect();
     gutter_->setGeometry(cr.left(), cr.top(), gutterWidth_, viewport()->height());
     updateScrollRanges();
@@ -198,7 +204,7 @@ void CodeView::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (!gutter_)
         return;  // still being built
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange && (isVisible() || !metricsDue_))
         updateMetrics();
     else if (event->type() == QEvent::PaletteChange)
         viewport()->update();
@@ -496,6 +502,7 @@ void CodeView::focusOutEvent(QFocusEvent* event)
 
 void CodeView::showEvent(QShowEvent* event)
 {
+    measureFont();
     QAbstractScrollArea::showEvent(event);
     restartBlink();
 }

@@ -62,6 +62,11 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
 
+    // Measures the view's font now; otherwise the view does so when it is first shown. The first
+    // measuring of a font loads it (some milliseconds), which the program's start-up leaves until
+    // its window is up.
+    void measureFont();
+
     // The text cursor; keepAnchor extends the selection from where it began.
     Position position() const { return cursor_; }
     Position anchor() const { return anchor_; }
@@ -193,6 +198,10 @@ private:
 
     // Geometry.
     void updateMetrics();
+    // Whether the font is still to be measured: the view is made hidden (until the first page),
+    // and the first measuring of its font loads that font, which the window's first showing
+    // does not wait for.
+    bool metricsDue_ = true;
     void updateScrollRanges();
     void measureWidest();
     void updateGutterWidth();

@@ -48,6 +48,29 @@ private Q_SLOTS:
     void init() { QVERIFY(showView()); }
     void cleanup() { dropView(); }
 
+    void aViewMadeHiddenMeasuresItsFontOnceShown()
+    {
+        // Made hidden, given a page and a font of its own, then shown: the same places and
+        // ranges as the view that was on screen all along.
+        QFont font = view_->font();
+        font.setPointSize(font.pointSize() + 3);
+        const std::string text = manyLines(1000, "<B>bold</B>");
+        page_->setText(text);
+        view_->setFont(font);
+        zentiro::PageLines page;
+        zentiro::CodeView hidden(page);
+        hidden.resize(view_->size());
+        page.setText(text);
+        hidden.setFont(font);
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+        QCOMPARE(hidden.lineNumbers()->width(), view_->lineNumbers()->width());
+        QCOMPARE(hidden.visibleLines(), view_->visibleLines());
+        QCOMPARE(hidden.verticalScrollBar()->maximum(), view_->verticalScrollBar()->maximum());
+        QCOMPARE(hidden.horizontalScrollBar()->maximum(), view_->horizontalScrollBar()->maximum());
+        QCOMPARE(hidden.viewport()->grab().toImage(), view_->viewport()->grab().toImage());
+    }
+
     void typingEnterAndBackspaceEditThePage()
     {
         page_->setText("<HTML>\r\n");
