@@ -368,16 +368,15 @@ void CodeView::paintGutter(QPaintEvent* event)
     const bool dark = darkBackground();
     painter.fillRect(event->rect(), gutterColour(dark));
     const QFontMetricsF fm(font());
-    const qreal digit = fm.horizontalAdvance(QLatin1Char('9'));
     const qreal right = gutter_->width() - QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
     // Each number's line centred in its row, as a line of text is.
     const qreal baseline = (lineHeight_ - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
     // The numbers as glyphs of the view's font, the current line's apart: two runs for the whole
-    // gutter, where the font has every digit and gives them one width. Each number drawn as a
-    // text had been laid out and shaped on its own.
-    bool glyphs = rawFont_.isValid();
-    for (char16_t d = u'0'; d <= u'9' && glyphs; ++d)
-        glyphs = rawFont_.supportsCharacter(QChar(d)) && std::abs(fm.horizontalAdvance(QChar(d)) - digit) < 0.01;
+    // gutter, where every digit is a glyph of one column, as the lines draw such characters.
+    // Each number drawn as a text had been laid out and shaped on its own.
+    bool glyphs = true;
+    for (char32_t d = U'0'; d <= U'9' && glyphs; ++d)
+        glyphs = fitsCell(d);
     QString digits[2];
     QList<QPointF> at[2];
     const std::size_t top = firstVisibleLine();
@@ -399,7 +398,7 @@ void CodeView::paintGutter(QPaintEvent* event)
             continue;
         }
         for (qsizetype i = 0; i < text.size(); ++i)
-            at[which].append(QPointF(right - static_cast<qreal>(text.size() - i) * digit, y + baseline));
+            at[which].append(QPointF(right - static_cast<qreal>(text.size() - i) * charWidth_, y + baseline));
         digits[which] += text;
     }
     for (int which = 0; which < 2; ++which) {

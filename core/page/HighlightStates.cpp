@@ -160,6 +160,11 @@ void HighlightStates::remember(std::size_t line, HtmlState state)
     asked_.push_back({line, state});
 }
 
+void HighlightStates::forgetAskedBelow(std::size_t line)
+{
+    std::erase_if(asked_, [line](const Asked& a) { return a.line > line; });
+}
+
 const HighlightStates::Asked* HighlightStates::nearestAsked(std::size_t line, std::size_t from) const
 {
     const Asked* nearest = nullptr;
@@ -217,8 +222,7 @@ void HighlightStates::invalidate(std::size_t first)
 
 void HighlightStates::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    // A line asked below the change may start in another state now, or be another line.
-    std::erase_if(asked_, [first](const Asked& a) { return a.line > first; });
+    forgetAskedBelow(first);
     followPieces(longLines_, first, removed, inserted);
     if (pending_ && *pending_ >= first + removed)
         pending_ = *pending_ - removed + inserted;
@@ -234,7 +238,7 @@ void HighlightStates::piecesReplaced(std::size_t first, std::size_t removed, std
 
 void HighlightStates::pieceEdited(std::size_t line, std::size_t at, std::size_t removed, std::size_t inserted)
 {
-    std::erase_if(asked_, [line](const Asked& a) { return a.line > line; });
+    forgetAskedBelow(line);
     const auto it = longLines_.find(line);
     if (it == longLines_.end() || page_.pieceSize(line) < kLongLine) {
         if (it != longLines_.end())

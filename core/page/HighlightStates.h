@@ -86,8 +86,10 @@ private:
     bool settlePending(Budget& budget);
     void invalidate(std::size_t first);
 
+    // The lines asked lately: one more, and those below a change forgotten (a line there may
+    // start in another state now, or be another line).
     void remember(std::size_t line, HtmlState state);
-    // Of the lines asked lately, the nearest above or at `line`, from `from` on.
+    void forgetAskedBelow(std::size_t line);
 
     const PageLines& page_;
     std::vector<HtmlState> states_;  // states_[k]: the state line k * kLineStep starts in
