@@ -3,9 +3,11 @@
 # measurements need when it is missing (as root: the package lists are in tools/setup.sh), runs
 # everything and prints one table. Every goal is a ratio of two figures taken in this one run.
 #
-#   ./bench.sh                   all figures (about eight minutes)
+#   ./bench.sh                   all figures (about a quarter of an hour)
 #   RUNS=11 ./bench.sh           more runs of what is watched from outside (default 7, at least 5)
-#   SHAPE_RUNS=5 ./bench.sh      more runs per page shape (default 3; medians)
+#   SHAPE_RUNS=7 ./bench.sh      more runs per page shape: its operations and its cold open
+#                                (default 5, at least 5; medians)
+#   IDLE_RUNS=7 ./bench.sh       more runs of each idling (default 5, at least 5; medians)
 #   SHAPES="current longline"    only these page shapes (bench/shapes.sh has them all)
 #   PREVIEW=0 ./bench.sh         without the preview rows (the unclosed-tags page takes minutes)
 #   PREVIEW_RUNS=7 ./bench.sh    more runs of the well-formed page's preview (default 5; medians)
@@ -17,7 +19,10 @@ ROOT=$PWD
 BUILD=${BENCH_BUILD:-$ROOT/build-benchmarks}
 RUNS=${RUNS:-7}
 ((RUNS < 5)) && RUNS=5
-SHAPE_RUNS=${SHAPE_RUNS:-3}
+SHAPE_RUNS=${SHAPE_RUNS:-5}
+((SHAPE_RUNS < 5)) && SHAPE_RUNS=5
+IDLE_RUNS=${IDLE_RUNS:-5}
+((IDLE_RUNS < 5)) && IDLE_RUNS=5
 PREVIEW=${PREVIEW:-1}
 PREVIEW_RUNS=${PREVIEW_RUNS:-5}
 NOTES=()
@@ -133,6 +138,19 @@ idle_watch() {
   rm -f "$ready"
 }
 
+# idle_median SECONDS [FILE]: idle_watch IDLE_RUNS times; prints the median "idle_cpu_percent P",
+# and "blinking 1" only if the cursor blinked in every run
+idle_median() {
+  local out vals=() blinked=1 i
+  for i in $(seq "$IDLE_RUNS"); do
+    out=$(idle_watch "$@")
+    vals+=("$(field idle_cpu_percent <<<"$out")")
+    [[ $(field blinking <<<"$out") == 1 ]] || blinked=0
+  done
+  echo "idle_cpu_percent $(printf '%s\n' "${vals[@]}" | grep . | median)"
+  echo "blinking $blinked"
+}
+
 ours_map= ; ours_kb= ; minimal_map= ; minimal_kb= ; fp_map= ; fp_kb= ; bf_map= ; bf_kb=
 fp_idle= ; fp_busy= ; fp_rss= ; ours_busy= ; ours_rss= ; idle=
 ours8_busy= ; ours8_rss= ; fp8_busy= ; fp8_rss=
@@ -147,10 +165,12 @@ if have_x; then
     settle ours8 "$RUNS" "$B/gui_driver" open-child "$UTF8"
   fi
   echo "idling, every window shown once, focus in the code view" >&2
-  idle=$(idle_watch 10)
+  idle=$(idle_median 10)
   if command -v featherpad >/dev/null; then
     watch_start fp "$RUNS" featherpad --standalone
-    fp_idle=$("${X[@]}" "$B/map_watch" --settle 2000 --idle 10 -- featherpad --standalone "$TMP/small.htm" 2>/dev/null | field idle_cpu_percent)
+    fp_idle=$(for i in $(seq "$IDLE_RUNS"); do
+      "${X[@]}" "$B/map_watch" --settle 2000 --idle 10 -- featherpad --standalone "$TMP/small.htm" 2>/dev/null | field idle_cpu_percent
+    done | median)
     settle fp "$RUNS" featherpad --standalone "$LARGE"
     [[ -e $UTF8 ]] && settle fp8 "$RUNS" featherpad --standalone "$UTF8"
   else
@@ -196,7 +216,7 @@ for s in $SHAPES; do
   done
   if ((IS_ROOT)); then
     cold=() catcold=()
-    for i in 1 2 3; do
+    for i in $(seq "$SHAPE_RUNS"); do
       # The driver drops the page cache itself once its windows are up, just before the open.
       cold+=("$("${GUI[@]}" "$B/gui_driver" shape "$file" "$TMP/saved.htm" cold 2>/dev/null | field open_first_screen_ms)")
       drop_caches
@@ -207,7 +227,7 @@ for s in $SHAPES; do
     printf -v "catcold_$s" '%s' "$(printf '%s\n' "${catcold[@]}" | median)"
   fi
   if have_x; then
-    out=$(idle_watch 5 "$file")
+    out=$(idle_median 5 "$file")
     printf -v "idle_$s" '%s' "$(field idle_cpu_percent <<<"$out")"
     printf -v "idleblink_$s" '%s' "$(field blinking <<<"$out")"
   fi
@@ -272,7 +292,7 @@ row "Web engine loaded at start-up" "$([[ $web == 0 ]] && echo no || echo yes)" 
 ours_mb=$(calc "${ours_kb:-} / 1024" "${ours_kb:-}"); fp_mb=$(calc "${fp_kb:-} / 1024" "${fp_kb:-}")
 goal "Peak memory at start-up (MB)" "$ours_mb" "FeatherPad" "$fp_mb" "<=" 1
 i_ours=$(field idle_cpu_percent <<<"$idle")
-row "Idle 10 s, every window shown once, focus in the code view, cursor blinking: $(yes_no "$(field blinking <<<"$idle")") (% of a core, from outside)" \
+row "Idle 10 s, every window shown once, focus in the code view, cursor blinking: $(yes_no "$(field blinking <<<"$idle")") (% of a core, from outside, median of $IDLE_RUNS)" \
   "$(or_na "$i_ours")" "FeatherPad $(or_na "$fp_idle")" "$(ratio "$i_ours" "$fp_idle")" "< 0.1 %" "$(verdict "$i_ours" "<" 0.1)"
 open_us=$(core "BM_OpenFile/1000000"); open_ms=$(calc "$open_us / 1000" "$open_us")
 goal "Open 50 MB into the model + closing scan (ms)" "$open_ms" "wc -l" "$wc_ms" "<=" 3
@@ -310,7 +330,7 @@ for s in $SHAPES; do
     goal "$L: paint of the screen (ms)" "$(get "paint_ms_$s")" "100-byte lines" "$(get "paint_ms_$REF")" "<=" 2
     goal "$L: Ctrl+End, painted (ms)" "$(get "ctrl_end_ms_$s")" "100-byte lines" "$(get "ctrl_end_ms_$REF")" "<=" 2
   fi
-  limit "$L: idle 5 s, focus in the code view, cursor blinking: $(yes_no "$(get "idleblink_$s")") (% of a core, from outside)" "$(get "idle_$s")" "-" "<" 0.1
+  limit "$L: idle 5 s, focus in the code view, cursor blinking: $(yes_no "$(get "idleblink_$s")") (% of a core, from outside, median of $IDLE_RUNS)" "$(get "idle_$s")" "-" "<" 0.1
   limit "$L: peak memory beyond the program's own / file (VmHWM after typing, Ctrl+End, save)" \
     "$(get "peak_beyond_base_ratio_$s")" "with the program's own $(or_na "$(get "peak_ratio_$s")")" "<" 3
   goal "$L: save (ms)" "$(get "save_ms_$s")" "dd conv=fsync, right after" "$(get "dd_ms_$s")" "<=" 1.2

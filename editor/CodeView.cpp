@@ -461,7 +461,7 @@ void CodeView::restartBlink()
     cursorOn_ = true;
     const int flash = QApplication::cursorFlashTime();
     if (hasFocus() && isVisible() && flash > 0)
-        blink_.start(flash / 2, this);
+        blink_.start(flash / 2, Qt::PreciseTimer, this);
     else
         blink_.stop();
     updateCursor();
