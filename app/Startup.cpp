@@ -46,8 +46,6 @@ Program::Program()
 {
     applyLook();
     loadTranslations();
-    // Every window, the dialogs included, shows it in its caption and task-bar button.
-    QApplication::setWindowIcon(builtInIcon());
     editor_ = std::make_unique<EditorWindow>(page_);
 }
 
@@ -55,6 +53,9 @@ Program::~Program() = default;
 
 void Program::createDialogs()
 {
+    // Every window, the dialogs included, shows it in its caption and task-bar button. It is
+    // set once the window is up: its plug-in is loaded and its picture drawn at every size the
+    // desktop may show, some milliseconds that the window's first frame does not wait for.
     QApplication::setWindowIcon(programIcon());
     EditorWindow* editor = editor_.get();
     EditorWindow::Dialogs d;

@@ -23,7 +23,7 @@ QIcon builtInIcon();
 // so the editor window and the dialogs (its children) can rely on them for their whole life.
 class Program {
 public:
-    Program();  // the look and the editor window, with the built-in icon; no dialogs yet
+    Program();  // the look and the editor window; no icon and no dialogs yet
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

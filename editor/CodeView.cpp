@@ -104,9 +104,9 @@ void CodeView::updateMetrics()
     const QFontMetricsF fm(font());
     charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
     rawFont_ = QRawFont::fromFont(font());
-    QFont italic = font();
-    italic.setItalic(true);
-    rawItalic_ = QRawFont::fromFont(italic);
+    // The italic face (comments) is loaded once a character is first drawn: loading a face
+    // takes most of a millisecond, and the window's first frame shows an empty page.
+    rawItalic_ = QRawFont();
     cellFit_.clear();
     const QFontMetrics im(font());
     lineHeight_ = std::max(1, im.lineSpacing());

@@ -270,8 +270,11 @@ private:
     Position fillTarget_;  // what the reading goes on towards while the program waits
     QTimer fill_;
     QElapsedTimer lastKey_;  // since the last key pressed in the view
-    // The view's font as the painting draws glyphs of it directly, plain and italic (comments).
-    QRawFont rawFont_, rawItalic_;
+    // The view's font as the painting draws glyphs of it directly, plain and italic (comments);
+    // the italic one made when first asked for.
+    const QRawFont& italicFont() const;
+    QRawFont rawFont_;
+    mutable QRawFont rawItalic_;
     mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
 
     std::vector<ShownLine> shown_;

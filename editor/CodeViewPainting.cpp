@@ -240,7 +240,7 @@ public:
             Glyphs& glyphs = glyphs_[cls];
             if (glyphs.characters.isEmpty())
                 continue;
-            const QRawFont& font = isComment(cls) ? view_.rawItalic_ : view_.rawFont_;
+            const QRawFont& font = isComment(cls) ? view_.italicFont() : view_.rawFont_;
             QGlyphRun run;
             run.setRawFont(font);
             run.setGlyphIndexes(font.glyphIndexesForString(glyphs.characters));
@@ -342,6 +342,16 @@ void CodeView::paintCursor(QPainter& painter, int y)
     }
 }
 
+const QRawFont& CodeView::italicFont() const
+{
+    if (!rawItalic_.isValid()) {
+        QFont italic = font();
+        italic.setItalic(true);
+        rawItalic_ = QRawFont::fromFont(italic);
+    }
+    return rawItalic_;
+}
+
 bool CodeView::fitsCell(char32_t code) const
 {
     // Drawn as a glyph of the view's own font, in the column it stands in, only when that font
@@ -355,7 +365,7 @@ bool CodeView::fitsCell(char32_t code) const
     if (!fit) {
         const QChar ch(static_cast<char16_t>(code));
         const qreal advance = QFontMetricsF(font()).horizontalAdvance(ch);
-        fit = std::abs(advance - charWidth_) < 0.01 && rawFont_.supportsCharacter(ch) && rawItalic_.supportsCharacter(ch)
+        fit = std::abs(advance - charWidth_) < 0.01 && rawFont_.supportsCharacter(ch) && italicFont().supportsCharacter(ch)
                   ? 1
                   : 2;
     }

@@ -101,9 +101,6 @@ private Q_SLOTS:
         QIcon::setThemeName(QStringLiteral("hicolor"));
 
         zentiro::Program program;
-        // The theme is searched only with the dialogs, after the window's first frame: the
-        // window first shows with the built-in icon.
-        QVERIFY(shareOf(program.editor().windowIcon(), kBuiltInBlue) > 0.01);
         program.createDialogs();
         for (QWidget* w : windowsOf(program)) {
             QVERIFY2(shareOf(w->windowIcon(), QColor(255, 0, 0)) > 0.9, qPrintable(w->objectName()));
