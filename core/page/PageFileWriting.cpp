@@ -37,22 +37,14 @@ constexpr std::size_t kWriteBehind = std::size_t(8) << 20;  // written before th
 constexpr char kTemporaryPrefix[] = ".zentiro-";
 constexpr std::time_t kStaleAfterSeconds = 60;
 
-// The bytes to write, as stretches: one stretch, or a page's pieces (each in the two parts it
-// may be kept in) with CR LF between them.
+// The bytes to write: one stretch, or a page's pieces (each in the two parts it may be kept in)
+// with CR LF between them.
 class Source {
 public:
     explicit Source(std::string_view bytes) : bytes_(bytes) {}
     explicit Source(const PageLines& page) : page_(&page) {}
-    std::size_t stretches() const { return page_ ? 3 * page_->pieceCount() - 1 : 1; }
-    std::string_view stretch(std::size_t i) const
-    {
-        if (!page_)
-            return bytes_;
-        if (i % 3 == 2)
-            return std::string_view("\r\n", 2);
-        const PageLines::Parts parts = page_->pieceParts(i / 3);
-        return i % 3 ? parts.back : parts.front;
-    }
+    const PageLines* page() const { return page_; }  // null for one stretch
+    std::string_view bytes() const { return bytes_; }
     std::size_t size() const { return page_ ? page_->textSize() : bytes_.size(); }
 
 private:
@@ -135,7 +127,6 @@ bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total,
 bool writeSource(int fd, const Source& source, bool seams)
 {
     const std::size_t total = source.size();
-    const std::size_t count = source.stretches();
     std::size_t done = 0;
     std::size_t started = 0;  // bytes the disk was told to start on
     auto write = [&](iovec* v, int n) {
@@ -163,8 +154,8 @@ bool writeSource(int fd, const Source& source, bool seams)
         }
     }
     std::size_t used = 0;
-    for (std::size_t s = 0; s < count; ++s) {
-        std::string_view part = source.stretch(s);
+    // Puts one stretch through the buffer, writing the buffer each time it is full.
+    auto put = [&](std::string_view part) {
         if (!owned && part.size() >= room) {
             // In slices, so that the disk can start on the first while the next is copied.
             for (std::size_t at = 0; at < part.size(); at += kWriteBehind) {
@@ -174,7 +165,7 @@ bool writeSource(int fd, const Source& source, bool seams)
                     return false;
                 used = 0;
             }
-            continue;
+            return true;
         }
         while (!part.empty()) {
             const std::size_t take = std::min(part.size(), room - used);
@@ -188,6 +179,35 @@ bool writeSource(int fd, const Source& source, bool seams)
                 used = 0;
             }
         }
+        return true;
+    };
+    if (const PageLines* page = source.page()) {
+        // Line by line: a line and its CR LF that fit in what is left of the buffer are copied
+        // in one go, the rest stretch by stretch.
+        const std::size_t lines = page->pieceCount();
+        for (std::size_t i = 0; i < lines; ++i) {
+            const PageLines::Parts parts = page->pieceParts(i);
+            const std::size_t end = i + 1 < lines ? 2 : 0;
+            if (parts.front.size() + parts.back.size() + end <= room - used) {
+                char* at = gather + used;
+                std::memcpy(at, parts.front.data(), parts.front.size());
+                at += parts.front.size();
+                if (!parts.back.empty()) {
+                    std::memcpy(at, parts.back.data(), parts.back.size());
+                    at += parts.back.size();
+                }
+                if (end) {
+                    at[0] = '\r';
+                    at[1] = '\n';
+                    at += 2;
+                }
+                used = static_cast<std::size_t>(at - gather);
+            } else if (!put(parts.front) || !put(parts.back) || (end && !put(std::string_view("\r\n", 2)))) {
+                return false;
+            }
+        }
+    } else if (!put(source.bytes())) {
+        return false;
     }
     iovec v{gather, used};
     return write(&v, 1);

@@ -364,3 +364,29 @@ TEST_F(PageFileTest, ALargePageOfShortAndLongLinesIsWrittenWhole)
         expectAFailedWriteKeepsTheOldFile(page, after);
     EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"page.htm", "old.htm"}));
 }
+
+TEST_F(PageFileTest, ALineBeingTypedInIsWrittenWithoutItsGap)
+{
+    // A long line typed in holds its bytes in two parts, before and after the gap it is typed
+    // in: they reach the file as one line, whether the line fits in what is left of the buffer
+    // the writer gathers in or runs across its end, the CR LF too.
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    for (const std::size_t before : {std::size_t{0}, MiB - 5000, MiB - 3, MiB - 1}) {
+        SCOPED_TRACE(before);
+        PageLines page;
+        std::string lead;
+        if (before > 0)
+            lead = std::string(before - 2, 'a');
+        std::string line(9000, 'x');
+        for (std::size_t i = 0; i < line.size(); i += 11)
+            line[i] = char('A' + i % 26);
+        page.setText(lead + (before > 0 ? "\r\n" : "") + line + "\r\nlast");
+        const std::size_t at = before > 0 ? 1 : 0;
+        page.replaceText({at, 4000}, {at, 4000}, {"typed"}, true);
+        ASSERT_FALSE(page.pieceParts(at).back.empty());
+        const std::string text = page.text();
+        ASSERT_EQ(writePageFile(path("page.htm"), page), FileError::None);
+        EXPECT_TRUE(get(path("page.htm")) == text);
+        expectAFailedWriteKeepsTheOldFile(page, before + 4002);
+    }
+}
