@@ -31,10 +31,10 @@ public:
     PageLines& page() { return page_; }
     EditorWindow& editor() { return *editor_; }
 
-    // The dialogs, all at once, the program's icon from the desktop's icon theme for every window
-    // (a search of the theme's folders), the code view's font and the page threads that a large
-    // page's open works on: what the window's first showing does not wait for, and the first open
-    // need not either.
+    // The dialogs, all at once, the program's icon for every window (from the desktop's icon
+    // theme, else the built-in one), the code view's font if it is not measured yet and the page
+    // threads that a large page's open works on: what the window's first showing does not wait
+    // for, and the first open need not either.
     void createDialogs();
     // The dialogs once the editor window has painted its first frame: the program shows its
     // window without waiting for windows nobody can open yet.

@@ -63,8 +63,7 @@ public:
     bool isReadOnly() const { return readOnly_; }
 
     // Measures the view's font now; otherwise the view does so when it is first shown. The first
-    // measuring of a font loads it (some milliseconds), which the program's start-up leaves until
-    // its window is up.
+    // measuring of a font loads it (most of a millisecond a face).
     void measureFont();
 
     // The text cursor; keepAnchor extends the selection from where it began.
@@ -198,9 +197,8 @@ private:
 
     // Geometry.
     void updateMetrics();
-    // Whether the font is still to be measured: the view is made hidden (until the first page),
-    // and the first measuring of its font loads that font, which the window's first showing
-    // does not wait for.
+    // Whether the font is still to be measured: it is measured when the view is first shown or
+    // measureFont() is called, not when the view is made.
     bool metricsDue_ = true;
     void updateScrollRanges();
     void measureWidest();
