@@ -440,8 +440,8 @@ std::vector<std::string_view> splitStretches(std::string_view bytes)
 
 std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptied)
 {
-    pieces_.clear();
-    pieces_.shrink_to_fit();
+    // A new list, in memory it has not used: the split leaves its empty pieces unwritten.
+    decltype(pieces_)().swap(pieces_);
     liveBytes_ = 0;
     const SameBytes same(emptied);
     // The piece a line becomes: the empty one for an emptied line.
@@ -493,18 +493,22 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
             break;
     }
     pieces_.reserve(std::max(bytes.size() / 8, total) + 16);
-    pieces_.resize(total);  // unwritten until the threads write it
+    pieces_.resize(total);  // empty pieces, unwritten: the list's fresh memory reads as them
     inStretches(used, used, [&](std::size_t i, std::size_t, std::size_t) {
         // Where the next piece goes and the bytes counted so far stay in registers: written
         // through the list's members instead, each piece would wait for the store before it.
-        std::string_view* at = pieces_.data() + counted[i].first;
-        std::string_view* const end = pieces_.data() + (i + 1 < used ? counted[i + 1].first : total);
+        StoredPiece* at = pieces_.data() + counted[i].first;
+        StoredPiece* const end = pieces_.data() + (i + 1 < used ? counted[i + 1].first : total);
         std::size_t live = 0;
         forEachPiece<true>(stretches[i], [&](const char* start, std::size_t n) {
             if (at == end)
                 return;  // the empty piece after the stretch's last LF
-            *at = pieceOf(start, n);
-            live += at++->size();
+            // An empty piece is there already: only the others are written.
+            if (n && !same(start, n)) {
+                *at = StoredPiece(start, n);
+                live += n;
+            }
+            ++at;
         });
         counted[i].live = live;
     });

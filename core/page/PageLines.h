@@ -208,12 +208,30 @@ private:
     // empty) come in empty.
     std::size_t splitInto(std::string_view bytes, std::string_view emptied = {});
 
-    // Every empty piece is this one: it still points somewhere, so that no reader ever hands a
-    // null pointer to memchr or memcpy, and it views none of the page's storage, which may go
-    // while empty pieces stay.
+    // Every empty piece reads as this one: it still points somewhere, so that no reader ever
+    // hands a null pointer to memchr or memcpy, and it views none of the page's storage, which
+    // may go while empty pieces stay.
     static constexpr std::string_view kNoText{"", 0};
-    // Grown by the split without being written first (the split's threads write it).
-    std::vector<std::string_view, UnwrittenAllocator<std::string_view>> pieces_;
+    // A piece as the list holds it, read as a view of its bytes. The empty piece is held as zero
+    // bytes, so that where the list grows in fresh memory, which reads as zeros, its empty pieces
+    // need no writing: the split writes only the lines that are not empty, and the list of a
+    // page of empty lines (a million emptied closing lines, say) is never touched.
+    class StoredPiece {
+    public:
+        StoredPiece() = default;
+        StoredPiece(std::string_view bytes) : data_(bytes.empty() ? nullptr : bytes.data()), size_(bytes.size()) {}
+        StoredPiece(const char* data, std::size_t size) : StoredPiece(std::string_view(data, size)) {}
+        operator std::string_view() const { return data_ ? std::string_view(data_, size_) : kNoText; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+
+    private:
+        const char* data_ = nullptr;
+        std::size_t size_ = 0;
+    };
+    // Grown by the split in fresh memory, which reads as empty pieces; the split's threads write
+    // the others.
+    std::vector<StoredPiece, ClearedAllocator<StoredPiece>> pieces_;
     PageBuffer base_;                              // the text of the last load, or the packed text
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;

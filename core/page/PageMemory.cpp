@@ -30,6 +30,16 @@ void* allocatePageMemory(std::size_t bytes)
     return p;
 }
 
+void* allocateClearedPageMemory(std::size_t bytes)
+{
+    if (bytes >= kLarge)
+        return allocatePageMemory(bytes);  // mapped memory comes cleared
+    void* p = std::calloc(bytes ? bytes : 1, 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
 void releasePageMemory(void* memory, std::size_t bytes)
 {
     if (!memory)

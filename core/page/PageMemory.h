@@ -13,6 +13,7 @@
 namespace zentiro {
 
 void* allocatePageMemory(std::size_t bytes);
+void* allocateClearedPageMemory(std::size_t bytes);  // the same, reading as zeros
 void releasePageMemory(void* memory, std::size_t bytes);
 
 // An allocator for the containers that hold a large page.
@@ -32,21 +33,33 @@ struct PageAllocator {
     }
 };
 
-// The same, for a list whose elements are written only after it has grown: resize() leaves the
-// new elements unwritten, as they stand in fresh memory. Writing them is what touches that memory
-// the first time, which costs most; several threads writing their own parts of the list share it.
-// Only for elements that bytes make whole (trivially copyable and destroyed).
+// The same, for a list whose elements are written only after it has grown, and need not be
+// written at all where their bytes are all zero: its memory comes cleared (fresh mapped memory
+// is; a smaller block is cleared when it is allocated), and resize() leaves the new elements as
+// they stand there. Writing fresh memory is what touches it the first time, which costs most;
+// several threads writing their own parts of the list share that, and what nobody writes is
+// never touched at all. Only for elements that bytes make whole (trivially copyable and
+// destroyed), and only a list grown in memory it has not used yet reads as zeros: growing it
+// again after it shrank gives back what was there.
 template <typename T>
-struct UnwrittenAllocator : PageAllocator<T> {
+struct ClearedAllocator {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    using value_type = T;
     template <typename U>
     struct rebind {
-        using other = UnwrittenAllocator<U>;
+        using other = ClearedAllocator<U>;
     };
-    UnwrittenAllocator() = default;
+    ClearedAllocator() = default;
     template <typename U>
-    UnwrittenAllocator(const UnwrittenAllocator<U>&)
+    ClearedAllocator(const ClearedAllocator<U>&)
     {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateClearedPageMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { releasePageMemory(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const ClearedAllocator<U>&) const
+    {
+        return true;
+    }
     template <typename U>
     void construct(U*) noexcept
     {}

@@ -151,7 +151,7 @@ void PageLines::packIfMostlyDead()
     // In one pass, each piece is copied and made a view of its copy; the empty ones stay as
     // they are.
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        std::string_view& p = pieces_[i];
+        StoredPiece& p = pieces_[i];
         if (p.empty())
             continue;
         char* const from = to;

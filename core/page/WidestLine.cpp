@@ -89,6 +89,9 @@ void WidestLine::measureAll()
     wider_.clear();
     widest_ = 0;
     const std::size_t n = page_.pieceCount();
+    // A new list, its fresh memory reading as zero widths: only the lines that are not empty are
+    // written, and those of a page of empty lines never touch it.
+    decltype(widths_)().swap(widths_);
     widths_.resize(n);
     // A large page is measured on several cores, each stretch counted in a table of its own (the
     // first in the page's own), all made here: memory a thread touches for the first time costs
@@ -116,7 +119,8 @@ void WidestLine::measureAll()
                 c.indexed.push_back(i);
                 continue;
             }
-            widths_[i] = width;
+            if (width != 0)
+                widths_[i] = width;
             if (width < counted)
                 ++counts[width];
             else

@@ -69,7 +69,7 @@ private:
 
     const PageLines& page_;
     PageColumns& lineColumns_;
-    std::vector<std::uint32_t, PageAllocator<std::uint32_t>> widths_;  // of every piece
+    std::vector<std::uint32_t, ClearedAllocator<std::uint32_t>> widths_;  // of every piece
     std::vector<std::uint32_t> counts_;                                // how many pieces are that wide
     std::map<std::uint32_t, std::size_t> wider_;                       // the same for wider pieces
     std::uint32_t widest_ = 0;

@@ -553,6 +553,49 @@ TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
     }
 }
 
+// The split of a large page writes only the lines that are not empty: its list of pieces is new
+// memory that reads as empty pieces. A page put in where a larger one was must still read as
+// itself, its empty lines empty, and every empty piece a view that points somewhere.
+TEST(PageLines, ALargePagePutInOverAnotherHasItsOwnEmptyLines)
+{
+    constexpr std::size_t lines = std::size_t(1) << 20;
+    std::string full, blank, closing, mixed;
+    for (std::size_t i = 0; i < lines; ++i) {
+        full += "abcdef\r\n";
+        blank += "\r\n";
+        closing += "</HTML>\r\n";
+        mixed += i % 3 == 0 ? "x\r\n" : i % 3 == 1 ? "</HTML>\r\n" : "\r\n";
+    }
+    PageLines page;
+    auto expectLines = [&](std::size_t count, auto&& lineAt) {
+        ASSERT_EQ(page.count(), count);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < page.pieceCount(); ++i) {
+            const std::string_view p = page.piece(i);
+            if (p != (i < count ? lineAt(i) : std::string_view()) || p.data() == nullptr)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    };
+    page.setText(full);
+    expectLines(lines, [](std::size_t) { return "abcdef"sv; });
+    page.setText(blank);
+    expectLines(lines, [](std::size_t) { return ""sv; });
+    page.setText(full);
+    zentiro::setOpenedText(page, zentiro::PageBuffer::copyOf(closing));
+    expectLines(lines, [](std::size_t) { return ""sv; });
+    EXPECT_EQ(page.textSize(), blank.size());
+    page.setText(full);
+    zentiro::setOpenedText(page, zentiro::PageBuffer::copyOf(mixed));
+    expectLines(lines, [](std::size_t i) { return i % 3 == 0 ? "x"sv : ""sv; });
+    EXPECT_EQ(page.text(), [&] {
+        std::string t;
+        for (std::size_t i = 0; i < lines; ++i)
+            t += i % 3 == 0 ? "x\r\n" : "\r\n";
+        return t;
+    }());
+}
+
 TEST(PageLines, ListenersAreToldOfChangesOnlyWhileAdded)
 {
     PageLines p;
