@@ -1,6 +1,7 @@
 #include "core/page/Stretches.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -54,7 +55,7 @@ public:
             jobs_ = jobs;
             next_ = 0;
             left_ = jobs;
-            ++batch_;
+            published_.store(++batch_, std::memory_order_release);
         }
         work_.notify_all();
         takeJobs();
@@ -71,16 +72,28 @@ private:
     void serve()
     {
         std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            // Batches come in runs (a large open reads the file, counts its lines, then splits
+            // them), and a thread asleep can take longer to wake than its job takes: one that has
+            // just finished looks out for the next batch a moment before it sleeps.
+            const auto until = std::chrono::steady_clock::now() + kAwake;
+            while (published_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+                pause();
+            std::unique_lock<std::mutex> lock(mutex_);
             work_.wait(lock, [&] { return stopping_ || batch_ != seen; });
             if (stopping_)
                 return;
             seen = batch_;
             lock.unlock();
             takeJobs();
-            lock.lock();
         }
+    }
+
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 
     // Takes jobs of the batch until none is left; the one who finishes the last tells the caller.
@@ -113,6 +126,8 @@ private:
     const std::function<void(std::size_t)>* job_ = nullptr;
     std::size_t jobs_ = 0, next_ = 0, left_ = 0;
     std::uint64_t batch_ = 0;
+    std::atomic<std::uint64_t> published_{0};  // batch_, for the threads that look out for it
+    static constexpr std::chrono::microseconds kAwake{1000};
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
