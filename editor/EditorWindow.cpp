@@ -456,34 +456,36 @@ void EditorWindow::openPath(const QString& path)
         return;
     }
 
-    setMode(Mode::Programmatic);
-    pageName_->setText(pageNameText(QFileInfo(path).fileName()));
-    setNameShown(true);
     // The page is read and written in the charset its first bytes name until the next new page
     // or open; bytes after a zero byte are no part of the page.
     std::string_view firstBytes(file.bytes.data(), std::min(file.bytes.size(), kCharsetPrescanBytes));
     firstBytes = firstBytes.substr(0, firstBytes.find('\0'));
+    const PageCodec& editedCodec = page_.codec();
+    const QString editedState = statePanel_->text();
     page_.setCodec(codecForPage(firstBytes));
-    bool outOfMemory = false;
+    bool loaded = true;
     {
-        // The page as loaded, its closing lines emptied, is where undo stops; the view is told
-        // of it once.
-        const EditHistory::FreshStart fresh(page_.history());
+        // The page as loaded, its closing lines emptied, is where undo stops (the load starts the
+        // history afresh); the view is told of it once.
         const PageLines::OneChange once(page_);
         try {
             statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
             setOpenedText(page_, std::move(file.bytes));
         } catch (const std::bad_alloc&) {
-            // The read made sure the page fits; should the memory be gone all the same, the open
-            // fails instead of the program.
-            page_.clear();
-            outOfMemory = true;
+            loaded = false;
         }
     }
-    if (outOfMemory) {
+    if (!loaded) {
+        // The read made sure the page fits; should the memory be gone all the same, the open
+        // fails like any other, and the page being edited stays as it was, its history too.
+        page_.setCodec(editedCodec);
+        statePanel_->setText(editedState);
         fileError(failureText(FileError::CannotOpen, path));
         return;
     }
+    setMode(Mode::Programmatic);
+    pageName_->setText(pageNameText(QFileInfo(path).fileName()));
+    setNameShown(true);
     statePanel_->setText(QStringLiteral("Страничка загружена."));
     codeView_->setVisible(true);
     setPageMenusEnabled(true);

@@ -438,11 +438,11 @@ std::vector<std::string_view> splitStretches(std::string_view bytes)
 
 }  // namespace
 
-std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptied)
+PageLines::Split PageLines::split(std::string_view bytes, std::string_view emptied)
 {
     // A new list, in memory it has not used: the split leaves its empty pieces unwritten.
-    decltype(pieces_)().swap(pieces_);
-    liveBytes_ = 0;
+    Split out;
+    PieceList& pieces = out.pieces;
     const SameBytes same(emptied);
     // The piece a line becomes: the empty one for an emptied line.
     const auto pieceOf = [&same](const char* start, std::size_t n) {
@@ -453,11 +453,12 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
         // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
         // lines, say) needs no growth, each of which would copy the whole list into fresh memory.
         // The room is only address space until used: the list's memory is mapped, not allocated.
-        pieces_.reserve(bytes.size() / 8 + 16);
+        pieces.reserve(bytes.size() / 8 + 16);
         const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
-            liveBytes_ += pieces_.emplace_back(pieceOf(start, n)).size();
+            out.live += pieces.emplace_back(pieceOf(start, n)).size();
         });
-        return static_cast<std::size_t>(stop - bytes.data());
+        out.used = static_cast<std::size_t>(stop - bytes.data());
+        return out;
     }
 
     // On several threads: each counts the pieces of its stretch, then each writes them into its
@@ -492,13 +493,13 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
         if (last)
             break;
     }
-    pieces_.reserve(std::max(bytes.size() / 8, total) + 16);
-    pieces_.resize(total);  // empty pieces, unwritten: the list's fresh memory reads as them
+    pieces.reserve(std::max(bytes.size() / 8, total) + 16);
+    pieces.resize(total);  // empty pieces, unwritten: the list's fresh memory reads as them
     inStretches(used, used, [&](std::size_t i, std::size_t, std::size_t) {
         // Where the next piece goes and the bytes counted so far stay in registers: written
         // through the list's members instead, each piece would wait for the store before it.
-        StoredPiece* at = pieces_.data() + counted[i].first;
-        StoredPiece* const end = pieces_.data() + (i + 1 < used ? counted[i + 1].first : total);
+        StoredPiece* at = pieces.data() + counted[i].first;
+        StoredPiece* const end = pieces.data() + (i + 1 < used ? counted[i + 1].first : total);
         std::size_t live = 0;
         forEachPiece<true>(stretches[i], [&](const char* start, std::size_t n) {
             if (at == end)
@@ -513,8 +514,9 @@ std::size_t PageLines::splitInto(std::string_view bytes, std::string_view emptie
         counted[i].live = live;
     });
     for (std::size_t i = 0; i < used; ++i)
-        liveBytes_ += counted[i].live;
-    return static_cast<std::size_t>(counted[used - 1].stop - bytes.data());
+        out.live += counted[i].live;
+    out.used = static_cast<std::size_t>(counted[used - 1].stop - bytes.data());
+    return out;
 }
 
 void PageLines::setText(std::string_view bytes)
@@ -529,12 +531,17 @@ void PageLines::setText(PageBuffer&& bytes)
 
 void PageLines::setText(PageBuffer&& bytes, std::string_view emptied)
 {
+    // Split before anything changes: should the memory for it be gone, the page stays as it was
+    // and the buffer the caller's. The pieces point into the buffer's memory, which moves with it.
+    Split split = PageLines::split(std::string_view(bytes.data(), bytes.size()), emptied);
     history_.clear();
     const std::size_t old = pieces_.size();
     dropStorage();
     base_ = std::move(bytes);
     // The split ends at a zero byte, where the page text ends.
-    base_.setSize(splitInto(std::string_view(base_.data(), base_.size()), emptied));
+    base_.setSize(split.used);
+    pieces_.swap(split.pieces);
+    liveBytes_ = split.live;
     storedBytes_ = base_.size();
     if (!emptied.empty())
         packIfMostlyDead();  // a page mostly of emptied lines

@@ -204,9 +204,6 @@ private:
     std::string_view keep(std::string_view text);  // a copy of the text in the page's storage
     void dropStorage();
     void packIfMostlyDead();
-    // Gives the bytes before the first zero byte; lines that are exactly `emptied` (when not
-    // empty) come in empty.
-    std::size_t splitInto(std::string_view bytes, std::string_view emptied = {});
 
     // Every empty piece reads as this one: it still points somewhere, so that no reader ever
     // hands a null pointer to memchr or memcpy, and it views none of the page's storage, which
@@ -229,9 +226,18 @@ private:
         const char* data_ = nullptr;
         std::size_t size_ = 0;
     };
+    using PieceList = std::vector<StoredPiece, ClearedAllocator<StoredPiece>>;
+    // The pieces of a text, of the bytes before its first zero byte; lines that are exactly
+    // `emptied` (when not empty) come in empty.
+    struct Split {
+        PieceList pieces;
+        std::size_t live = 0;  // bytes of all pieces together
+        std::size_t used = 0;  // bytes of the text split: up to its first zero byte
+    };
+    static Split split(std::string_view bytes, std::string_view emptied);
     // Grown by the split in fresh memory, which reads as empty pieces; the split's threads write
     // the others.
-    std::vector<StoredPiece, ClearedAllocator<StoredPiece>> pieces_;
+    PieceList pieces_;
     PageBuffer base_;                              // the text of the last load, or the packed text
     std::vector<std::unique_ptr<char[]>> blocks_;  // edited pieces
     char* blockFree_ = nullptr;

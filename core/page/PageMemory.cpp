@@ -1,6 +1,7 @@
 #include "core/page/PageMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,24 @@ namespace zentiro {
 
 namespace {
 constexpr std::size_t kLarge = std::size_t(1) << 20;
+std::atomic<std::size_t> failingFrom{0};
+
+void failIfTold(std::size_t bytes)
+{
+    const std::size_t from = failingFrom.load(std::memory_order_relaxed);
+    if (from != 0 && bytes >= from)
+        throw std::bad_alloc();
+}
+}  // namespace
+
+void failPageMemoryFrom(std::size_t bytes)
+{
+    failingFrom.store(bytes, std::memory_order_relaxed);
 }
 
 void* allocatePageMemory(std::size_t bytes)
 {
+    failIfTold(bytes);
     if (bytes < kLarge) {
         void* p = std::malloc(bytes ? bytes : 1);
         if (!p)
@@ -34,6 +49,7 @@ void* allocateClearedPageMemory(std::size_t bytes)
 {
     if (bytes >= kLarge)
         return allocatePageMemory(bytes);  // mapped memory comes cleared
+    failIfTold(bytes);
     void* p = std::calloc(bytes ? bytes : 1, 1);
     if (!p)
         throw std::bad_alloc();

@@ -15,6 +15,9 @@ namespace zentiro {
 void* allocatePageMemory(std::size_t bytes);
 void* allocateClearedPageMemory(std::size_t bytes);  // the same, reading as zeros
 void releasePageMemory(void* memory, std::size_t bytes);
+// For tests of what a page does when the memory is gone: from now on, asking for `bytes` or more
+// of page memory at once fails (0, as at the start: never).
+void failPageMemoryFrom(std::size_t bytes);
 
 // An allocator for the containers that hold a large page.
 template <typename T>

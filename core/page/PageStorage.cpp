@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/page/PageLines.h"
 
@@ -146,7 +147,12 @@ void PageLines::packIfMostlyDead()
         dropStorage();  // every piece is the empty one, which views nothing kept
         return;
     }
-    PageBuffer packed(liveBytes_);
+    PageBuffer packed;
+    try {
+        packed = PageBuffer(liveBytes_);
+    } catch (const std::bad_alloc&) {
+        return;  // packed at a later change, when the memory is there
+    }
     char* to = packed.data();
     // In one pass, each piece is copied and made a view of its copy; the empty ones stay as
     // they are.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/page/PageLines.h"
+#include "core/page/PageMemory.h"
 #include "core/page/Stretches.h"
 #include "tests/core/PageMirror.h"
 #include "tests/reference/PageReference.h"
@@ -594,6 +596,58 @@ TEST(PageLines, ALargePagePutInOverAnotherHasItsOwnEmptyLines)
             t += i % 3 == 0 ? "x\r\n" : "\r\n";
         return t;
     }());
+}
+
+// Should the memory for a new page's pieces be gone, putting the page in fails before anything
+// changes: the page, its undo history and what the listeners were told stay as they were, and a
+// page being mostly dead text when its packing finds no memory stays unpacked but whole.
+TEST(PageLines, APageThatFindsNoMemoryForItsPiecesStaysAsItWas)
+{
+    struct Unfailing {
+        ~Unfailing() { zentiro::failPageMemoryFrom(0); }
+    } unfailing;
+    PageLines p;
+    Mirror mirror(p);
+    p.addListener(&mirror);
+    p.appendLine("<HTML>");
+    p.appendLine("<Br>");
+    const std::vector<std::string> before = p.pieces();
+    const int told = mirror.told;
+
+    std::string large;
+    for (int i = 0; i < 300000; ++i)
+        large += i % 2 ? "</HTML>\r\n" : "line\r\n";
+    zentiro::PageBuffer bytes = zentiro::PageBuffer::copyOf(large);  // made while there is memory
+    zentiro::failPageMemoryFrom(std::size_t(1) << 20);
+    EXPECT_THROW(zentiro::setOpenedText(p, std::move(bytes)), std::bad_alloc);
+    EXPECT_EQ(p.pieces(), before);
+    EXPECT_EQ(mirror.told, told);
+    EXPECT_EQ(mirror.pieces, before);
+    ASSERT_TRUE(p.undo());  // the history is the page's still
+    EXPECT_EQ(p.text(), "<HTML>\r\n");
+    ASSERT_TRUE(p.redo());
+
+    // With the memory back, the same buffer goes in.
+    zentiro::failPageMemoryFrom(0);
+    zentiro::setOpenedText(p, std::move(bytes));
+    EXPECT_EQ(p.count(), 300000u);
+    EXPECT_EQ(p.line(0), "line");
+    EXPECT_EQ(p.line(1), "");
+    EXPECT_EQ(mirror.pieces, p.pieces());
+
+    // A page mostly emptied, its packing short of memory: every line still reads as it should.
+    const std::string wide = "<P>" + std::string(40, 'w') + "</P>";
+    std::string mostly;
+    for (int i = 0; i < 300000; ++i)
+        mostly += (i % 2 ? wide : "x") + "\r\n";
+    p.setText(mostly);
+    zentiro::failPageMemoryFrom(64 << 10);
+    EXPECT_EQ(p.emptyLinesEqualTo(wide), 150000u);
+    zentiro::failPageMemoryFrom(0);
+    EXPECT_EQ(p.line(0), "x");
+    EXPECT_EQ(p.line(1), "");
+    EXPECT_EQ(p.textSize(), 150000u * 5);
+    EXPECT_EQ(mirror.pieces, p.pieces());
 }
 
 TEST(PageLines, ListenersAreToldOfChangesOnlyWhileAdded)

@@ -20,7 +20,9 @@
 #include "FaultRows.h"
 #include "WindowFixture.h"
 #include "core/page/Messages.h"
+#include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
+#include "core/page/PageMemory.h"
 #include "core/page/SystemMemory.h"
 
 using faults::CurrentDirectory;
@@ -216,6 +218,44 @@ private Q_SLOTS:
         QCOMPARE(pageText(), before);  // the unsaved page is still there
         QCOMPARE(widget("NameHTML")->property("text").toString(), label);
         QCOMPARE(form_->previewFile(), earlierFile());
+    }
+
+    // A file that fits, whose lines find no memory all the same (taken meanwhile by another
+    // program): the open fails like any other, and the page being edited stays as it was, in its
+    // charset, with its name, its state and its undo.
+    void openOfAFileWhoseLinesFindNoMemory()
+    {
+        CurrentDirectory cwd;
+        QVERIFY(openEarlierPage());
+        const QByteArray opened = pageText();
+        form_->pageLines().appendLine("<P>not saved yet</P>");
+        const QByteArray before = pageText();
+        const QString label = widget("NameHTML")->property("text").toString();
+        const QString state = widget("StatusPanel1")->property("text").toString();
+        const std::string codec = form_->pageLines().codec().name();
+
+        // Two megabytes of short lines, in UTF-8 by its first bytes: the read takes a buffer of
+        // the file's size, the split a list of twice that.
+        QByteArray content = "<META charset=\"utf-8\">\r\n";
+        while (content.size() < (2 << 20))
+            content += "<P>\xD0\x96</P>\r\n";
+        const QString file = path(QStringLiteral("lines.htm"));
+        QVERIFY(gui::writeFile(file, content));
+        struct Unfailing {
+            ~Unfailing() { zentiro::failPageMemoryFrom(0); }
+        } unfailing;
+        zentiro::failPageMemoryFrom(std::size_t(3) << 20);
+        openFile(file);
+        zentiro::failPageMemoryFrom(0);
+
+        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QCOMPARE(pageText(), before);
+        QCOMPARE(widget("NameHTML")->property("text").toString(), label);
+        QCOMPARE(widget("StatusPanel1")->property("text").toString(), state);
+        QCOMPARE(form_->pageLines().codec().name(), codec);
+        QCOMPARE(form_->previewFile(), earlierFile());
+        QVERIFY(form_->pageLines().undo());
+        QCOMPARE(pageText(), opened);
     }
 
     // A sparse file of 10 GiB holds nothing but zero bytes: nothing of it reaches the page, so it
