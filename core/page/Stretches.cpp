@@ -72,12 +72,13 @@ private:
     void serve()
     {
         std::uint64_t seen = 0;
-        for (;;) {
+        for (bool worked = false;; worked = true) {
             // Batches come in runs (a large open reads the file, counts its lines, then splits
             // them), and a thread asleep can take longer to wake than its job takes: one that has
             // just finished looks out for the next batch a moment before it sleeps.
             const auto until = std::chrono::steady_clock::now() + kAwake;
-            while (published_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+            while (worked && published_.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < until)
                 pause();
             std::unique_lock<std::mutex> lock(mutex_);
             work_.wait(lock, [&] { return stopping_ || batch_ != seen; });
