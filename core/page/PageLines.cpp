@@ -323,23 +323,41 @@ std::vector<std::pair<std::size_t, std::size_t>> PageLines::takeOutEmptyLines()
     // Deleting the empty lines from the last to the first keeps every other line in order and the
     // end as it was; done in one pass, the changes told as runs of removed pieces.
     const std::size_t lines = count();
-    std::size_t write = 0;
     std::vector<std::pair<std::size_t, std::size_t>> runs;  // (position after compaction, length)
+    std::size_t kept = 0;
     for (std::size_t read = 0; read < lines; ++read) {
-        if (pieces_[read].empty()) {
-            if (!runs.empty() && runs.back().first == write)
-                ++runs.back().second;
-            else
-                runs.emplace_back(write, 1);
+        if (!pieces_[read].empty()) {
+            ++kept;
             continue;
         }
-        pieces_[write++] = pieces_[read];
+        if (!runs.empty() && runs.back().first == kept)
+            ++runs.back().second;
+        else
+            runs.emplace_back(kept, 1);
     }
     if (runs.empty())
         return runs;
-    for (std::size_t read = lines; read < pieces_.size(); ++read)
-        pieces_[write + (read - lines)] = pieces_[read];
-    pieces_.resize(write + (pieces_.size() - lines));
+    const std::size_t after = kept + (pieces_.size() - lines);
+    // Where most of the pieces go (a page of emptied closing lines, say), the rest move to a list
+    // of their size, and the large one goes with its memory; otherwise they close up in place.
+    PieceList fewer;
+    const bool moving = after < pieces_.size() / 2;
+    if (moving)
+        fewer.reserve(after);
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < pieces_.size(); ++read) {
+        if (read < lines && pieces_[read].empty())
+            continue;
+        if (moving)
+            fewer.push_back(pieces_[read]);
+        else
+            pieces_[write] = pieces_[read];
+        ++write;
+    }
+    if (moving)
+        pieces_.swap(fewer);
+    else
+        pieces_.resize(after);
     return runs;
 }
 
@@ -533,15 +551,15 @@ void PageLines::setText(PageBuffer&& bytes, std::string_view emptied)
 {
     // Split before anything changes: should the memory for it be gone, the page stays as it was
     // and the buffer the caller's. The pieces point into the buffer's memory, which moves with it.
-    Split split = PageLines::split(std::string_view(bytes.data(), bytes.size()), emptied);
+    Split fresh = split(std::string_view(bytes.data(), bytes.size()), emptied);
     history_.clear();
     const std::size_t old = pieces_.size();
     dropStorage();
     base_ = std::move(bytes);
     // The split ends at a zero byte, where the page text ends.
-    base_.setSize(split.used);
-    pieces_.swap(split.pieces);
-    liveBytes_ = split.live;
+    base_.setSize(fresh.used);
+    pieces_.swap(fresh.pieces);
+    liveBytes_ = fresh.live;
     storedBytes_ = base_.size();
     if (!emptied.empty())
         packIfMostlyDead();  // a page mostly of emptied lines
