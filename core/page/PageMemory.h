@@ -45,9 +45,8 @@ struct PageAllocator {
 // destroyed), and only a list grown in memory it has not used yet reads as zeros: growing it
 // again after it shrank gives back what was there.
 template <typename T>
-struct ClearedAllocator {
+struct ClearedAllocator : PageAllocator<T> {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    using value_type = T;
     template <typename U>
     struct rebind {
         using other = ClearedAllocator<U>;
@@ -57,12 +56,6 @@ struct ClearedAllocator {
     ClearedAllocator(const ClearedAllocator<U>&)
     {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocateClearedPageMemory(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) { releasePageMemory(p, n * sizeof(T)); }
-    template <typename U>
-    bool operator==(const ClearedAllocator<U>&) const
-    {
-        return true;
-    }
     template <typename U>
     void construct(U*) noexcept
     {}
