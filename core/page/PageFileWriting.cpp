@@ -188,14 +188,8 @@ bool writeSource(int fd, const Source& source, bool seams)
         for (std::size_t i = 0; i < lines; ++i) {
             const PageLines::Parts parts = page->pieceParts(i);
             const std::size_t end = i + 1 < lines ? 2 : 0;
-            if (parts.front.size() + parts.back.size() + end <= room - used) {
-                char* at = gather + used;
-                std::memcpy(at, parts.front.data(), parts.front.size());
-                at += parts.front.size();
-                if (!parts.back.empty()) {
-                    std::memcpy(at, parts.back.data(), parts.back.size());
-                    at += parts.back.size();
-                }
+            if (parts.size() + end <= room - used) {
+                char* at = parts.copyTo(gather + used);
                 if (end) {
                     at[0] = '\r';
                     at[1] = '\n';
