@@ -462,9 +462,10 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
     Split out;
     PieceList& pieces = out.pieces;
     const SameBytes same(emptied);
-    // The piece a line becomes: the empty one for an emptied line.
-    const auto pieceOf = [&same](const char* start, std::size_t n) {
-        return n && !same(start, n) ? std::string_view(start, n) : kNoText;
+    // Whether a line is kept as it is, not empty nor emptied; the piece it becomes.
+    const auto kept = [&same](const char* start, std::size_t n) { return n && !same(start, n); };
+    const auto pieceOf = [&kept](const char* start, std::size_t n) {
+        return kept(start, n) ? std::string_view(start, n) : kNoText;
     };
     const std::vector<std::string_view> stretches = splitStretches(bytes);
     if (stretches.size() == 1) {
@@ -523,7 +524,7 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
             if (at == end)
                 return;  // the empty piece after the stretch's last LF
             // An empty piece is there already: only the others are written.
-            if (n && !same(start, n)) {
+            if (kept(start, n)) {
                 *at = StoredPiece(start, n);
                 live += n;
             }
