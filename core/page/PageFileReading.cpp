@@ -22,7 +22,6 @@ namespace zentiro {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t(4) << 20;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kCacheSamples = 32;  // pages asked whether a file is in the page cache
 
 // The page lines a text splits into: CR LF, a lone CR and a lone LF each end one.

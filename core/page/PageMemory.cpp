@@ -14,6 +14,15 @@ namespace {
 constexpr std::size_t kLarge = std::size_t(1) << 20;
 std::atomic<std::size_t> failingFrom{0};
 
+// The length mapped for a block of `bytes`, a large one: from a huge page on, whole huge pages.
+// The last one of a block is then a huge page too instead of up to 512 small ones.
+std::size_t mappedLength(std::size_t bytes)
+{
+    if (bytes < kHugePage || bytes > SIZE_MAX - kHugePage)
+        return bytes;
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 void failIfTold(std::size_t bytes)
 {
     const std::size_t from = failingFrom.load(std::memory_order_relaxed);
@@ -36,11 +45,32 @@ void* allocatePageMemory(std::size_t bytes)
             throw std::bad_alloc();
         return p;
     }
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    const std::size_t length = mappedLength(bytes);
+    if (length < kHugePage) {
+        void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    // Huge pages come only for whole stretches of 2 MB that start at a multiple of 2 MB, and a
+    // mapping starts anywhere: one of 9 MB had about a third of it in small pages, each faulted in
+    // on its own. So a huge page more is mapped, and cut off again before the first boundary and
+    // after the block.
+    if (length > SIZE_MAX - kHugePage)
         throw std::bad_alloc();
+    const std::size_t span = length + kHugePage;
+    void* const mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto from = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (from + kHugePage - 1) / kHugePage * kHugePage;
+    if (start > from)
+        ::munmap(mapped, start - from);
+    if (const std::size_t after = from + span - (start + length))
+        ::munmap(reinterpret_cast<void*>(start + length), after);
+    void* const p = reinterpret_cast<void*>(start);
 #ifdef MADV_HUGEPAGE
-    ::madvise(p, bytes, MADV_HUGEPAGE);
+    ::madvise(p, length, MADV_HUGEPAGE);
 #endif
     return p;
 }
@@ -63,7 +93,7 @@ void releasePageMemory(void* memory, std::size_t bytes)
     if (bytes < kLarge)
         std::free(memory);
     else
-        ::munmap(memory, bytes);
+        ::munmap(memory, mappedLength(bytes));
 }
 
 PageBuffer PageBuffer::copyOf(std::string_view bytes)

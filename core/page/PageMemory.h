@@ -12,6 +12,8 @@
 
 namespace zentiro {
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
 void* allocatePageMemory(std::size_t bytes);
 void* allocateClearedPageMemory(std::size_t bytes);  // the same, reading as zeros
 void releasePageMemory(void* memory, std::size_t bytes);
