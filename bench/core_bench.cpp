@@ -112,7 +112,7 @@ void BM_OpenFile(benchmark::State& state)
     for (auto _ : state) {
         BufferResult file = readPageBuffer(path);
         size = file.bytes.size();
-        setOpenedText(p, std::move(file.bytes));
+        setOpenedText(p, std::move(file.bytes), &file.census);
         benchmark::DoNotOptimize(p.count());
     }
     setBytes(state, size);

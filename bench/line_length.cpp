@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     BufferResult read = readPageBuffer(path.toStdString());
-    setOpenedText(page, std::move(read.bytes));
+    setOpenedText(page, std::move(read.bytes), &read.census);
     view.viewport()->repaint();
     const double open = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const long rssOpen = statusKb("VmRSS");

@@ -470,7 +470,7 @@ void EditorWindow::openPath(const QString& path)
         const PageLines::OneChange once(page_);
         try {
             statePanel_->setText(QStringLiteral("Загрузка странички. Подождите..."));
-            setOpenedText(page_, std::move(file.bytes));
+            setOpenedText(page_, std::move(file.bytes), &file.census);
         } catch (const std::bad_alloc&) {
             loaded = false;
         }

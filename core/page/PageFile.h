@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/page/LineCensus.h"
 #include "core/page/PageMemory.h"
 
 namespace zentiro {
@@ -41,6 +42,7 @@ struct BufferResult {
     FileError error = FileError::None;
     PageBuffer bytes;
     bool whole = true;
+    LineCensus census;  // of the bytes, as far as the read counted them
 };
 BufferResult readPageBuffer(const std::string& path);
 

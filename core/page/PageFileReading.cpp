@@ -22,6 +22,7 @@ namespace zentiro {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t(4) << 20;
+constexpr std::size_t kCountedReadChunk = 4 * LineCensus::kBlock;  // read, then counted in the cache
 constexpr std::size_t kCacheSamples = 32;  // pages asked whether a file is in the page cache
 
 // The page lines a text splits into: CR LF, a lone CR and a lone LF each end one.
@@ -65,13 +66,18 @@ struct Stretch {
 };
 
 // Reads bytes [from, to) of the file into the same place of `buffer`, as far as the file goes,
-// stopping at the first zero byte when asked to.
-Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool stopAtZero)
+// stopping at the first zero byte when asked to. With `census` (whose blocks start at the
+// buffer's start, `from` at one of them) the breaks of each block are counted as soon as it is
+// read, while it is still in the cache: the read then comes in parts of a few blocks.
+Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool stopAtZero,
+                    std::uint32_t* census = nullptr)
 {
     Stretch s;
+    std::size_t counted = from;  // where the census goes on
+    const std::size_t chunk = census ? kCountedReadChunk : kReadChunk;
     while (from + s.got < to) {
         char* const at = buffer + from + s.got;
-        const ssize_t n = ::pread(fd, at, std::min(to - from - s.got, kReadChunk), static_cast<off_t>(from + s.got));
+        const ssize_t n = ::pread(fd, at, std::min(to - from - s.got, chunk), static_cast<off_t>(from + s.got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -90,7 +96,11 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
             }
         }
         s.got += static_cast<std::size_t>(n);
+        for (; census && counted + LineCensus::kBlock <= from + s.got; counted += LineCensus::kBlock)
+            census[counted / LineCensus::kBlock] = blockBreaks(std::string_view(buffer + counted, LineCensus::kBlock));
     }
+    if (census && counted < from + s.got)  // the stretch's last block, up to where the read ended
+        census[counted / LineCensus::kBlock] = blockBreaks(std::string_view(buffer + counted, from + s.got - counted));
     return s;
 }
 
@@ -123,18 +133,31 @@ bool mostlyCached(int fd, std::size_t size)
 // clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
 // one core; on several cores at once it takes a fraction of that. Gives what was read from the
 // start on without a gap, as one stretch.
-Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
+Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero, LineCensus* census)
 {
+    // The census of every block, of those the read reaches: blocks past where it ends go again.
+    std::uint32_t* blocks = nullptr;
+    if (census) {
+        census->blocks.assign((size + LineCensus::kBlock - 1) / LineCensus::kBlock, 0);
+        blocks = census->blocks.data();
+    }
+    const auto counted = [&](const Stretch& read) {
+        if (census) {
+            census->counted = read.got;
+            census->blocks.resize((read.got + LineCensus::kBlock - 1) / LineCensus::kBlock);
+        }
+        return read;
+    };
     // Jobs of whole huge pages, taken by the page threads as they come free.
     const std::size_t parts = std::min(kMostPageJobs, (size + kHugePage - 1) / kHugePage);
     if (parts < 2 || !mostlyCached(fd, size))
-        return readStretch(fd, buffer, 0, size, stopAtZero);
+        return counted(readStretch(fd, buffer, 0, size, stopAtZero, blocks));
     // Stretches of whole huge pages, so that no two threads fault in the same one.
     std::vector<Stretch> got(parts);
     inStretches(
         size, parts,
         [&](std::size_t part, std::size_t from, std::size_t to) {
-            got[part] = readStretch(fd, buffer, from, to, stopAtZero);
+            got[part] = readStretch(fd, buffer, from, to, stopAtZero, blocks);
         },
         kHugePage);
     // A stretch that came short (the file shrank meanwhile, or a zero byte) ends what was read.
@@ -148,7 +171,7 @@ Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero)
         if (got[i].failed || got[i].zero || got[i].got < length)
             break;
     }
-    return whole;
+    return counted(whole);
 }
 
 // Reads a regular file into page memory, stopping at its first zero byte when asked to.
@@ -176,7 +199,8 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         // Straight into page memory: a file of the size it says needs no second copy; one that
         // grows while being read is read on until its end.
         buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
-        const Stretch first = readStretches(file.fd, buffer.data(), said, stopAtZero);
+        // The census is of a text without zero bytes: only a read that stops at the first takes one.
+        const Stretch first = readStretches(file.fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
         if (first.failed)
             return result;
         have = first.got;

@@ -1,5 +1,7 @@
 #include "core/page/PageLines.h"
 
+#include "core/page/ByteMasks.h"
+#include "core/page/LineCensus.h"
 #include "core/page/PageCodec.h"
 #include "core/page/Stretches.h"
 
@@ -7,29 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zentiro {
 
 namespace {
 
 #if defined(__SSE2__)
-// Bit i set where byte i of the 64 at `at` is one of `bytes`.
-template <char... bytes>
-inline std::uint64_t bitsIn64(const char* at)
-{
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        __m128i hit = _mm_setzero_si128();
-        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, _mm_set1_epi8(bytes)))), ...);
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
-    }
-    return mask;
-}
-
 // Bit i set where byte i of the 64 at `at` is a CR or an LF, or with `zeroToo` a zero byte.
 template <bool zeroToo>
 inline std::uint64_t stopsIn64(const char* at)
@@ -86,35 +71,6 @@ template <bool zeroToo = false, typename Piece>
     }
     piece(start, static_cast<std::size_t>(end - start));
     return end;
-}
-
-// How many pieces forEachPiece finds in bytes without a zero byte (none where there is one):
-// one more than the breaks, counted 64 bytes at a time as the bits of their masks.
-std::optional<std::size_t> piecesWithoutZero(std::string_view bytes)
-{
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    std::size_t breaks = 0;
-#if defined(__SSE2__)
-    for (; end - at >= 64; at += 64) {
-        if (bitsIn64<'\0'>(at))
-            return std::nullopt;
-        const std::uint64_t lf = bitsIn64<'\n'>(at);
-        const std::uint64_t cr = bitsIn64<'\r'>(at);
-        // A CR followed by an LF is one break with it: the LF counts it.
-        std::uint64_t crBeforeLf = cr & (lf >> 1);
-        if ((cr >> 63) && end - at > 64 && at[64] == '\n')
-            crBeforeLf |= std::uint64_t(1) << 63;
-        breaks += static_cast<std::size_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~crBeforeLf));
-    }
-#endif
-    for (; at < end; ++at) {
-        if (*at == 0)
-            return std::nullopt;
-        if (*at == '\n' || (*at == '\r' && !(at + 1 < end && at[1] == '\n')))
-            ++breaks;
-    }
-    return breaks + 1;
 }
 
 // Whether bytes are a given text: by length first, then (for a text of 4 to 8 bytes, like the
@@ -431,6 +387,8 @@ constexpr std::size_t kCutSearch = std::size_t(64) << 10;    // how far on a cut
 // Where a page's text may be split on several threads at once: just after LFs near even shares
 // of its bytes, so that no line, and no CR LF, is cut. A share with no LF near its start joins
 // the one before (a page of long lines, or of lone CRs, is split in fewer stretches, or in one).
+// The shares are whole blocks of the census: a cut is then counted from the census but for the
+// bytes from its block's start up to its LF.
 std::vector<std::string_view> splitStretches(std::string_view bytes)
 {
     const std::size_t parts = std::min(kMostPageJobs, bytes.size() / kSplitStretch);
@@ -439,9 +397,9 @@ std::vector<std::string_view> splitStretches(std::string_view bytes)
         stretches.push_back(bytes);
         return stretches;
     }
-    const std::size_t each = stretchLength(bytes.size(), parts);
+    const std::size_t each = stretchLength(bytes.size(), parts, LineCensus::kBlock);
     std::size_t from = 0;
-    for (std::size_t i = 1; i < parts; ++i) {
+    for (std::size_t i = 1; i < parts && i * each < bytes.size(); ++i) {
         const std::size_t near = i * each;
         const void* lf = std::memchr(bytes.data() + near, '\n', std::min(kCutSearch, bytes.size() - near));
         if (!lf)
@@ -456,7 +414,7 @@ std::vector<std::string_view> splitStretches(std::string_view bytes)
 
 }  // namespace
 
-PageLines::Split PageLines::split(std::string_view bytes, std::string_view emptied)
+PageLines::Split PageLines::split(std::string_view bytes, std::string_view emptied, const LineCensus* census)
 {
     // A new list, in memory it has not used: the split leaves its empty pieces unwritten.
     Split out;
@@ -489,9 +447,20 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
         const char* stop = nullptr;
     };
     std::vector<Stretch> counted(stretches.size());
+    // From the census where the read took one, each stretch's breaks are those before its end
+    // less those before its start.
+    const auto fromCensus = [&](std::size_t i) -> std::optional<std::size_t> {
+        const std::string_view stretch = stretches[i];
+        const auto start = static_cast<std::size_t>(stretch.data() - bytes.data());
+        const std::optional<std::size_t> before = census->breaksBefore(bytes, start);
+        const std::optional<std::size_t> through = census->breaksBefore(bytes, start + stretch.size());
+        if (!before || !through)
+            return std::nullopt;
+        return *through - *before + 1;
+    };
     inStretches(stretches.size(), stretches.size(), [&](std::size_t i, std::size_t, std::size_t) {
         const std::string_view stretch = stretches[i];
-        if (const std::optional<std::size_t> n = piecesWithoutZero(stretch)) {
+        if (const std::optional<std::size_t> n = census ? fromCensus(i) : piecesWithoutZero(stretch)) {
             counted[i].pieces = *n;
             counted[i].stop = stretch.data() + stretch.size();
             return;
@@ -548,11 +517,11 @@ void PageLines::setText(PageBuffer&& bytes)
     setText(std::move(bytes), {});
 }
 
-void PageLines::setText(PageBuffer&& bytes, std::string_view emptied)
+void PageLines::setText(PageBuffer&& bytes, std::string_view emptied, const LineCensus* census)
 {
     // Split before anything changes: should the memory for it be gone, the page stays as it was
     // and the buffer the caller's. The pieces point into the buffer's memory, which moves with it.
-    Split fresh = split(std::string_view(bytes.data(), bytes.size()), emptied);
+    Split fresh = split(std::string_view(bytes.data(), bytes.size()), emptied, census);
     history_.clear();
     const std::size_t old = pieces_.size();
     dropStorage();
@@ -820,10 +789,10 @@ void emptyClosingLines(PageLines& lines)
     lines.emptyLinesEqualTo(kClosingLine);
 }
 
-void setOpenedText(PageLines& lines, PageBuffer&& bytes)
+void setOpenedText(PageLines& lines, PageBuffer&& bytes, const LineCensus* census)
 {
     // The closing lines found as the text is split: no second pass over a million lines.
-    lines.setText(std::move(bytes), kClosingLine);
+    lines.setText(std::move(bytes), kClosingLine, census);
 }
 
 }  // namespace zentiro

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/page/EditHistory.h"
+#include "core/page/LineCensus.h"
 #include "core/page/PageMemory.h"
 #include "core/page/PagePlace.h"
 
@@ -78,8 +79,9 @@ public:
     void setText(std::string_view bytes);
     void setText(PageBuffer&& bytes);  // takes the buffer over: a loaded file is not copied
     // The same, the lines that are exactly `emptied` put in empty, as emptyLinesEqualTo would
-    // leave them, found while the text is split.
-    void setText(PageBuffer&& bytes, std::string_view emptied);
+    // leave them, found while the text is split; with the census of its breaks taken as the
+    // bytes were read, when there is one.
+    void setText(PageBuffer&& bytes, std::string_view emptied, const LineCensus* census = nullptr);
     void setText(const char* bytes) { setText(std::string_view(bytes)); }
     static std::vector<std::string> splitPieces(std::string_view bytes);
     // The page text's own split: at CR LF only, a lone CR or LF staying a byte of its piece.
@@ -234,7 +236,7 @@ private:
         std::size_t live = 0;  // bytes of all pieces together
         std::size_t used = 0;  // bytes of the text split: up to its first zero byte
     };
-    static Split split(std::string_view bytes, std::string_view emptied);
+    static Split split(std::string_view bytes, std::string_view emptied, const LineCensus* census);
     // Grown by the split in fresh memory, which reads as empty pieces; the split's threads write
     // the others.
     PieceList pieces_;
@@ -269,6 +271,6 @@ private:
 inline constexpr std::string_view kClosingLine = "</HTML>";
 void emptyClosingLines(PageLines& lines);
 // An opened file's text put in, its closing lines empty as emptyClosingLines leaves them.
-void setOpenedText(PageLines& lines, PageBuffer&& bytes);
+void setOpenedText(PageLines& lines, PageBuffer&& bytes, const LineCensus* census = nullptr);
 
 }  // namespace zentiro

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <new>
 #include <cstdint>
 #include <random>
@@ -12,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
 #include "core/page/PageMemory.h"
 #include "core/page/Stretches.h"
@@ -489,7 +493,10 @@ TEST(PageLines, EmptyClosingLines)
 // A page of megabytes is split in stretches on several threads at once, each stretch a share of
 // its bytes from just after an LF. Whatever falls where the shares meet, the page is the one the
 // plain reference reads: a CR LF across the meeting, a zero byte just after a cut or in a later
-// share, a line longer than a share, a share without an LF, closing lines in every share.
+// share, a line longer than a share, a share without an LF, closing lines in every share. Read
+// from a file, the page's lines are counted block by block as the file comes in, on several
+// threads in shares of huge pages, and the split takes its counts from there: what falls where
+// the blocks or the read's shares meet reads the same.
 TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
 {
     // Five megabytes: five stretches of the split (a megabyte each at least), on as many threads
@@ -534,9 +541,31 @@ TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
     variant("a share of lone CRs", [&](std::string& t) {
         std::replace(t.begin() + static_cast<std::ptrdiff_t>(each), t.begin() + static_cast<std::ptrdiff_t>(2 * each), '\n', '\r');
     });
+    constexpr std::size_t block = zentiro::LineCensus::kBlock;
+    variant("a CR LF across each block's end", [&](std::string& t) {
+        for (std::size_t at = block; at < t.size(); at += block)
+            t.replace(at - 1, 2, "\r\n");
+    });
+    variant("a lone CR ending each block", [&](std::string& t) {
+        for (std::size_t at = block; at < t.size(); at += block)
+            t.replace(at - 1, 2, "\rx");
+    });
+    variant("an LF starting each block after a lone CR", [&](std::string& t) {
+        for (std::size_t at = block; at < t.size(); at += block)
+            t.replace(at - 2, 3, "\rx\n");
+    });
+    variant("a CR LF across each of the read's shares", [&](std::string& t) {
+        for (std::size_t at = zentiro::kHugePage; at < t.size(); at += zentiro::kHugePage)
+            t.replace(at - 1, 2, "\r\n");
+    });
+    variant("a zero byte in the second of the read's shares", [&](std::string& t) { t[zentiro::kHugePage + 5] = '\0'; });
+    variant("a page of lone CRs", [&](std::string& t) { std::replace(t.begin(), t.end(), '\n', '\r'); });
+    variant("ending with a CR", [](std::string& t) { t.back() = '\r'; });
     variant("ending with an LF", [](std::string& t) { t.back() = '\n'; });
     variant("ending with a closing line", [](std::string& t) { t.replace(t.size() - 9, 9, "\n</HTML>\n"); });
 
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zentiro-split-" + std::to_string(::getpid()) + ".htm");
     for (const auto& [name, t] : pages) {
         SCOPED_TRACE(name);
         std::vector<std::string> expected = zentiro::reference::pieces(zentiro::reference::loadedText(t));
@@ -552,7 +581,16 @@ TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
         zentiro::setOpenedText(opened, zentiro::PageBuffer::copyOf(t));
         EXPECT_EQ(opened.pieces(), expected);
         EXPECT_EQ(opened.textSize(), zentiro::reference::join(expected).size());
+
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << t;
+        zentiro::BufferResult read = zentiro::readPageBuffer(file.string());
+        ASSERT_EQ(read.error, zentiro::FileError::None);
+        EXPECT_EQ(read.census.counted, read.bytes.size());
+        PageLines fromFile;
+        zentiro::setOpenedText(fromFile, std::move(read.bytes), &read.census);
+        EXPECT_EQ(fromFile.pieces(), expected);
     }
+    std::filesystem::remove(file);
 }
 
 // The split of a large page writes only the lines that are not empty: its list of pieces is new
