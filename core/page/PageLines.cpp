@@ -1,6 +1,5 @@
 #include "core/page/PageLines.h"
 
-#include "core/page/ByteMasks.h"
 #include "core/page/LineCensus.h"
 #include "core/page/PageCodec.h"
 #include "core/page/Stretches.h"
@@ -9,12 +8,29 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zentiro {
 
 namespace {
 
 #if defined(__SSE2__)
+// Bit i set where byte i of the 64 at `at` is one of `bytes`.
+template <char... bytes>
+inline std::uint64_t bitsIn64(const char* at)
+{
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, _mm_set1_epi8(bytes)))), ...);
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+    return mask;
+}
+
 // Bit i set where byte i of the 64 at `at` is a CR or an LF, or with `zeroToo` a zero byte.
 template <bool zeroToo>
 inline std::uint64_t stopsIn64(const char* at)
