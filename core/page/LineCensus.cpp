@@ -56,24 +56,29 @@ std::optional<std::size_t> piecesWithoutZero(std::string_view bytes)
     return lf + cr - crLf + 1;
 }
 
-std::uint32_t blockBreaks(std::string_view block)
+std::uint32_t blockCount(std::string_view block)
 {
     if (block.empty())
         return 0;
-    const std::size_t pieces = piecesWithoutZero(block).value_or(1);
-    return static_cast<std::uint32_t>(pieces - 1 - (block.back() == '\r' ? 1 : 0));
+    const bool endsWithCr = block.back() == '\r';
+    const std::size_t breaks = piecesWithoutZero(block).value_or(1) - 1 - (endsWithCr ? 1 : 0);
+    return static_cast<std::uint32_t>(2 * breaks + (endsWithCr ? 1 : 0));
 }
 
 std::optional<std::size_t> LineCensus::breaksBefore(std::string_view text, std::size_t at) const
 {
     if (counted > text.size() || at > text.size() || blocks.size() != (counted + kBlock - 1) / kBlock)
         return std::nullopt;
-    // The blocks wholly before `at`, and the kind of the CR that ends any of them.
+    // The blocks wholly before `at`; the text is looked at only for the kind of a CR that ends one
+    // (the page's bytes there are far apart, and most likely not in the cache).
     const std::size_t whole = std::min(at, counted) / kBlock;
     std::size_t breaks = 0;
     for (std::size_t k = 0; k < whole; ++k) {
-        const std::size_t last = (k + 1) * kBlock - 1;
-        breaks += blocks[k] + (text[last] == '\r' && !(last + 1 < text.size() && text[last + 1] == '\n') ? 1 : 0);
+        breaks += blocks[k] >> 1;
+        if (blocks[k] & 1) {
+            const std::size_t next = (k + 1) * kBlock;
+            breaks += next < text.size() && text[next] == '\n' ? 0 : 1;
+        }
     }
     // The rest, counted here; a CR it ends with that an LF follows is no break of its own.
     const std::size_t from = whole * kBlock;

@@ -14,8 +14,8 @@ namespace zentiro {
 
 struct LineCensus {
     static constexpr std::size_t kBlock = std::size_t(64) << 10;
-    // The breaks of each block of kBlock bytes from the text's start, as blockBreaks counts them;
-    // the last block ends at `counted`. Counted from bytes without a zero byte among them.
+    // Each block of kBlock bytes from the text's start, as blockCount counts it; the last block
+    // ends at `counted`. Counted from bytes without a zero byte among them.
     std::vector<std::uint32_t> blocks;
     std::size_t counted = 0;
 
@@ -26,10 +26,11 @@ struct LineCensus {
     std::optional<std::size_t> breaksBefore(std::string_view text, std::size_t at) const;
 };
 
-// The breaks of one block as the census holds them: CR LF, a lone CR and a lone LF each one, but
-// for a CR that is the block's last byte, whose kind only the next block tells. The block holds
-// no zero byte.
-std::uint32_t blockBreaks(std::string_view block);
+// One block as the census holds it: twice its breaks (CR LF, a lone CR and a lone LF each one),
+// and one more when its last byte is a CR. That CR is not among the breaks: only the next block
+// tells whether an LF follows it, and where none does, the census is read with the next byte
+// at hand. The block holds no zero byte.
+std::uint32_t blockCount(std::string_view block);
 
 // How many pieces a text splits into at its breaks (one more than the breaks; a CR at its end
 // counts as a lone one), nullopt when a zero byte is among its bytes.

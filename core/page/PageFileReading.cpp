@@ -97,10 +97,10 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
         }
         s.got += static_cast<std::size_t>(n);
         for (; census && counted + LineCensus::kBlock <= from + s.got; counted += LineCensus::kBlock)
-            census[counted / LineCensus::kBlock] = blockBreaks(std::string_view(buffer + counted, LineCensus::kBlock));
+            census[counted / LineCensus::kBlock] = blockCount(std::string_view(buffer + counted, LineCensus::kBlock));
     }
     if (census && counted < from + s.got)  // the stretch's last block, up to where the read ended
-        census[counted / LineCensus::kBlock] = blockBreaks(std::string_view(buffer + counted, from + s.got - counted));
+        census[counted / LineCensus::kBlock] = blockCount(std::string_view(buffer + counted, from + s.got - counted));
     return s;
 }
 

@@ -27,7 +27,7 @@ LineCensus censusOf(const std::string& text, std::size_t counted)
     LineCensus census;
     census.counted = counted;
     for (std::size_t at = 0; at < counted; at += LineCensus::kBlock)
-        census.blocks.push_back(zentiro::blockBreaks(std::string_view(text).substr(at, std::min(LineCensus::kBlock, counted - at))));
+        census.blocks.push_back(zentiro::blockCount(std::string_view(text).substr(at, std::min(LineCensus::kBlock, counted - at))));
     return census;
 }
 
