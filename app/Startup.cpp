@@ -45,6 +45,7 @@ QIcon programIcon()
 Program::Program()
 {
     applyLook();
+    limitPaintThreads();
     loadTranslations();
     editor_ = std::make_unique<EditorWindow>(page_);
 }

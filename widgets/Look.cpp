@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QToolTip>
 #include <memory>
 
@@ -53,6 +54,18 @@ void applyLook()
           "QPushButton", "QRadioButton", "QStatusBar", "QTabBar", "QTextEdit", "QToolButton"})
         QApplication::setPalette(p, kind);
     QToolTip::setPalette(p);
+}
+
+void limitPaintThreads()
+{
+    // The toolkit cuts every fill taller than about a hundred lines of pixels (a scroll bar, the
+    // line numbers, a frame's side) into parts for its global thread pool, and waits until all
+    // are done. The pool has a thread for each core, and a part is microseconds of work: such a
+    // fill costs the waking of threads, each on a core that has gone to sleep, which on a virtual
+    // machine takes longer than the part. With two threads the first paint of an opened page
+    // took 2.5-2.7 ms instead of 3.0-3.1 (medians of 30 opens each), the same pixels. Nothing
+    // else of the program uses that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
 }
 
 }  // namespace zentiro

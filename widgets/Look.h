@@ -12,4 +12,7 @@ QFont uiFont(int pointSize = 8, bool bold = false);
 // whatever the desktop theme, and disabled entries that can still be read on silver.
 void applyLook();
 
+// At most two threads in the toolkit's own thread pool, which its painting hands tall fills to.
+void limitPaintThreads();
+
 }  // namespace zentiro
