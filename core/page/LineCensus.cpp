@@ -1,6 +1,5 @@
 #include "core/page/LineCensus.h"
 
-
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
