@@ -480,7 +480,9 @@ void CodeView::timerEvent(QTimerEvent* event)
         cursorOn_ = !cursorOn_;
         // Painted at once rather than on the event loop's next pass: a blink, twice a second
         // while the program waits, then wakes it once instead of twice.
+        blinking_ = true;
         viewport()->repaint(cursorCell());
+        blinking_ = false;
     } else if (event->timerId() == autoScroll_.timerId()) {
         autoScroll();
     } else {

@@ -23,6 +23,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QRawFont>
 #include <QTimer>
 #include <cstddef>
@@ -244,6 +245,8 @@ private:
     void stopBlink();
     QRect cursorCell() const;
     void updateCursor();
+    bool putBackBlinkCell(QPainter& painter, const QRect& cell);
+    void keepBlinkCell(QPainter& painter, const QRect& cell);
 
     PageLines& page_;
     mutable PageColumns columns_;
@@ -286,6 +289,16 @@ private:
     QBasicTimer autoScroll_;
     QPoint dragPoint_;
     bool cursorOn_ = true;
+    // The cursor's cell as blinks have left it in the window's pixels, without the cursor and
+    // with it: a blink puts those back instead of painting the line again. Only a blink's paint
+    // of that cell alone keeps them; any other paint of the view may change the cell.
+    struct BlinkCell {
+        QRect cell;     // in the view
+        QRect pixels;   // in the window's pixels
+        QImage shown[2];  // the cursor off, on
+    };
+    BlinkCell blinkCell_;
+    bool blinking_ = false;  // the paint under way is a blink's
     QString preedit_;
     int wheelRemainder_ = 0;
     int hWheelRemainder_ = 0;

@@ -1,9 +1,11 @@
 // What the code view shows and how it is painted. The lines on screen are laid out once for a
 // screen (where their characters in sight begin and end, the colours of those bytes) and painted
 // from that until the page or the screen changes: the cursor's blinking repaints its cell from
-// what was laid out, reading nothing again.
+// what was laid out, reading nothing again, and once both of its pictures are painted, puts
+// back their pixels.
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
@@ -170,20 +172,71 @@ QColor CodeView::colourAt(std::size_t line, std::size_t column) const
 void CodeView::paintEvent(QPaintEvent* event)
 {
     ++paints_;
+    const QRect clip = event->rect();
+    const bool sameCell = blinking_ && clip == blinkCell_.cell && !shownStale_ && shownFor_ == screen();
+    if (!sameCell)
+        blinkCell_ = {};
     if (shownStale_ || !(shownFor_ == screen()))
         layOut();
     QPainter painter(viewport());
+    if (sameCell && putBackBlinkCell(painter, clip))
+        return;
     const bool dark = darkBackground();
-    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    painter.fillRect(clip, palette().color(QPalette::Base));
     paintedDark_ = dark;
-    const QRect clip = event->rect();
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const int y = static_cast<int>(i) * lineHeight_;
         if (y < clip.bottom() + 1 && y + lineHeight_ > clip.top())
             paintLine(painter, shown_[i], y, dark, clip);
     }
+    if (blinking_)
+        keepBlinkCell(painter, clip);
     if (widest_.pending())
         QMetaObject::invokeMethod(this, &CodeView::measureWidest, Qt::QueuedConnection);
+}
+
+// A blink paints nothing but the cursor's cell, and the cell shows one of two pictures while
+// nothing else of the view is painted: the first blinks paint it and keep its pixels, the
+// rest put those back. Drawing a line's glyphs had been most of a blink's own work, twice a
+// second while the program waits.
+namespace {
+
+// The pixels the painter paints, where it paints into an image (the window's own, as a
+// window's backing store is on the raster platforms); null elsewhere.
+QImage* paintedImage(QPainter& painter)
+{
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+}  // namespace
+
+void CodeView::keepBlinkCell(QPainter& painter, const QRect& cell)
+{
+    QImage* image = paintedImage(painter);
+    const QRect pixels = painter.deviceTransform().mapRect(QRectF(cell)).toAlignedRect();
+    if (!image || !image->rect().contains(pixels) || (blinkCell_.cell.isValid() && pixels != blinkCell_.pixels)) {
+        blinkCell_ = {};
+        return;
+    }
+    blinkCell_.cell = cell;
+    blinkCell_.pixels = pixels;
+    QImage& shown = blinkCell_.shown[cursorOn_ ? 1 : 0];
+    shown = image->copy(pixels);
+    shown.setDevicePixelRatio(1);
+}
+
+bool CodeView::putBackBlinkCell(QPainter& painter, const QRect& cell)
+{
+    const QImage& shown = blinkCell_.shown[cursorOn_ ? 1 : 0];
+    QImage* image = paintedImage(painter);
+    if (shown.isNull() || !image || painter.deviceTransform().mapRect(QRectF(cell)).toAlignedRect() != blinkCell_.pixels)
+        return false;
+    // In the image's own pixels, one for one.
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(blinkCell_.pixels.topLeft(), shown);
+    return true;
 }
 
 // Draws the characters of one line. Those that take one column each in the font are gathered by

@@ -427,6 +427,53 @@ private Q_SLOTS:
         QVERIFY(!view_->cursorBlinking());
     }
 
+    void aBlinkLeavesTheCellAsAPaintShowsIt()
+    {
+        // The window's pixels as the blinks leave them, against the view painted afresh: blinks
+        // after the first two put back what those painted, and a change to the cell in between
+        // must be painted anew.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(60);
+        page_->setText(gui::bytes(u"<B>Привет</B> <!-- note -->\t\x01 &amp;\r\n<P>второй</P>\r\n"));
+        editable();
+        view_->activateWindow();
+        QTRY_VERIFY(view_->hasFocus());
+        view_->setPosition(0, 5);  // inside the Cyrillic word
+        const auto onScreen = [this] {
+            QWidget* window = view_->window();
+            const QPoint at = view_->viewport()->mapTo(window, QPoint(0, 0));
+            const QSize size = view_->viewport()->size();
+            return window->screen()
+                ->grabWindow(window->winId(), at.x(), at.y(), size.width(), size.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto painted = [this] { return view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto checkBlinks = [&] {
+            QList<QImage> seen;
+            for (int i = 0; i < 40; ++i) {
+                QTest::qWait(7);
+                const QImage now = onScreen();
+                if (!seen.contains(now))
+                    seen.append(now);
+            }
+            QVERIFY(view_->cursorBlinking());
+            QCOMPARE(seen.size(), 2);  // the cursor shown and hidden, and nothing else
+            QCOMPARE(onScreen(), painted());
+            QTest::qWait(40);  // a blink, painted
+            QCOMPARE(onScreen(), painted());
+            const QImage other = onScreen();
+            QVERIFY(seen.contains(other));
+        };
+        checkBlinks();
+        QPalette palette = view_->palette();
+        palette.setColor(QPalette::Text, Qt::darkGreen);
+        palette.setColor(QPalette::Base, QColor(250, 250, 230));
+        view_->setPalette(palette);
+        checkBlinks();
+        QApplication::setCursorFlashTime(flash);
+    }
+
     void tokensOnScreenAreColoured()
     {
         const std::string text = gui::bytes(
