@@ -125,6 +125,7 @@ public:
     std::size_t highlightBytesRead() const { return states_.bytesRead(); }  // by the states, so far
     bool highlightReading() const { return fill_.isActive(); }
     bool cursorBlinking() const { return blink_.isActive(); }
+    bool cursorShown() const { return cursorOn_; }  // in the blink's phase now
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

@@ -439,31 +439,36 @@ private Q_SLOTS:
         view_->activateWindow();
         QTRY_VERIFY(view_->hasFocus());
         view_->setPosition(0, 5);  // inside the Cyrillic word
+        // The view's part of the window's own image, in device pixels.
         const auto onScreen = [this] {
             QWidget* window = view_->window();
-            const QPoint at = view_->viewport()->mapTo(window, QPoint(0, 0));
-            const QSize size = view_->viewport()->size();
-            return window->screen()
-                ->grabWindow(window->winId(), at.x(), at.y(), size.width(), size.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
+            const qreal ratio = window->devicePixelRatioF();
+            const QRectF at(view_->viewport()->mapTo(window, QPoint(0, 0)), QSizeF(view_->viewport()->size()));
+            QImage image = window->screen()->grabWindow(window->winId()).toImage();
+            image.setDevicePixelRatio(1);
+            return image.copy(QRectF(at.topLeft() * ratio, at.size() * ratio).toRect()).convertToFormat(QImage::Format_RGB32);
         };
-        const auto painted = [this] { return view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
         const auto checkBlinks = [&] {
-            QList<QImage> seen;
+            // The view's pixels in each phase of the blink, the same whenever the phase comes.
+            QImage phase[2];
             for (int i = 0; i < 40; ++i) {
                 QTest::qWait(7);
-                const QImage now = onScreen();
-                if (!seen.contains(now))
-                    seen.append(now);
+                QImage& shown = phase[view_->cursorShown() ? 1 : 0];
+                if (shown.isNull())
+                    shown = onScreen();
+                else
+                    QCOMPARE(onScreen(), shown);
             }
             QVERIFY(view_->cursorBlinking());
-            QCOMPARE(seen.size(), 2);  // the cursor shown and hidden, and nothing else
-            QCOMPARE(onScreen(), painted());
-            QTest::qWait(40);  // a blink, painted
-            QCOMPARE(onScreen(), painted());
-            const QImage other = onScreen();
-            QVERIFY(seen.contains(other));
+            QVERIFY(!phase[0].isNull() && !phase[1].isNull());
+            QVERIFY(phase[0] != phase[1]);
+            // And those of a paint of all of it, in each phase.
+            for (int i = 0; i < 2; ++i) {
+                view_->viewport()->repaint();
+                QCOMPARE(onScreen(), phase[view_->cursorShown() ? 1 : 0]);
+                const bool was = view_->cursorShown();
+                QTRY_VERIFY_WITH_TIMEOUT(view_->cursorShown() != was, 1000);
+            }
         };
         checkBlinks();
         QPalette palette = view_->palette();
