@@ -463,28 +463,38 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
         const char* stop = nullptr;
     };
     std::vector<Stretch> counted(stretches.size());
-    // From the census where the read took one, each stretch's breaks are those before its end
-    // less those before its start.
-    const auto fromCensus = [&](std::size_t i) -> std::optional<std::size_t> {
-        const std::string_view stretch = stretches[i];
-        const auto start = static_cast<std::size_t>(stretch.data() - bytes.data());
-        const std::optional<std::size_t> before = census->breaksBefore(bytes, start);
-        const std::optional<std::size_t> through = census->breaksBefore(bytes, start + stretch.size());
-        if (!before || !through)
-            return std::nullopt;
-        return *through - *before + 1;
+    const auto countDirectly = [&](std::size_t i) {
+        std::size_t n = 0;
+        counted[i].stop = forEachPiece<true>(stretches[i], [&n](const char*, std::size_t) { ++n; });
+        counted[i].pieces = n;
     };
+    // From the census where the read took one: the breaks before each stretch's end, counted once
+    // for it and for the next stretch, which starts there.
+    std::vector<std::optional<std::size_t>> breaksAtEnd(census ? stretches.size() : 0);
     inStretches(stretches.size(), stretches.size(), [&](std::size_t i, std::size_t, std::size_t) {
         const std::string_view stretch = stretches[i];
-        if (const std::optional<std::size_t> n = census ? fromCensus(i) : piecesWithoutZero(stretch)) {
+        if (census) {
+            const auto end = static_cast<std::size_t>(stretch.data() + stretch.size() - bytes.data());
+            breaksAtEnd[i] = census->breaksBefore(bytes, end);
+            if (breaksAtEnd[i]) {
+                counted[i].stop = stretch.data() + stretch.size();
+                return;  // its pieces follow from the ends, below
+            }
+        } else if (const std::optional<std::size_t> n = piecesWithoutZero(stretch)) {
             counted[i].pieces = *n;
             counted[i].stop = stretch.data() + stretch.size();
             return;
         }
-        std::size_t n = 0;
-        counted[i].stop = forEachPiece<true>(stretch, [&n](const char*, std::size_t) { ++n; });
-        counted[i].pieces = n;
+        countDirectly(i);
     });
+    for (std::size_t i = 0; i < breaksAtEnd.size(); ++i) {
+        if (!breaksAtEnd[i])
+            continue;
+        if (i > 0 && !breaksAtEnd[i - 1])
+            countDirectly(i);  // the census cannot tell where it starts
+        else
+            counted[i].pieces = *breaksAtEnd[i] - (i > 0 ? *breaksAtEnd[i - 1] : 0) + 1;
+    }
     // The text ends at the first stretch that ends at a zero byte. Every stretch before it ends in
     // an LF, after which its count has an empty piece: the next stretch's first.
     std::size_t used = 0, total = 0;
