@@ -173,10 +173,11 @@ void CodeView::paintEvent(QPaintEvent* event)
 {
     ++paints_;
     const QRect clip = event->rect();
-    const bool sameCell = blinking_ && clip == blinkCell_.cell && !shownStale_ && shownFor_ == screen();
+    const bool stale = shownStale_ || !(shownFor_ == screen());
+    const bool sameCell = blinking_ && clip == blinkCell_.cell && !stale;
     if (!sameCell)
         blinkCell_ = {};
-    if (shownStale_ || !(shownFor_ == screen()))
+    if (stale)
         layOut();
     QPainter painter(viewport());
     if (sameCell && putBackBlinkCell(painter, clip))
@@ -209,12 +210,18 @@ QImage* paintedImage(QPainter& painter)
     return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
 }
 
+// Where `rect` of the view lies in those pixels.
+QRect paintedPixels(const QPainter& painter, const QRect& rect)
+{
+    return painter.deviceTransform().mapRect(QRectF(rect)).toAlignedRect();
+}
+
 }  // namespace
 
 void CodeView::keepBlinkCell(QPainter& painter, const QRect& cell)
 {
     QImage* image = paintedImage(painter);
-    const QRect pixels = painter.deviceTransform().mapRect(QRectF(cell)).toAlignedRect();
+    const QRect pixels = paintedPixels(painter, cell);
     if (!image || !image->rect().contains(pixels) || (blinkCell_.cell.isValid() && pixels != blinkCell_.pixels)) {
         blinkCell_ = {};
         return;
@@ -230,7 +237,7 @@ bool CodeView::putBackBlinkCell(QPainter& painter, const QRect& cell)
 {
     const QImage& shown = blinkCell_.shown[cursorOn_ ? 1 : 0];
     QImage* image = paintedImage(painter);
-    if (shown.isNull() || !image || painter.deviceTransform().mapRect(QRectF(cell)).toAlignedRect() != blinkCell_.pixels)
+    if (shown.isNull() || !image || paintedPixels(painter, cell) != blinkCell_.pixels)
         return false;
     // In the image's own pixels, one for one.
     painter.setWorldTransform(painter.deviceTransform().inverted());
