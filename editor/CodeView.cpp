@@ -108,6 +108,12 @@ void CodeView::updateMetrics()
     // takes most of a millisecond, and the window's first frame shows an empty page.
     rawItalic_ = QRawFont();
     cellFit_.clear();
+    // The line numbers are drawn in the plain face alone, so its digits decide, and the italic
+    // face is not loaded for them.
+    digitGlyphs_ = true;
+    for (char d = '0'; d <= '9' && digitGlyphs_; ++d)
+        digitGlyphs_ = std::abs(fm.horizontalAdvance(QLatin1Char(d)) - charWidth_) < 0.01 &&
+                       rawFont_.supportsCharacter(QLatin1Char(d));
     const QFontMetrics im(font());
     lineHeight_ = std::max(1, im.lineSpacing());
     ascent_ = im.ascent();

@@ -278,6 +278,7 @@ private:
     QRawFont rawFont_;
     mutable QRawFont rawItalic_;
     mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
+    bool digitGlyphs_ = false;  // the line numbers are drawn as glyph runs of rawFont_
 
     std::vector<ShownLine> shown_;
     Screen shownFor_;

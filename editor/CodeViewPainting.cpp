@@ -444,9 +444,7 @@ void CodeView::paintGutter(QPaintEvent* event)
     // The numbers as glyphs of the view's font, the current line's apart: two runs for the whole
     // gutter, where every digit is a glyph of one column, as the lines draw such characters.
     // Each number drawn as a text had been laid out and shaped on its own.
-    bool glyphs = true;
-    for (char32_t d = U'0'; d <= U'9' && glyphs; ++d)
-        glyphs = fitsCell(d);
+    const bool glyphs = digitGlyphs_;
     QString digits[2];
     QList<QPointF> at[2];
     const std::size_t top = firstVisibleLine();

@@ -138,11 +138,12 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
 
     pageName_ = new QLabel(pageNameText(QStringLiteral("Begin")), central);
     pageName_->setObjectName(QStringLiteral("NameHTML"));
-    pageName_->setFont(uiFont(8, true));
     pageName_->setVisible(false);
     pageName_->setContentsMargins(4, 0, 0, 0);
     // Hidden, the label keeps its place: the notebook below it stays where it is when a page is
-    // started or opened, and the window is not laid out and painted anew for it.
+    // started or opened, and the window is not laid out and painted anew for it. Its bold face
+    // comes when it is first shown (setNameShown): the window's first frame does not wait for
+    // that face to load, and its plain face is as tall.
     QSizePolicy namePolicy = pageName_->sizePolicy();
     namePolicy.setRetainSizeWhenHidden(true);
     pageName_->setSizePolicy(namePolicy);
@@ -328,6 +329,8 @@ QString EditorWindow::versionPanelText() const
 
 void EditorWindow::setNameShown(bool shown)
 {
+    if (shown && !pageName_->font().bold())
+        pageName_->setFont(uiFont(8, true));
     pageName_->setVisible(shown);
     updateLineCount();
 }

@@ -90,6 +90,7 @@ private Q_SLOTS:
         QCOMPARE(form_->statePanelText(), QStringLiteral("Создана новая страничка."));
         QCOMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 1"));
         QVERIFY(nameLabel()->isVisible());
+        QVERIFY(nameLabel()->font().bold());
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
         QCOMPARE(nameLabel()->text().size(), 22);
         QVERIFY(action("N2")->isEnabled());
