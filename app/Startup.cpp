@@ -73,7 +73,7 @@ void Program::createDialogs()
     d.table = new TableDialog(page_, editor);
     d.horizontalLine = new HorizontalLineDialog(page_, editor);
     editor->setDialogs(d);
-    editor->codeView()->measureFont();
+    editor->loadLaterFaces();
     startPageThreads();
 }
 

@@ -98,6 +98,12 @@ void CodeView::measureFont()
         updateMetrics();
 }
 
+void CodeView::loadFaces()
+{
+    measureFont();
+    italicFont();
+}
+
 void CodeView::updateMetrics()
 {
     metricsDue_ = false;

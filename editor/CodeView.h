@@ -66,6 +66,9 @@ public:
     // Measures the view's font now; otherwise the view does so when it is first shown. The first
     // measuring of a font loads it (most of a millisecond a face).
     void measureFont();
+    // Measures the font and loads its italic face (comments) too, which is otherwise loaded when a
+    // character is first drawn: in the first screen of the first page.
+    void loadFaces();
 
     // The text cursor; keepAnchor extends the selection from where it began.
     Position position() const { return cursor_; }

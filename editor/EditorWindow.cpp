@@ -142,8 +142,8 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     pageName_->setContentsMargins(4, 0, 0, 0);
     // Hidden, the label keeps its place: the notebook below it stays where it is when a page is
     // started or opened, and the window is not laid out and painted anew for it. Its bold face
-    // comes when it is first shown (setNameShown): the window's first frame does not wait for
-    // that face to load, and its plain face is as tall.
+    // comes after the window's first frame (loadLaterFaces), which does not wait for that face
+    // to load; its plain face is as tall.
     QSizePolicy namePolicy = pageName_->sizePolicy();
     namePolicy.setRetainSizeWhenHidden(true);
     pageName_->setSizePolicy(namePolicy);
@@ -325,6 +325,15 @@ QString EditorWindow::lineCountPanelText() const
 QString EditorWindow::versionPanelText() const
 {
     return versionPanel_->text();
+}
+
+void EditorWindow::loadLaterFaces()
+{
+    if (!pageName_->font().bold()) {
+        pageName_->setFont(uiFont(8, true));
+        pageName_->sizeHint();  // the face is loaded when the label is first measured in it
+    }
+    codeView_->loadFaces();
 }
 
 void EditorWindow::setNameShown(bool shown)

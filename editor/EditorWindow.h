@@ -49,6 +49,9 @@ public:
         QDialog* horizontalLine = nullptr;
     };
     void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+    // Loads the faces that the window's first frame does not show (the page name's, the code
+    // view's), so that the first page's first screen does not wait for them either.
+    void loadLaterFaces();
     const Dialogs& dialogs() const { return dialogs_; }
 
     // The four panels of the status bar.
