@@ -5,6 +5,8 @@
 #
 #   ./bench.sh                   all figures (about a quarter of an hour)
 #   RUNS=11 ./bench.sh           more runs of what is watched from outside (default 7, at least 5)
+#   STARTUP_RUNS=21 ./bench.sh   more starts of ours and the minimal program, taken in turn, under
+#                                Xvfb and offscreen (default 15, at least 5; medians)
 #   SHAPE_RUNS=7 ./bench.sh      more runs per page shape: its operations and its cold open
 #                                (default 5, at least 5; medians)
 #   IDLE_RUNS=7 ./bench.sh       more runs of each idling (default 5, at least 5; medians)
@@ -19,6 +21,10 @@ ROOT=$PWD
 BUILD=${BENCH_BUILD:-$ROOT/build-benchmarks}
 RUNS=${RUNS:-7}
 ((RUNS < 5)) && RUNS=5
+# A start is over in tens of milliseconds, and this machine's speed moves by a third from one to
+# the next: the start-up ratios take more runs than the rest, ours and the minimal program's in turn.
+STARTUP_RUNS=${STARTUP_RUNS:-15}
+((STARTUP_RUNS < 5)) && STARTUP_RUNS=5
 SHAPE_RUNS=${SHAPE_RUNS:-5}
 ((SHAPE_RUNS < 5)) && SHAPE_RUNS=5
 IDLE_RUNS=${IDLE_RUNS:-5}
@@ -119,6 +125,27 @@ watch_start() {
   medians "$runs" map_ms "${name}_map" peak_rss_kb "${name}_kb" --settle 1000 -- "$@"
 }
 
+# watch_pair RUNS NAME_A PROGRAM_A NAME_B PROGRAM_B: as watch_start for two programs, their starts
+# taken in turn, so that a slower stretch of the machine falls on both alike
+watch_pair() {
+  local runs=$1 a=$2 pa=$3 b=$4 pb=$5 i out
+  local a_ms=() a_kb=() b_ms=() b_kb=()
+  "${X[@]}" "$B/map_watch" --settle 1000 -- "$pa" >/dev/null 2>&1
+  "${X[@]}" "$B/map_watch" --settle 1000 -- "$pb" >/dev/null 2>&1
+  for i in $(seq "$runs"); do
+    if out=$("${X[@]}" "$B/map_watch" --settle 1000 -- "$pa" 2>/dev/null); then
+      a_ms+=("$(field map_ms <<<"$out")"); a_kb+=("$(field peak_rss_kb <<<"$out")")
+    fi
+    if out=$("${X[@]}" "$B/map_watch" --settle 1000 -- "$pb" 2>/dev/null); then
+      b_ms+=("$(field map_ms <<<"$out")"); b_kb+=("$(field peak_rss_kb <<<"$out")")
+    fi
+  done
+  printf -v "${a}_map" '%s' "$(printf '%s\n' "${a_ms[@]}" | median)"
+  printf -v "${a}_kb" '%s' "$(printf '%s\n' "${a_kb[@]}" | median)"
+  printf -v "${b}_map" '%s' "$(printf '%s\n' "${b_ms[@]}" | median)"
+  printf -v "${b}_kb" '%s' "$(printf '%s\n' "${b_kb[@]}" | median)"
+}
+
 # settle NAME RUNS PROGRAM ARGS...: from the spawn until the CPU time stood still for 0.5 s,
 # watched from outside; medians of the time and of the resident memory then into $NAME_busy / $NAME_rss
 settle() {
@@ -155,9 +182,8 @@ ours_map= ; ours_kb= ; minimal_map= ; minimal_kb= ; fp_map= ; fp_kb= ; bf_map= ;
 fp_idle= ; fp_busy= ; fp_rss= ; ours_busy= ; ours_rss= ; idle=
 ours8_busy= ; ours8_rss= ; fp8_busy= ; fp8_rss=
 if have_x; then
-  echo "start-up under Xvfb (window mapped), $RUNS runs each" >&2
-  watch_start ours "$RUNS" "$BUILD/bin/zentiro"
-  watch_start minimal "$RUNS" "$B/qt_minimal"
+  echo "start-up under Xvfb (window mapped), ours and the minimal program in turn, $STARTUP_RUNS runs each" >&2
+  watch_pair "$STARTUP_RUNS" ours "$BUILD/bin/zentiro" minimal "$B/qt_minimal"
   echo "the 50 MB page from the start until settled, ours and FeatherPad, $RUNS runs each" >&2
   settle ours "$RUNS" "$B/gui_driver" open-child "$LARGE"
   if [[ -e $UTF8 ]]; then
@@ -186,7 +212,7 @@ else
 fi
 
 echo "our window: start-up probe, per-operation costs" >&2
-probe=$(env QT_QPA_PLATFORM=offscreen "$B/gui_driver" startup "$RUNS" "$B/qt_minimal" 2>/dev/null)
+probe=$(env QT_QPA_PLATFORM=offscreen "$B/gui_driver" startup "$STARTUP_RUNS" "$B/qt_minimal" 2>/dev/null)
 ops1k=$("${GUI[@]}" "$B/gui_driver" ops 1000 2>/dev/null)
 ops1m=$("${GUI[@]}" "$B/gui_driver" ops 1000000 2>/dev/null)
 # A UTF-8 page of Cyrillic text, Cyrillic letters typed into it.
