@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QInputMethod>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -54,6 +56,7 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     setAutoFillBackground(true);
     gutter_ = new LineNumberGutter(this);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    keepScrollBarsInPlace();
 
     fill_.setSingleShot(true);
     connect(&fill_, &QTimer::timeout, this, &CodeView::readSlice);
@@ -65,6 +68,23 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
 CodeView::~CodeView()
 {
     page_.removeListener(this);
+}
+
+void CodeView::keepScrollBarsInPlace()
+{
+    // After every change of a bar's range the toolkit lays the area out again, later, to show or
+    // hide the bars as their policy asks. Both bars are always shown, so that changes nothing,
+    // but it raises both bars, and a raised bar is painted whole: each line typed in or taken
+    // away at a page's end had both bars painted again. A style whose bars show only while in
+    // use needs that layout, and keeps it.
+    QStyleOptionSlider option;
+    option.initFrom(verticalScrollBar());
+    if (style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, verticalScrollBar()))
+        return;
+    if (QAbstractScrollArea::staticMetaObject.indexOfSlot("_q_showOrHideScrollBars()") < 0)
+        return;  // a toolkit that does it otherwise
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        disconnect(bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
 }
 
 bool CodeView::darkBackground() const

@@ -201,6 +201,7 @@ private:
     void autoScroll();
 
     // Geometry.
+    void keepScrollBarsInPlace();
     void updateMetrics();
     // Whether the font is still to be measured: it is measured when the view is first shown or
     // measureFont() is called, not when the view is made.

@@ -38,6 +38,19 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QTest::keyClick(w, k, mods);
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 }  // namespace
 
 class TestCodeView : public gui::CodeViewFixture {
@@ -650,6 +663,26 @@ private Q_SLOTS:
         page_->appendLine("<B>");
         QTRY_VERIFY(view_->paintCount() > atEnd);
         QTRY_COMPARE(view_->colourAt(1000001, 0), colour(HtmlToken::Tag));
+    }
+
+    void aLineMoreOrLessRepaintsOnlyTheBarItMoves()
+    {
+        page_->setText(manyLines(1000, "<Br>"));
+        view_->clearFocus();
+        QCoreApplication::processEvents();
+        QScrollBar* h = view_->horizontalScrollBar();
+        QScrollBar* v = view_->verticalScrollBar();
+        const int hMaximum = h->maximum();
+        PaintCount hPaints(h), vPaints(v);
+        // Below the screen: the vertical range grows and shrinks, nothing else changes.
+        page_->appendLine("<Br>");
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(vPaints.paints > 0);
+        page_->replacePieces(page_->pieceCount() - 1, 1, {});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(h->maximum(), hMaximum);
+        QCOMPARE(hPaints.paints, 0);
     }
 };
 
