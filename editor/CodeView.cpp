@@ -216,14 +216,30 @@ void CodeView::updateGutterWidth()
         return;
     gutterWidth_ = width;
     setViewportMargins(width, 0, 0, 0);
+    restackScrollBars();
     const QRect cr = contentsRect();
     gutter_->setGeometry(cr.left(), cr.top(), width, viewport()->height());
     gutter_->update();
 }
 
+void CodeView::restackScrollBars()
+{
+    // Each time the toolkit lays the area out (a new gutter width, a resize) it raises the
+    // horizontal bar, then the vertical one, and a bar raised from under the other is painted
+    // whole. The bars do not overlap: with the vertical one kept under the horizontal one, only
+    // the vertical bar is raised and painted again, which a new gutter width (lines added or
+    // taken away) paints anyway.
+    QWidget* vertical = verticalScrollBar()->parentWidget();
+    QWidget* horizontal = horizontalScrollBar()->parentWidget();
+    if (vertical && horizontal && vertical != this && horizontal != this && vertical->parentWidget() == this &&
+        horizontal->parentWidget() == this)
+        vertical->stackUnder(horizontal);
+}
+
 void CodeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    restackScrollBars();
     if (!gutter_ || metricsDue_)
         return;  // placed once the font is measured
     const QRect cr = contentsRect();

@@ -202,6 +202,7 @@ private:
 
     // Geometry.
     void keepScrollBarsInPlace();
+    void restackScrollBars();
     void updateMetrics();
     // Whether the font is still to be measured: it is measured when the view is first shown or
     // measureFont() is called, not when the view is made.

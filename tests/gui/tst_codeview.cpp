@@ -683,6 +683,15 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(h->maximum(), hMaximum);
         QCOMPARE(hPaints.paints, 0);
+        // A line count that takes one more digit: the gutter widens, the text moves right.
+        const int gutterWidth = view_->lineNumbers()->width();
+        for (int i = 0; i < 9000; ++i)
+            page_->appendLine("<Br>");
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(view_->lineNumbers()->width() > gutterWidth);
+        QCoreApplication::processEvents();
+        QCOMPARE(h->maximum(), hMaximum);
+        QCOMPARE(hPaints.paints, 0);
     }
 };
 
