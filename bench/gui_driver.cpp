@@ -630,9 +630,13 @@ int ops(std::size_t lines, int repeats, bool utf8)
     QCoreApplication::processEvents();
     runLoopFor(100);
 
-    // Appends at the end, where the user watches the page grow.
+    // Appends at the end, where the user watches the page grow. The jump there has the view read
+    // the colours of the lines down to it while the program waits (in slices, a hundred
+    // milliseconds and more at 1M lines, none at 1K): that is let finish first, so that the
+    // appends are timed alike at both sizes. The jump's own cost is the Ctrl+End rows'.
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
+    waitColoursRead(view);
     long long t0 = monotonicNs();
     for (int i = 0; i < repeats; ++i) {
         page.appendLine("<Br>");
