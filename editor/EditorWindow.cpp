@@ -143,7 +143,8 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     // Hidden, the label keeps its place: the notebook below it stays where it is when a page is
     // started or opened, and the window is not laid out and painted anew for it. Its bold face
     // comes after the window's first frame (loadLaterFaces), which does not wait for that face
-    // to load; its plain face is as tall.
+    // to load; the window's font is as tall in its plain face (were the bold face taller, the
+    // window would be laid out again then, once).
     QSizePolicy namePolicy = pageName_->sizePolicy();
     namePolicy.setRetainSizeWhenHidden(true);
     pageName_->setSizePolicy(namePolicy);
