@@ -138,8 +138,7 @@ void CodeView::updateMetrics()
     // face is not loaded for them.
     digitGlyphs_ = true;
     for (char d = '0'; d <= '9' && digitGlyphs_; ++d)
-        digitGlyphs_ = std::abs(fm.horizontalAdvance(QLatin1Char(d)) - charWidth_) < 0.01 &&
-                       rawFont_.supportsCharacter(QLatin1Char(d));
+        digitGlyphs_ = fitsPlainCell(QLatin1Char(d));
     const QFontMetrics im(font());
     lineHeight_ = std::max(1, im.lineSpacing());
     ascent_ = im.ascent();
@@ -231,8 +230,7 @@ void CodeView::restackScrollBars()
     // taken away) paints anyway.
     QWidget* vertical = verticalScrollBar()->parentWidget();
     QWidget* horizontal = horizontalScrollBar()->parentWidget();
-    if (vertical && horizontal && vertical != this && horizontal != this && vertical->parentWidget() == this &&
-        horizontal->parentWidget() == this)
+    if (vertical && horizontal && vertical->parentWidget() == this && horizontal->parentWidget() == this)
         vertical->stackUnder(horizontal);
 }
 

@@ -245,6 +245,7 @@ private:
     void paintCursor(QPainter& painter, int y);
     void paintGutter(QPaintEvent* event);
     bool fitsCell(char32_t code) const;
+    bool fitsPlainCell(QChar ch) const;  // one column wide in the plain face, which has it
 
     // The cursor's blinking.
     void restartBlink();

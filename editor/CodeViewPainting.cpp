@@ -424,12 +424,14 @@ bool CodeView::fitsCell(char32_t code) const
     std::uint8_t& fit = cellFit_[code];
     if (!fit) {
         const QChar ch(static_cast<char16_t>(code));
-        const qreal advance = QFontMetricsF(font()).horizontalAdvance(ch);
-        fit = std::abs(advance - charWidth_) < 0.01 && rawFont_.supportsCharacter(ch) && italicFont().supportsCharacter(ch)
-                  ? 1
-                  : 2;
+        fit = fitsPlainCell(ch) && italicFont().supportsCharacter(ch) ? 1 : 2;
     }
     return fit == 1;
+}
+
+bool CodeView::fitsPlainCell(QChar ch) const
+{
+    return std::abs(QFontMetricsF(font()).horizontalAdvance(ch) - charWidth_) < 0.01 && rawFont_.supportsCharacter(ch);
 }
 
 void CodeView::paintGutter(QPaintEvent* event)

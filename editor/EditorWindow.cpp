@@ -328,19 +328,23 @@ QString EditorWindow::versionPanelText() const
     return versionPanel_->text();
 }
 
+void EditorWindow::giveNameItsFace()
+{
+    if (!pageName_->font().bold())
+        pageName_->setFont(uiFont(8, true));
+}
+
 void EditorWindow::loadLaterFaces()
 {
-    if (!pageName_->font().bold()) {
-        pageName_->setFont(uiFont(8, true));
-        pageName_->sizeHint();  // the face is loaded when the label is first measured in it
-    }
+    giveNameItsFace();
+    pageName_->sizeHint();  // the face is loaded when the label is first measured in it
     codeView_->loadFaces();
 }
 
 void EditorWindow::setNameShown(bool shown)
 {
-    if (shown && !pageName_->font().bold())
-        pageName_->setFont(uiFont(8, true));
+    if (shown)
+        giveNameItsFace();
     pageName_->setVisible(shown);
     updateLineCount();
 }

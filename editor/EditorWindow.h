@@ -115,6 +115,7 @@ private:
     void setElementMenusEnabled(bool enabled);
     static void showDialog(QDialog* dialog);
     void setNameShown(bool shown);
+    void giveNameItsFace();  // bold: set after the first frame or when the name is first shown
     void fileError(const QString& message);
     QString writePage(const QString& path);  // the failed operation's message, or empty
     QString previewInto();                   // the error text, or empty
