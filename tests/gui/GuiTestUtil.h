@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMetaType>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +57,18 @@ inline void retype(QLineEdit* w, const QString& text)
     QTest::keyClick(w, Qt::Key_Backspace);
     type(w, text);
 }
+
+// Counts the paints a widget gets while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
 
 // The child with the object name; fails the test when there is none.
 template <class T>

@@ -38,19 +38,6 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QTest::keyClick(w, k, mods);
 }
 
-// Counts the paints a widget gets.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
 }  // namespace
 
 class TestCodeView : public gui::CodeViewFixture {
@@ -673,7 +660,7 @@ private Q_SLOTS:
         QScrollBar* h = view_->horizontalScrollBar();
         QScrollBar* v = view_->verticalScrollBar();
         const int hMaximum = h->maximum();
-        PaintCount hPaints(h), vPaints(v);
+        gui::PaintCount hPaints(h), vPaints(v);
         // Below the screen: the vertical range grows and shrinks, nothing else changes.
         page_->appendLine("<Br>");
         QCoreApplication::processEvents();

@@ -132,14 +132,6 @@ private Q_SLOTS:
         // The menus' changes reach the bar together: it is painted anew, each menu in its place.
         auto* bar = form_->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
         QVERIFY(bar);
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
         const auto places = [&] {
             QList<QRect> at;
             for (const char* m : elementMenus)
@@ -148,14 +140,12 @@ private Q_SLOTS:
         };
         QTest::qWait(50);
         const QList<QRect> atStart = places();
-        bar->installEventFilter(&paints);
         for (const char* command : {"N5", "N18", "N21"}) {
-            paints.count = 0;
+            const gui::PaintCount paints(bar);
             trigger(command);
-            QTRY_VERIFY2(paints.count > 0, command);
+            QTRY_VERIFY2(paints.paints > 0, command);
             QCOMPARE(places(), atStart);
         }
-        bar->removeEventFilter(&paints);
     }
 
     void typingReachesThePageAndTheCounter()
