@@ -104,6 +104,9 @@ mkdir -p "$TMP/home/.config"
 have_x() { [[ -n $XVFB_PID && -x $B/map_watch ]]; }
 if have_x; then GUI=("${X[@]}"); else GUI=(env QT_QPA_PLATFORM=offscreen); fi
 
+# set_median VAR VALUES...: the median of the values into the variable VAR
+set_median() { local var=$1; shift; printf -v "$var" '%s' "$(printf '%s\n' "$@" | median)"; }
+
 # medians RUNS FIELD_A VAR_A FIELD_B VAR_B MAP_WATCH_ARGS...: map_watch run RUNS times with the
 # arguments; the medians of the two fields of its output into the variables VAR_A and VAR_B
 medians() {
@@ -114,8 +117,8 @@ medians() {
     as+=("$(field "$field_a" <<<"$out")")
     bs+=("$(field "$field_b" <<<"$out")")
   done
-  printf -v "$var_a" '%s' "$(printf '%s\n' "${as[@]}" | median)"
-  printf -v "$var_b" '%s' "$(printf '%s\n' "${bs[@]}" | median)"
+  set_median "$var_a" "${as[@]}"
+  set_median "$var_b" "${bs[@]}"
 }
 
 # watch NAME RUNS PROGRAM ARGS...: medians of map_ms and peak_rss_kb into $NAME_map / $NAME_kb
@@ -140,10 +143,10 @@ watch_pair() {
       b_ms+=("$(field map_ms <<<"$out")"); b_kb+=("$(field peak_rss_kb <<<"$out")")
     fi
   done
-  printf -v "${a}_map" '%s' "$(printf '%s\n' "${a_ms[@]}" | median)"
-  printf -v "${a}_kb" '%s' "$(printf '%s\n' "${a_kb[@]}" | median)"
-  printf -v "${b}_map" '%s' "$(printf '%s\n' "${b_ms[@]}" | median)"
-  printf -v "${b}_kb" '%s' "$(printf '%s\n' "${b_kb[@]}" | median)"
+  set_median "${a}_map" "${a_ms[@]}"
+  set_median "${a}_kb" "${a_kb[@]}"
+  set_median "${b}_map" "${b_ms[@]}"
+  set_median "${b}_kb" "${b_kb[@]}"
 }
 
 # settle NAME RUNS PROGRAM ARGS...: from the spawn until the CPU time stood still for 0.5 s,
