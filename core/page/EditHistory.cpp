@@ -48,6 +48,7 @@ bool EditHistory::joinTyping(const PageChange& change)
     if (typed.kind != PageChange::Kind::Text || !typed.typed || typed.breaks != 0 || change.at != typed.end())
         return false;
     typed.lastLength += change.lastLength;
+    last.state = ++lastState_;
     return true;
 }
 
@@ -74,6 +75,7 @@ void EditHistory::commit(Entry entry)
         memory_ -= e.memory;
     redo_.clear();
     entry.memory = memoryOf(entry.changes);
+    entry.state = ++lastState_;
     memory_ += entry.memory;
     undo_.push_back(std::move(entry));
     typing_ = false;
@@ -87,6 +89,7 @@ void EditHistory::fitLimits(Keep keep)
     while (memory_ > limits_.bytes || undo_.size() + redo_.size() > limits_.steps) {
         if (undo_.size() > (keep == Keep::Undo ? 1u : 0u)) {
             memory_ -= undo_.front().memory;
+            baseState_ = undo_.front().state;
             undo_.pop_front();
         } else if (redo_.size() > (keep == Keep::Redo ? 1u : 0u)) {
             memory_ -= redo_.front().memory;
@@ -144,6 +147,7 @@ void EditHistory::clear()
     open_ = Entry();
     memory_ = 0;
     typing_ = false;
+    baseState_ = ++lastState_;
 }
 
 void EditHistory::setLimits(Limits limits)

@@ -14,6 +14,7 @@
 // limits the oldest steps are dropped first (the newest one is kept whatever its size).
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -87,6 +88,12 @@ public:
     std::size_t redoSteps() const { return redo_.size(); }
     std::size_t memory() const { return memory_; }
 
+    // The page's state as the history knows it: the same number while the page stands as it
+    // did, whichever way it came back there (an undo to a state, a redo to it again), and a new
+    // one for every step done, and for a typed character joining a step. A state the history can
+    // no longer reach is never given again.
+    std::uint64_t state() const { return undo_.empty() ? baseState_ : undo_.back().state; }
+
     // Forgets every step: the page as it stands is where undo stops.
     void clear();
     void setLimits(Limits limits);
@@ -125,6 +132,7 @@ private:
     struct Entry {
         std::vector<PageChange> changes;
         std::size_t memory = 0;
+        std::uint64_t state = 0;  // the page's state once this step is done
     };
 
     enum class Keep { Undo, Redo };  // the stack whose last step a fit must keep
@@ -146,6 +154,8 @@ private:
     bool typing_ = false;  // the last step is typed characters that the next may join
     std::size_t memory_ = 0;
     Limits limits_;
+    std::uint64_t baseState_ = 1;  // the state before the oldest step kept
+    std::uint64_t lastState_ = 1;  // the last state given
 };
 
 }  // namespace zentiro

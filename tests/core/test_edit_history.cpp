@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/page/EditHistory.h"
+#include "core/page/PageLines.h"
 
 using zentiro::EditHistory;
 using zentiro::PageChange;
@@ -283,3 +284,65 @@ TEST(EditHistory, ByDefaultKeepsTenThousandStepsOrAHundredMegabytes)
 }
 
 }  // namespace
+
+// The page's state as the history names it: the same after an undo and a redo back to it, a new
+// one for each step and for each typed character that joins a step, never one given before.
+TEST(EditHistoryState, FollowsTheStepsBackAndForth)
+{
+    zentiro::PageLines page;
+    auto& history = page.history();
+    const std::uint64_t empty = history.state();
+    page.appendLine("<HTML>");
+    const std::uint64_t one = history.state();
+    EXPECT_NE(one, empty);
+    page.appendLine("<Br>");
+    const std::uint64_t two = history.state();
+    EXPECT_NE(two, one);
+    page.undo();
+    EXPECT_EQ(history.state(), one);
+    page.undo();
+    EXPECT_EQ(history.state(), empty);
+    page.redo();
+    page.redo();
+    EXPECT_EQ(history.state(), two);
+    // A new step after an undo is a state of its own, not the one undone.
+    page.undo();
+    page.appendLine("<HR>");
+    EXPECT_NE(history.state(), two);
+    EXPECT_NE(history.state(), one);
+}
+
+TEST(EditHistoryState, TypingOnRenewsTheStateOfItsStep)
+{
+    zentiro::PageLines page;
+    page.appendLine("ab");
+    page.replaceText({0, 2}, {0, 2}, {"c"}, true);
+    const std::uint64_t typedOne = page.history().state();
+    page.replaceText({0, 3}, {0, 3}, {"d"}, true);
+    EXPECT_EQ(page.history().undoSteps(), 2u);  // "d" joined the step of "c"
+    EXPECT_NE(page.history().state(), typedOne);
+    page.undo();
+    page.redo();
+    EXPECT_NE(page.history().state(), typedOne);  // "abc" alone can no longer be reached
+}
+
+TEST(EditHistoryState, AFreshStartAndDroppedStepsGiveNewStates)
+{
+    zentiro::PageLines page;
+    page.history().setLimits({std::size_t(100) << 20, 2});
+    page.appendLine("a");
+    const std::uint64_t first = page.history().state();
+    page.appendLine("b");
+    page.appendLine("c");  // the step of "a" is dropped: undo stops at "a"
+    page.undo();
+    page.undo();
+    EXPECT_EQ(page.history().state(), first);
+    EXPECT_FALSE(page.history().canUndo());
+    std::uint64_t before = page.history().state();
+    {
+        const zentiro::EditHistory::FreshStart fresh(page.history());
+        page.clear();
+        page.appendLine("<HTML>");
+    }
+    EXPECT_NE(page.history().state(), before);
+}

@@ -1,0 +1,375 @@
+#include "core/page/RecoveryJournal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zentiro {
+
+namespace {
+
+// A name no other program shares: the process id and six random letters.
+std::string newCopyId()
+{
+    static std::mt19937 random{std::random_device{}()};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string id = std::to_string(::getpid()) + '-';
+    for (int i = 0; i < 6; ++i)
+        id += letters[random() % (sizeof letters - 1)];
+    return id;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool syncData(int fd)
+{
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// A change whose bytes are more than this and more than half the page is kept as a new snapshot.
+constexpr std::size_t kLargeChange = std::size_t(1) << 20;
+// The records may grow to twice the snapshot and this much more before a new snapshot is made.
+constexpr std::size_t kRecordsSlack = std::size_t(4) << 20;
+// After a failed write, a new copy is tried again after this long at the soonest.
+constexpr std::chrono::seconds kRetryAfter{5};
+
+}  // namespace
+
+RecoveryJournal::RecoveryJournal(PageLines& page, std::string folder)
+    : page_(page), folder_(std::move(folder)), id_(newCopyId()),
+      copyPath_(folder_.empty() ? std::string() : folder_ + "/" + id_ + ".page")
+{
+    if (folder_.empty())
+        return;
+    page_.addListener(this);
+    writer_ = std::thread([this] { run(); });
+}
+
+RecoveryJournal::~RecoveryJournal()
+{
+    if (folder_.empty())
+        return;
+    page_.removeListener(this);
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+        urgent_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+    if (copyFd_ >= 0)
+        ::close(copyFd_);
+    if (lockFd_ >= 0) {
+        ::unlink((folder_ + "/" + id_ + ".lock").c_str());
+        ::close(lockFd_);
+    }
+}
+
+bool RecoveryJournal::failing() const
+{
+    const std::lock_guard lock(mutex_);
+    return failing_;
+}
+
+std::size_t RecoveryJournal::bytesWritten() const
+{
+    const std::lock_guard lock(mutex_);
+    return bytesWritten_;
+}
+
+void RecoveryJournal::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    if (!kept_ || snapshotDue_)
+        return;
+    std::size_t bytes = 0;
+    for (std::size_t i = first; i < first + inserted && bytes <= kLargeChange; ++i)
+        bytes += page_.pieceSize(i);
+    if (bytes > kLargeChange && bytes > page_.textSize() / 2) {
+        snapshotDue_ = true;
+        return;
+    }
+    try {
+        records_.piecesReplaced(page_, first, removed, inserted);
+    } catch (const std::bad_alloc&) {
+        snapshotDue_ = true;
+    }
+}
+
+void RecoveryJournal::pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted)
+{
+    if (!kept_ || snapshotDue_)
+        return;
+    try {
+        records_.pieceEdited(page_, piece, at, removed, inserted);
+    } catch (const std::bad_alloc&) {
+        snapshotDue_ = true;
+    }
+}
+
+void RecoveryJournal::start(const PageFacts& facts)
+{
+    records_.clear();
+    snapshotDue_ = false;
+    RecoveryRecords snapshot;
+    try {
+        snapshot.header();
+        snapshot.facts(facts);
+        snapshot.snapshot(page_);
+        snapshot.commit();
+    } catch (const std::bad_alloc&) {
+        // No memory for a copy of the page: none is kept until there is.
+        {
+            const std::lock_guard lock(mutex_);
+            failing_ = true;
+        }
+        lastFailure_ = std::chrono::steady_clock::now();
+        if (kept_)
+            hand({Task::Kind::Remove, {}, {}});
+        kept_ = false;
+        return;
+    }
+    kept_ = true;
+    facts_ = facts;
+    snapshotBytes_ = copyBytes_ = snapshot.size();
+    hand({Task::Kind::Start, snapshot.take(), {}});
+}
+
+void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
+{
+    if (folder_.empty())
+        return;
+    if (!unsaved) {
+        if (kept_)
+            hand({Task::Kind::Remove, {}, {}});
+        kept_ = false;
+        records_.clear();
+        return;
+    }
+    if (failing()) {
+        // The copy on disk may lack a batch: only a new snapshot makes it whole again.
+        if (std::chrono::steady_clock::now() - lastFailure_ < kRetryAfter && lastFailure_.time_since_epoch().count())
+            return;
+        lastFailure_ = std::chrono::steady_clock::now();
+        {
+            const std::lock_guard lock(mutex_);
+            failing_ = false;
+        }
+        start(facts);
+        return;
+    }
+    if (!kept_ || snapshotDue_ || copyBytes_ + records_.size() > 2 * snapshotBytes_ + kRecordsSlack) {
+        start(facts);
+        return;
+    }
+    if (facts != facts_) {
+        records_.facts(facts);
+        facts_ = facts;
+    }
+    if (!records_.uncommitted())
+        return;
+    records_.commit();
+    copyBytes_ += records_.size();
+    hand({Task::Kind::Append, records_.take(), {}});
+}
+
+bool RecoveryJournal::moveTo(const std::string& path, bool unsaved, const PageFacts& facts)
+{
+    if (folder_.empty())
+        return false;
+    update(unsaved, facts);
+    if (!kept_)
+        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        moved_ = false;
+    }
+    hand({Task::Kind::Move, {}, path});
+    kept_ = false;
+    waitWritten();
+    const std::lock_guard lock(mutex_);
+    return moved_;
+}
+
+void RecoveryJournal::hand(Task task)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        ++handed_;
+    }
+    wake_.notify_all();
+}
+
+void RecoveryJournal::waitWritten()
+{
+    if (folder_.empty())
+        return;
+    std::unique_lock lock(mutex_);
+    urgent_ = true;
+    wake_.notify_all();
+    const std::size_t target = handed_;
+    written_.wait(lock, [&] { return done_ >= target; });
+}
+
+// The writer: takes the tasks as they come, writes at once, syncs at most every kSyncSpacing
+// (at once when asked to wait), and sleeps while there is nothing to do.
+void RecoveryJournal::run()
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastSync{};
+    bool unsynced = false;
+    std::size_t performed = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!tasks_.empty()) {
+            std::deque<Task> batch;
+            batch.swap(tasks_);
+            lock.unlock();
+            for (Task& task : batch)
+                perform(task, unsynced);
+            lock.lock();
+            performed += batch.size();
+            if (!unsynced) {
+                done_ = performed;
+                written_.notify_all();
+            }
+            continue;
+        }
+        if (unsynced) {
+            const Clock::time_point due = lastSync + kSyncSpacing;
+            if (!urgent_ && Clock::now() < due) {
+                wake_.wait_until(lock, due, [&] { return !tasks_.empty() || urgent_; });
+                continue;
+            }
+            lock.unlock();
+            const bool synced = syncData(copyFd_);
+            lastSync = Clock::now();
+            lock.lock();
+            if (!synced)
+                failing_ = true;
+            unsynced = false;
+            done_ = performed;
+            written_.notify_all();
+            continue;
+        }
+        urgent_ = false;
+        if (stop_)
+            break;
+        wake_.wait(lock, [&] { return !tasks_.empty() || stop_ || urgent_; });
+    }
+}
+
+bool RecoveryJournal::writeAll(int fd, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(copyEnd_ + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    copyEnd_ += bytes.size();
+    const std::lock_guard lock(mutex_);
+    bytesWritten_ += bytes.size();
+    return true;
+}
+
+void RecoveryJournal::closeCopy()
+{
+    if (copyFd_ >= 0)
+        ::close(copyFd_);
+    copyFd_ = -1;
+    copyEnd_ = 0;
+}
+
+void RecoveryJournal::perform(Task& task, bool& unsynced)
+{
+    auto fail = [this] {
+        const std::lock_guard lock(mutex_);
+        failing_ = true;
+    };
+    switch (task.kind) {
+    case Task::Kind::Start: {
+        if (lockFd_ < 0) {
+            // Held while the program runs: a copy with a free lock was left behind.
+            lockFd_ = ::open((folder_ + "/" + id_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (lockFd_ >= 0)
+                ::flock(lockFd_, LOCK_EX | LOCK_NB);
+        }
+        // The new copy is written whole beside the old one and renamed over it: a crash leaves
+        // the one or the other.
+        closeCopy();
+        const std::string fresh = copyPath_ + ".new";
+        const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            fail();
+            return;
+        }
+        sealRecords(task.bytes);
+        const bool ok = writeAll(fd, task.bytes) && syncData(fd) &&
+                        ::rename(fresh.c_str(), copyPath_.c_str()) == 0 && syncFolder(folder_);
+        if (!ok) {
+            ::close(fd);
+            ::unlink(fresh.c_str());
+            copyEnd_ = 0;
+            fail();
+            return;
+        }
+        copyFd_ = fd;
+        unsynced = false;
+        return;
+    }
+    case Task::Kind::Append:
+        if (copyFd_ < 0)
+            return;  // the copy failed to start: a new snapshot comes next
+        sealRecords(task.bytes);
+        if (!writeAll(copyFd_, task.bytes)) {
+            // Whatever part of it reached the file fails its sum: the copy reads as it was.
+            closeCopy();
+            fail();
+            return;
+        }
+        unsynced = true;
+        return;
+    case Task::Kind::Remove:
+        closeCopy();
+        ::unlink(copyPath_.c_str());
+        unsynced = false;
+        return;
+    case Task::Kind::Move: {
+        bool ok = copyFd_ >= 0 && syncData(copyFd_);
+        closeCopy();
+        unsynced = false;
+        ok = ok && ::rename(copyPath_.c_str(), task.to.c_str()) == 0;
+        ok = ok && syncFolder(folderOf(task.to)) && syncFolder(folder_);
+        const std::lock_guard lock(mutex_);
+        moved_ = ok;
+        return;
+    }
+    }
+}
+
+}  // namespace zentiro

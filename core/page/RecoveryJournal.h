@@ -1,0 +1,105 @@
+#pragma once
+// The recovery copy of the page being edited, kept while it has unsaved changes: a snapshot of
+// the page when it first differs from its file, then each change the page lines report, as
+// records (RecoveryCopy.h) that a thread of its own writes and syncs. A change is on disk a
+// fifth of a second after it is handed over at the latest (the syncs are spaced by that much);
+// the page's thread only copies the changed bytes, so typing in a line of any length costs the
+// copy what is typed. When the records outgrow twice the snapshot, a new snapshot replaces the
+// file whole (written beside it and renamed over it).
+//
+// Each running program has its own copy, `<id>.page` in the recovery folder, and holds a lock on
+// `<id>.lock` while it runs: a copy whose lock is free belongs to a program that ended without
+// closing its page (a crash, a kill, a power cut), and the next start may take it.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/page/PageLines.h"
+#include "core/page/RecoveryCopy.h"
+
+namespace zentiro {
+
+class RecoveryJournal final : private PageLines::Listener {
+public:
+    // `folder`: the recovery folder; empty, and no copy is kept.
+    RecoveryJournal(PageLines& page, std::string folder);
+    // Waits for the writer. A copy still kept stays where it is, its lock released: the next
+    // start takes it as a page left behind.
+    ~RecoveryJournal() override;
+    RecoveryJournal(const RecoveryJournal&) = delete;
+    RecoveryJournal& operator=(const RecoveryJournal&) = delete;
+
+    // Brings the copy up to the page as it now is: made or brought up to date while `unsaved`,
+    // removed once it is not.
+    void update(bool unsaved, const PageFacts& facts);
+    // Brings the copy up to date and moves it to `path` (the page is being dropped), once it is
+    // whole on disk there; false when no copy could be moved.
+    bool moveTo(const std::string& path, bool unsaved, const PageFacts& facts);
+    // Waits until everything handed over is written and synced.
+    void waitWritten();
+
+    // Whether copies are kept at all (a recovery folder was to be had).
+    bool enabled() const { return !folder_.empty(); }
+    // A write of the copy failed (a full disk, a folder that turned read-only): the page has
+    // no up-to-date copy until a later write succeeds.
+    bool failing() const;
+    const std::string& copyPath() const { return copyPath_; }
+    // What the writer has written in all, for the benchmarks.
+    std::size_t bytesWritten() const;
+
+    // How long the writer waits after one sync before the next.
+    static constexpr std::chrono::milliseconds kSyncSpacing{200};
+
+private:
+    struct Task {
+        enum class Kind { Start, Append, Remove, Move } kind;
+        std::string bytes;  // Start, Append: the records, their sums not yet filled in
+        std::string to;     // Move: where the copy goes
+    };
+
+    void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
+    void pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted) override;
+    void start(const PageFacts& facts);
+    void hand(Task task);
+    void run();
+    void perform(Task& task, bool& unsynced);
+    bool writeAll(int fd, const std::string& bytes);
+    void closeCopy();
+
+    PageLines& page_;
+    const std::string folder_;
+    const std::string id_;
+    const std::string copyPath_;
+
+    // The page's thread.
+    bool kept_ = false;          // a copy is kept (handed to the writer)
+    bool snapshotDue_ = false;   // a change too large for a record, or one that could not be copied
+    RecoveryRecords records_;    // the changes since the last hand-over
+    PageFacts facts_;            // as the copy last has them
+    std::size_t copyBytes_ = 0;  // the copy's size once everything handed over is written
+    std::size_t snapshotBytes_ = 0;
+    std::chrono::steady_clock::time_point lastFailure_{};
+
+    // Shared with the writer.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::deque<Task> tasks_;
+    std::size_t handed_ = 0, done_ = 0;
+    bool urgent_ = false, stop_ = false, failing_ = false, moved_ = false;
+    std::size_t bytesWritten_ = 0;
+
+    // The writer's thread.
+    int lockFd_ = -1;
+    int copyFd_ = -1;
+    std::size_t copyEnd_ = 0;
+
+    std::thread writer_;
+};
+
+}  // namespace zentiro
