@@ -42,6 +42,12 @@ std::uint32_t crcOf(const char* data, std::size_t size)
     return static_cast<std::uint32_t>(crc);
 }
 
+}  // namespace
+
+std::uint32_t continueSum(std::uint32_t sum, std::string_view more);
+
+namespace {
+
 // Reads the numbers and strings of a payload, each read checked against its end.
 class PayloadReader {
 public:
@@ -211,6 +217,35 @@ void sealRecords(std::string& bytes)
     }
 }
 
+std::string recordHead(char kind, std::size_t payload)
+{
+    std::string head(kRecordHead, '\0');
+    putNumber(head.data(), payload, 8);
+    head[12] = kind;
+    return head;
+}
+
+std::uint32_t recordSum(char kind)
+{
+    return crcOf(&kind, 1);
+}
+
+std::uint32_t continueSum(std::uint32_t sum, std::string_view more)
+{
+    uLong crc = sum;
+    for (std::size_t at = 0; at < more.size();) {
+        const uInt n = static_cast<uInt>(std::min<std::size_t>(more.size() - at, 1u << 30));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(more.data() + at), n);
+        at += n;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+void setRecordSum(std::string& head, std::uint32_t sum)
+{
+    putNumber(head.data() + 8, sum, 4);
+}
+
 RecoveredPage readRecoveryCopy(std::string_view bytes)
 {
     RecoveredPage out;
@@ -254,6 +289,17 @@ RecoveredPage readRecoveryCopy(std::string_view bytes)
             pieces = piecesOf(record.payload);
             haveText = true;
             break;
+        case 'O': {
+            // Split as the open split it, so that the changes after it find the same pieces.
+            PageLines opened;
+            PageBuffer buffer(record.payload.size());
+            if (!record.payload.empty())
+                std::memcpy(buffer.data(), record.payload.data(), record.payload.size());
+            setOpenedText(opened, std::move(buffer));
+            pieces = opened.pieces();
+            haveText = true;
+            break;
+        }
         case 'R': {
             std::uint64_t first = 0, removed = 0, inserted = 0;
             if (!haveText || !p.number(first) || !p.number(removed) || !p.number(inserted) || first > pieces.size() ||

@@ -64,6 +64,15 @@ private:
 // Fills in the CRC of every record in `bytes`, which holds whole records.
 void sealRecords(std::string& bytes);
 
+// A record whose payload is written in parts, as a file copied into the copy is: its head, the
+// sum of its kind and payload as they come, and the head's sum set once the payload is whole.
+// Kind 'S' holds the page text; kind 'O' a file's bytes as an open reads them (up to the first
+// zero byte, the closing lines emptied).
+std::string recordHead(char kind, std::size_t payload);
+std::uint32_t recordSum(char kind);
+std::uint32_t continueSum(std::uint32_t sum, std::string_view more);
+void setRecordSum(std::string& head, std::uint32_t sum);
+
 enum class RecoveryStatus {
     Ok,
     Unreadable,   // no such file, or it cannot be read

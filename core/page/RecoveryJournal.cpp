@@ -57,6 +57,16 @@ constexpr std::chrono::seconds kRetryAfter{5};
 
 }  // namespace
 
+std::optional<FileIdentity> fileIdentity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                        static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                        static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 RecoveryJournal::RecoveryJournal(PageLines& page, std::string folder)
     : page_(page), folder_(std::move(folder)), id_(newCopyId()),
       copyPath_(folder_.empty() ? std::string() : folder_ + "/" + id_ + ".page")
@@ -99,39 +109,81 @@ std::size_t RecoveryJournal::bytesWritten() const
     return bytesWritten_;
 }
 
+void RecoveryJournal::setBase(Base base, const std::string& path, const FileIdentity& identity)
+{
+    base_ = base;
+    basePath_ = path;
+    baseIdentity_ = identity;
+    sinceBase_ = base != Base::Page;
+    snapshotDue_ = false;
+    records_.clear();
+}
+
+// The changes are kept while a copy is kept, and from a base file on (the copy, when one is
+// needed, is that file and these changes); a change too large to keep, or one that cannot be
+// copied, is left to a snapshot of the page.
 void RecoveryJournal::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    if (!kept_ || snapshotDue_)
+    if ((!kept_ && !sinceBase_) || snapshotDue_)
         return;
     std::size_t bytes = 0;
     for (std::size_t i = first; i < first + inserted && bytes <= kLargeChange; ++i)
         bytes += page_.pieceSize(i);
     if (bytes > kLargeChange && bytes > page_.textSize() / 2) {
         snapshotDue_ = true;
+        records_.clear();
         return;
     }
     try {
         records_.piecesReplaced(page_, first, removed, inserted);
     } catch (const std::bad_alloc&) {
         snapshotDue_ = true;
+        records_.clear();
     }
 }
 
 void RecoveryJournal::pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted)
 {
-    if (!kept_ || snapshotDue_)
+    if ((!kept_ && !sinceBase_) || snapshotDue_)
         return;
     try {
         records_.pieceEdited(page_, piece, at, removed, inserted);
     } catch (const std::bad_alloc&) {
         snapshotDue_ = true;
+        records_.clear();
     }
 }
 
 void RecoveryJournal::start(const PageFacts& facts)
 {
+    bool lost = false;
+    {
+        const std::lock_guard lock(mutex_);
+        std::swap(lost, baseLost_);
+    }
+    if (sinceBase_ && !snapshotDue_ && !lost) {
+        // The base file and the changes since: the writer copies the file.
+        Task task = Task::of(Task::Kind::Start);
+        task.base = base_;
+        task.path = basePath_;
+        task.identity = baseIdentity_;
+        RecoveryRecords head;
+        head.header();
+        head.facts(facts);
+        task.bytes = head.take();
+        records_.commit();
+        task.tail = records_.take();
+        kept_ = true;
+        sinceBase_ = false;
+        facts_ = facts;
+        snapshotBytes_ = baseIdentity_.size + task.bytes.size();
+        copyBytes_ = snapshotBytes_ + task.tail.size();
+        hand(std::move(task));
+        return;
+    }
     records_.clear();
     snapshotDue_ = false;
+    sinceBase_ = false;
     RecoveryRecords snapshot;
     try {
         snapshot.header();
@@ -146,14 +198,14 @@ void RecoveryJournal::start(const PageFacts& facts)
         }
         lastFailure_ = std::chrono::steady_clock::now();
         if (kept_)
-            hand({Task::Kind::Remove, {}, {}});
+            hand(Task::of(Task::Kind::Remove));
         kept_ = false;
         return;
     }
     kept_ = true;
     facts_ = facts;
     snapshotBytes_ = copyBytes_ = snapshot.size();
-    hand({Task::Kind::Start, snapshot.take(), {}});
+    hand(Task::of(Task::Kind::Start, snapshot.take()));
 }
 
 void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
@@ -161,10 +213,13 @@ void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
     if (folder_.empty())
         return;
     if (!unsaved) {
+        // Back where the base stood (saved, or undone to it): no copy, and no changes since.
         if (kept_)
-            hand({Task::Kind::Remove, {}, {}});
+            hand(Task::of(Task::Kind::Remove));
         kept_ = false;
         records_.clear();
+        snapshotDue_ = false;
+        sinceBase_ = base_ != Base::Page;
         return;
     }
     if (failing()) {
@@ -179,7 +234,12 @@ void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
         start(facts);
         return;
     }
-    if (!kept_ || snapshotDue_ || copyBytes_ + records_.size() > 2 * snapshotBytes_ + kRecordsSlack) {
+    bool lost = false;
+    {
+        const std::lock_guard lock(mutex_);
+        lost = baseLost_;
+    }
+    if (!kept_ || snapshotDue_ || lost || copyBytes_ + records_.size() > 2 * snapshotBytes_ + kRecordsSlack) {
         start(facts);
         return;
     }
@@ -191,7 +251,7 @@ void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
         return;
     records_.commit();
     copyBytes_ += records_.size();
-    hand({Task::Kind::Append, records_.take(), {}});
+    hand(Task::of(Task::Kind::Append, records_.take()));
 }
 
 bool RecoveryJournal::moveTo(const std::string& path, bool unsaved, const PageFacts& facts)
@@ -205,7 +265,7 @@ bool RecoveryJournal::moveTo(const std::string& path, bool unsaved, const PageFa
         const std::lock_guard lock(mutex_);
         moved_ = false;
     }
-    hand({Task::Kind::Move, {}, path});
+    hand(Task::of(Task::Kind::Move, {}, path));
     kept_ = false;
     waitWritten();
     const std::lock_guard lock(mutex_);
@@ -281,7 +341,7 @@ void RecoveryJournal::run()
     }
 }
 
-bool RecoveryJournal::writeAll(int fd, const std::string& bytes)
+bool RecoveryJournal::writeAll(int fd, std::string_view bytes)
 {
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(copyEnd_ + done));
@@ -294,6 +354,75 @@ bool RecoveryJournal::writeAll(int fd, const std::string& bytes)
     copyEnd_ += bytes.size();
     const std::lock_guard lock(mutex_);
     bytesWritten_ += bytes.size();
+    return true;
+}
+
+bool RecoveryJournal::writeStart(int fd, Task& task)
+{
+    sealRecords(task.bytes);
+    if (!writeAll(fd, task.bytes))
+        return false;
+    if (task.base == Base::Page)
+        return true;
+    if (!copyFileRecord(fd, task)) {
+        const std::lock_guard lock(mutex_);
+        baseLost_ = true;
+        return false;
+    }
+    sealRecords(task.tail);
+    return writeAll(fd, task.tail);
+}
+
+// The snapshot record of a page opened or saved: the file's bytes, copied while they are checked
+// to be those of the file as the page's thread read or wrote it.
+bool RecoveryJournal::copyFileRecord(int fd, const Task& task)
+{
+    const int in = ::open(task.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    auto same = [&] {
+        struct stat st {};
+        return ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) &&
+               FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                            static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                            static_cast<long long>(st.st_mtim.tv_nsec)} == task.identity;
+    };
+    if (!same()) {
+        ::close(in);
+        return false;
+    }
+    const std::size_t size = task.identity.size;
+    const std::size_t head = copyEnd_;
+    std::string record = recordHead(task.base == Base::OpenedFile ? 'O' : 'S', size);
+    copyEnd_ += record.size();
+    std::string buffer(std::min<std::size_t>(size, std::size_t(1) << 20), '\0');
+    std::uint32_t crc = recordSum(record[12]);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::pread(in, buffer.data(), std::min(buffer.size(), size - done), static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (!ok)
+            break;
+        const std::string_view part(buffer.data(), static_cast<std::size_t>(n));
+        crc = continueSum(crc, part);
+        ok = writeAll(fd, part);
+        done += static_cast<std::size_t>(n);
+    }
+    ok = ok && same();
+    ::close(in);
+    if (!ok)
+        return false;
+    setRecordSum(record, crc);
+    for (std::size_t done = 0; done < record.size();) {
+        const ssize_t n = ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(head + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
     return true;
 }
 
@@ -328,14 +457,15 @@ void RecoveryJournal::perform(Task& task, bool& unsynced)
             fail();
             return;
         }
-        sealRecords(task.bytes);
-        const bool ok = writeAll(fd, task.bytes) && syncData(fd) &&
-                        ::rename(fresh.c_str(), copyPath_.c_str()) == 0 && syncFolder(folder_);
+        const bool ok = writeStart(fd, task) && syncData(fd) && ::rename(fresh.c_str(), copyPath_.c_str()) == 0 &&
+                        syncFolder(folder_);
         if (!ok) {
             ::close(fd);
             ::unlink(fresh.c_str());
             copyEnd_ = 0;
-            fail();
+            const std::lock_guard lock(mutex_);
+            // A base file written meanwhile is no failure: the next update snapshots the page.
+            failing_ = failing_ || !baseLost_;
             return;
         }
         copyFd_ = fd;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/page/DroppedPages.h"
+#include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
 #include "core/page/RecoveryCopy.h"
 #include "core/page/RecoveryJournal.h"
@@ -365,6 +366,92 @@ TEST_F(RecoveryTest, AFolderThatTakesNothingTurnsTheCopyOff)
     EXPECT_TRUE(journal.failing());
     EXPECT_EQ(page.text(), "<HTML>\r\nx\r\n");
     fs::permissions(recovery(), fs::perms::owner_all);
+}
+
+}  // namespace
+
+namespace {
+
+using zentiro::RecoveryJournal;
+
+// A page opened from a file, as the editor opens one: its copy starts from the file, checked to
+// be the one that was read, and the page's thread copies none of it.
+class OpenedPageTest : public RecoveryTest {
+protected:
+    void open(PageLines& page, const std::string& bytes)
+    {
+        file_ = (top_ / "page.htm").string();
+        FILE* f = std::fopen(file_.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        BufferResult read = readPageBuffer(file_);
+        setOpenedText(page, std::move(read.bytes), &read.census);
+    }
+    std::string file_;
+};
+
+TEST_F(OpenedPageTest, TheCopyStartsFromTheFileAsOpened)
+{
+    PageLines page;
+    // Closing lines that the open empties, a lone CR, bytes after a zero byte that it drops.
+    open(page, std::string("<HTML>\r\n</HTML>\r\nline\rnext\r\n</HTML>\r\nend", 39) + std::string("\0tail", 5));
+    RecoveryJournal journal(page, recovery());
+    journal.setBase(RecoveryJournal::Base::OpenedFile, file_, *fileIdentity(file_));
+    page.replaceText({2, 4}, {2, 4}, {"!"}, true);
+    page.appendLine("added");
+    journal.update(true, kFacts);
+    journal.waitWritten();
+    EXPECT_FALSE(journal.failing());
+    const RecoveredPage back = readRecoveryFile(journal.copyPath());
+    ASSERT_EQ(back.status, RecoveryStatus::Ok);
+    EXPECT_EQ(back.text, page.text());
+    // Undone to the page as opened: no copy; changed again: the file and the change once more.
+    page.undo();
+    page.undo();
+    journal.update(false, kFacts);
+    page.emptyLine(0);
+    journal.update(true, kFacts);
+    journal.waitWritten();
+    EXPECT_EQ(readRecoveryFile(journal.copyPath()).text, page.text());
+}
+
+TEST_F(OpenedPageTest, AFileWrittenMeanwhileGivesWayToASnapshotOfThePage)
+{
+    PageLines page;
+    open(page, "<HTML>\r\nfirst\r\n");
+    RecoveryJournal journal(page, recovery());
+    journal.setBase(RecoveryJournal::Base::OpenedFile, file_, *fileIdentity(file_));
+    FILE* f = std::fopen(file_.c_str(), "ab");  // another program writes the file
+    std::fputs("someone else's line\r\n", f);
+    std::fclose(f);
+    page.appendLine("mine");
+    journal.update(true, kFacts);
+    journal.waitWritten();
+    EXPECT_FALSE(journal.failing());
+    journal.update(true, kFacts);  // the editor's next look, a second after the change at the latest
+    journal.waitWritten();
+    const RecoveredPage back = readRecoveryFile(journal.copyPath());
+    ASSERT_EQ(back.status, RecoveryStatus::Ok);
+    EXPECT_EQ(back.text, "<HTML>\r\nfirst\r\nmine\r\n");
+}
+
+TEST_F(OpenedPageTest, AKeystrokeInALongOpenedLineCostsThePageNothing)
+{
+    PageLines page;
+    open(page, "<HTML>\r\n" + std::string(std::size_t(50) << 20, 'y') + "\r\n");
+    RecoveryJournal journal(page, recovery());
+    journal.setBase(RecoveryJournal::Base::OpenedFile, file_, *fileIdentity(file_));
+    page.replaceText({1, 10}, {1, 10}, {"a"}, true);
+    journal.update(true, kFacts);
+    journal.waitWritten();
+    const std::size_t start = journal.bytesWritten();
+    for (int i = 0; i < 100; ++i) {
+        page.replaceText({1, std::size_t(11 + i)}, {1, std::size_t(11 + i)}, {"b"}, true);
+        journal.update(true, kFacts);
+    }
+    journal.waitWritten();
+    EXPECT_LT((journal.bytesWritten() - start) / 100, 64u);
+    EXPECT_EQ(readRecoveryFile(journal.copyPath()).text, page.text());
 }
 
 }  // namespace
