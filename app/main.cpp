@@ -25,8 +25,13 @@ int main(int argc, char* argv[])
     zentiro::Program program;
     program.createDialogsAfterFirstFrame();
     program.editor().show();
-    // Opened once the loop runs, so that an error box has its window to stand over.
-    if (!page.isEmpty())
-        QTimer::singleShot(0, &program.editor(), [&program, page] { program.editor().openPath(page); });
+    // Once the loop runs, so that an error box has its window to stand over: the page a program
+    // that ended without closing left behind is loaded (kept among the dropped pages when a page
+    // to open was named), then the page named is opened.
+    QTimer::singleShot(0, &program.editor(), [&program, page] {
+        program.editor().recoverAbandonedPages(page.isEmpty());
+        if (!page.isEmpty())
+            program.editor().openPath(page);
+    });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QActionEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -24,8 +25,11 @@
 #include "widgets/PageCodecs.h"
 #include "core/page/Charset.h"
 #include "core/page/Cp1251.h"
+#include "core/page/DroppedPages.h"
 #include "core/page/Messages.h"
 #include "core/page/PageFile.h"
+#include "core/page/RecoveryJournal.h"
+#include "core/page/StateFolder.h"
 
 namespace zentiro {
 
@@ -120,7 +124,8 @@ private:
 EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(parent), page_(page)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("(Зентиро) Редактор сайтов"));
+    // The mark of unsaved changes stands where "[*]" does; the title reads as ever without it.
+    setWindowTitle(QStringLiteral("(Зентиро) Редактор сайтов[*]"));
     // A close box only, not resizable; an ordinary window, so it keeps its task-bar button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPalette pal = palette();
@@ -171,6 +176,25 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     buildMenu();
     buildStatusBar();
     page_.addListener(this);
+
+    // The benchmarks compare typing with the recovery copy and without it.
+    if (!qEnvironmentVariableIsSet("ZENTIRO_RECOVERY_OFF")) {
+        recoveryFolder_ = stateFolder("recovery");
+        droppedFolder_ = stateFolder("dropped");
+    }
+    journal_ = std::make_unique<RecoveryJournal>(page_, recoveryFolder_);
+    savedState_ = page_.history().state();
+    // A command's changes are looked at once it is done (a dialog's OK is one look, however many
+    // lines it appends), and once more a second later, when the copy may want a snapshot.
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setSingleShot(true);
+    changeTimer_->setInterval(0);
+    connect(changeTimer_, &QTimer::timeout, this, &EditorWindow::pageChanged);
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(1000);
+    connect(settleTimer_, &QTimer::timeout, this, &EditorWindow::pageChanged);
+    updateReturnEntry();
 
     // The client area is 537 × 406 below the menu bar.
     setFixedSize(537, 406 + menuBar()->sizeHint().height());
@@ -234,6 +258,8 @@ void EditorWindow::buildMenu()
         entry(n1, "N2", QStringLiteral("Сохранить"), &EditorWindow::savePage, QKeySequence(Qt::CTRL | Qt::Key_S));
     entry(n1, "N8", QStringLiteral("Закончить страничку"), &EditorWindow::finishPage);
     entry(n1, "N35", QStringLiteral("Прогнать страничку"), &EditorWindow::runPage, QKeySequence(Qt::Key_F5));
+    returnEntry_ = entry(n1, "ReturnPage", QStringLiteral("Вернуть прежнюю страничку"), &EditorWindow::returnDroppedPage,
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     entry(n1, "N15", QStringLiteral("-"));
     entry(n1, "N3", QStringLiteral("Выход"), &EditorWindow::exitProgram, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -352,6 +378,169 @@ void EditorWindow::setNameShown(bool shown)
 void EditorWindow::piecesReplaced(std::size_t, std::size_t, std::size_t)
 {
     updateLineCount();
+    if (!changeTimer_->isActive())
+        changeTimer_->start();
+    settleTimer_->start();
+}
+
+bool EditorWindow::hasUnsavedChanges() const
+{
+    return page_.history().state() != savedState_;
+}
+
+PageFacts EditorWindow::pageFacts() const
+{
+    PageFacts facts;
+    facts.path = pagePath_.isEmpty() ? std::string() : toFileName(pagePath_);
+    facts.name = pageNameShown_.toStdString();
+    facts.codec = page_.codec().name();
+    facts.mode = static_cast<std::uint32_t>(mode_);
+    return facts;
+}
+
+void EditorWindow::pageChanged()
+{
+    const bool unsaved = hasUnsavedChanges();
+    setWindowModified(unsaved);
+    journal_->update(unsaved, pageFacts());
+    noteRecoveryState();
+}
+
+void EditorWindow::noteRecoveryState()
+{
+    const bool off = !journal_->enabled() || journal_->failing();
+    if (!off || !hasUnsavedChanges()) {
+        recoveryNoted_ = false;
+        return;
+    }
+    if (recoveryNoted_)
+        return;
+    recoveryNoted_ = true;
+    statePanel_->setText(QStringLiteral("Нет копии для восстановления."));
+    statePanel_->setToolTip(QStringLiteral("Папка состояния недоступна или диск полон: копия несохранённой "
+                                           "странички не записывается. Сохраните страничку."));
+}
+
+void EditorWindow::markSaved()
+{
+    savedState_ = page_.history().state();
+    pageChanged();
+}
+
+void EditorWindow::updateReturnEntry()
+{
+    returnEntry_->setEnabled(!droppedPages(droppedFolder_).empty());
+}
+
+void EditorWindow::dropPage()
+{
+    if (!hasUnsavedChanges() || droppedFolder_.empty())
+        return;
+    const PageFacts facts = pageFacts();
+    page_.closeGap();
+    if (!journal_->moveTo(newDroppedPath(droppedFolder_), true, facts))
+        keepDroppedPage(droppedFolder_, page_, facts);
+    pruneDroppedPages(droppedFolder_);
+    updateReturnEntry();
+}
+
+void EditorWindow::keepReplacedStartPage(const QString& path)
+{
+    if (droppedFolder_.empty())
+        return;
+    const ReadResult old = readPageFile(toFileName(path));
+    if (old.error != FileError::None || old.bytes.empty())
+        return;
+    PageFacts facts;
+    facts.path = toFileName(QFileInfo(path).absoluteFilePath());
+    facts.name = QFileInfo(path).fileName().toStdString();
+    facts.codec = codecForPage(std::string_view(old.bytes).substr(0, kCharsetPrescanBytes)).name();
+    keepDroppedText(droppedFolder_, old.bytes, facts);
+    updateReturnEntry();
+}
+
+bool EditorWindow::loadRecovered(const RecoveredPage& copy, const QString& stateText)
+{
+    const PageCodec& editedCodec = page_.codec();
+    page_.setCodec(codecForCharset(copy.facts.codec));
+    try {
+        const PageLines::OneChange once(page_);
+        const EditHistory::FreshStart fresh(page_.history());
+        page_.setText(std::string_view(copy.text));
+    } catch (const std::bad_alloc&) {
+        page_.setCodec(editedCodec);
+        return false;
+    }
+    switch (copy.facts.mode) {
+    case 1:
+        setManualMode();
+        break;
+    case 2:
+        setMixedMode();
+        break;
+    default:
+        setProgrammaticMode();
+        break;
+    }
+    pageNameShown_ = QString::fromStdString(copy.facts.name);
+    pagePath_ = copy.facts.path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(copy.facts.path));
+    pageName_->setText(pageNameText(pageNameShown_));
+    setNameShown(true);
+    statePanel_->setText(stateText);
+    codeView_->setVisible(true);
+    saveEntry_->setEnabled(true);
+    codeLinesMenu_->menuAction()->setEnabled(true);
+    // Brought back, the page has no file of its own until it is saved.
+    previewFile_.clear();
+    previewFileCutShort_ = false;
+    journal_->setBase(RecoveryJournal::Base::Page);
+    savedState_ = 0;  // no state of the history: unsaved until saved
+    pageChanged();
+    journal_->waitWritten();
+    return true;
+}
+
+void EditorWindow::returnDroppedPage()
+{
+    const std::vector<std::string> pages = droppedPages(droppedFolder_);
+    for (auto p = pages.rbegin(); p != pages.rend(); ++p) {
+        const RecoveredPage copy = readRecoveryFile(*p);
+        if (copy.status != RecoveryStatus::Ok)
+            continue;  // a copy cut short, damaged or of a later version stays as it is
+        dropPage();
+        if (loadRecovered(copy, QStringLiteral("Прежняя страничка возвращена.")))
+            QFile::remove(QFile::decodeName(QByteArray::fromStdString(*p)));
+        break;
+    }
+    updateReturnEntry();
+}
+
+void EditorWindow::recoverAbandonedPages(bool load)
+{
+    const std::vector<std::string> taken = takeAbandonedCopies(recoveryFolder_, droppedFolder_);
+    for (auto p = taken.rbegin(); load && p != taken.rend(); ++p) {
+        const RecoveredPage copy = readRecoveryFile(*p);
+        if (copy.status != RecoveryStatus::Ok) {
+            statePanel_->setText(QStringLiteral("Копия странички повреждена."));
+            continue;
+        }
+        if (loadRecovered(copy, QStringLiteral("Страничка восстановлена.")))
+            QFile::remove(QFile::decodeName(QByteArray::fromStdString(*p)));
+        break;
+    }
+    updateReturnEntry();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    // The page goes with the window: with unsaved changes, it is kept to be brought back.
+    changeTimer_->stop();
+    settleTimer_->stop();
+    dropPage();
+    savedState_ = page_.history().state();
+    journal_->update(false, pageFacts());
+    journal_->waitWritten();
+    QMainWindow::closeEvent(event);
 }
 
 void EditorWindow::updateLineCount()
@@ -434,6 +623,7 @@ QString EditorWindow::writePage(const QString& path)
 
 void EditorWindow::newPage()
 {
+    dropPage();
     setMode(Mode::Programmatic);
     statePanel_->setText(QStringLiteral("Создана новая страничка."));
     pageName_->setText(pageNameText(QStringLiteral("Begin")));
@@ -450,6 +640,10 @@ void EditorWindow::newPage()
     // A new page has no file of its own yet: the preview waits for it to be saved.
     previewFile_.clear();
     previewFileCutShort_ = false;
+    pageNameShown_ = QStringLiteral("Begin");
+    pagePath_.clear();
+    journal_->setBase(RecoveryJournal::Base::Page);
+    markSaved();
 }
 
 void EditorWindow::openPage()
@@ -479,6 +673,8 @@ void EditorWindow::openPath(const QString& path)
     firstBytes = firstBytes.substr(0, firstBytes.find('\0'));
     const PageCodec& editedCodec = page_.codec();
     const QString editedState = statePanel_->text();
+    // The page being edited goes once the new one is read: with unsaved changes, it is kept.
+    dropPage();
     page_.setCodec(codecForPage(firstBytes));
     bool loaded = true;
     {
@@ -510,6 +706,19 @@ void EditorWindow::openPath(const QString& path)
     // everything after the zero byte. Only an explicit save writes to it.
     previewFile_ = file.whole ? path : QString();
     previewFileCutShort_ = !file.whole;
+    pageNameShown_ = QFileInfo(path).fileName();
+    pagePath_ = path;
+    setBaseFile(static_cast<int>(RecoveryJournal::Base::OpenedFile), path);
+    markSaved();
+}
+
+void EditorWindow::setBaseFile(int base, const QString& path)
+{
+    const std::string name = toFileName(path);
+    if (const std::optional<FileIdentity> identity = fileIdentity(name))
+        journal_->setBase(static_cast<RecoveryJournal::Base>(base), name, *identity);
+    else
+        journal_->setBase(RecoveryJournal::Base::Page);
 }
 
 void EditorWindow::savePage()
@@ -527,6 +736,9 @@ void EditorWindow::savePage()
     }
     previewFile_ = *chosen;
     previewFileCutShort_ = false;
+    pagePath_ = *chosen;
+    setBaseFile(static_cast<int>(RecoveryJournal::Base::SavedFile), *chosen);
+    markSaved();
 }
 
 void EditorWindow::finishPage()
@@ -537,11 +749,16 @@ void EditorWindow::finishPage()
         page_.appendLine(kClosingLine);
     }
     const QString path = QDir::toNativeSeparators(QStringLiteral("Странички/Begin.Htm"));
+    // The start page is replaced without a question; the one it replaces can be brought back.
+    keepReplacedStartPage(path);
     const QString failure = writePage(path);
     if (!failure.isEmpty()) {
         fileError(failure);
         return;
     }
+    // The page is in a file now, whole: finishing saves it.
+    setBaseFile(static_cast<int>(RecoveryJournal::Base::SavedFile), path);
+    markSaved();
     setNameShown(false);
     codeView_->setVisible(false);
     setPageMenusEnabled(false);

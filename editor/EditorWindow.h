@@ -5,6 +5,8 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <array>
+#include <memory>
+#include <string>
 
 #include "widgets/Seams.h"
 #include "core/page/Messages.h"
@@ -14,10 +16,14 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace zentiro {
 
 class CodeView;
+class RecoveryJournal;
+struct PageFacts;
+struct RecoveredPage;
 class Notebook;
 class PreviewPane;
 
@@ -72,6 +78,15 @@ public:
     // The application's title, as on the error boxes of failed file operations.
     static QString applicationTitle();
 
+    // Whether the page differs from what it was last opened as, saved as or started as (the
+    // window's title marks it).
+    bool hasUnsavedChanges() const;
+    // The recovery copy of the page, kept while it has unsaved changes.
+    RecoveryJournal& recoveryJournal() { return *journal_; }
+    // The folders the copies and the dropped pages are kept in (empty where there are none).
+    const std::string& recoveryFolder() const { return recoveryFolder_; }
+    const std::string& droppedFolder() const { return droppedFolder_; }
+
 public Q_SLOTS:
     // The file menu.
     void newPage();
@@ -83,6 +98,13 @@ public Q_SLOTS:
     void finishPage();
     void runPage();
     void exitProgram();
+    // Brings back the page dropped last (by an exit, a new page or an open, or left by a program
+    // that ended without closing it) or the start page a finish replaced; the page being edited,
+    // if it has unsaved changes, is kept among the dropped pages in turn.
+    void returnDroppedPage();
+    // At start: takes the pages that programs which ended without closing left behind; loads the
+    // newest of them when `load`, and keeps the rest among the dropped pages.
+    void recoverAbandonedPages(bool load);
     // The editing modes.
     void setManualMode();
     void setProgrammaticMode();
@@ -104,6 +126,9 @@ public Q_SLOTS:
     // Asked before the notebook switches to another tab; clearing allowChange keeps the tab.
     void tabChanging(int newTab, bool& allowChange);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildMenu();
     void buildStatusBar();
@@ -121,6 +146,19 @@ private:
     QString previewInto();                   // the error text, or empty
     QString previewRefusal(PreviewWay way) const;
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
+    // After every change: the title's mark and the recovery copy follow the page.
+    void pageChanged();
+    PageFacts pageFacts() const;
+    // The page stands as opened, saved or started: what it has no unsaved changes against.
+    void markSaved();
+    // The journal's base: the file at `path` as an open read it or a save wrote it.
+    void setBaseFile(int base, const QString& path);
+    // Keeps the page among the dropped pages when it has unsaved changes.
+    void dropPage();
+    void keepReplacedStartPage(const QString& path);
+    bool loadRecovered(const RecoveredPage& copy, const QString& stateText);
+    void updateReturnEntry();
+    void noteRecoveryState();
 
     PageLines& page_;
     Mode mode_ = Mode::Programmatic;
@@ -141,10 +179,21 @@ private:
     std::array<QMenu*, 7> elementMenus_{};  // text, background, movements, links, picture, table, components
     QMenu* codeLinesMenu_ = nullptr;
     QAction* saveEntry_ = nullptr;
+    QAction* returnEntry_ = nullptr;
     QAction* manualEntry_ = nullptr;
     QAction* programmaticEntry_ = nullptr;
     QAction* mixedEntry_ = nullptr;
     Dialogs dialogs_;
+
+    QString pageNameShown_ = QStringLiteral("Begin");  // the name the page-name label shows
+    QString pagePath_;                                 // the file the page came from or went to
+    std::uint64_t savedState_ = 0;                     // the history's state as last saved
+    bool recoveryNoted_ = false;                       // the state panel says the copy is off
+    std::string recoveryFolder_;
+    std::string droppedFolder_;
+    std::unique_ptr<RecoveryJournal> journal_;
+    QTimer* changeTimer_ = nullptr;   // the page's changes, looked at once the command is done
+    QTimer* settleTimer_ = nullptr;   // a second look, a second after the last change
 };
 
 }  // namespace zentiro

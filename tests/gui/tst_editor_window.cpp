@@ -41,7 +41,9 @@ private Q_SLOTS:
 
     void startState()
     {
-        QCOMPARE(form_->windowTitle(), QStringLiteral("(Зентиро) Редактор сайтов"));
+        // "[*]" stands for the mark of unsaved changes, which a page as it was started lacks.
+        QCOMPARE(form_->windowTitle(), QStringLiteral("(Зентиро) Редактор сайтов[*]"));
+        QVERIFY(!form_->isWindowModified());
         QCOMPARE(form_->modePanelText(), QStringLiteral("Код странички..."));
         QCOMPARE(form_->statePanelText(), QStringLiteral("Страничка не загружена."));
         QTRY_COMPARE(form_->lineCountPanelText(), QStringLiteral("Количество строк = 0"));
