@@ -46,6 +46,8 @@ private Q_SLOTS:
                                   << "Прогнать страничку" << QKeySequence(QStringLiteral("F5"));
         QTest::newRow("exit") << "N3"
                               << "Выход" << QKeySequence(QStringLiteral("Ctrl+Q"));
+        QTest::newRow("return page") << "ReturnPage"
+                                     << "Вернуть прежнюю страничку" << QKeySequence(QStringLiteral("Ctrl+Shift+T"));
     }
     void theKeysStandBesideTheUnchangedCaptions()
     {
