@@ -351,21 +351,22 @@ TEST_F(RecoveryTest, DroppedPagesKeepToTheirLimits)
     EXPECT_EQ(readRecoveryFile(droppedPages(dropped()).back()).text, "<HTML>\r\nстарт\r\n</HTML>\r\n");
 }
 
-// A folder that takes no file: no copy, and the journal says so; the page is not disturbed.
+// A folder that takes no file (here a file stands where it should be, which holds for root too):
+// no copy, and the journal says so; the page is not disturbed.
 TEST_F(RecoveryTest, AFolderThatTakesNothingTurnsTheCopyOff)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    fs::permissions(recovery(), fs::perms::owner_read | fs::perms::owner_exec);
+    FILE* f = std::fopen((top_ / "file").c_str(), "w");
+    std::fclose(f);
     PageLines page;
     page.setText("<HTML>\r\n");
-    RecoveryJournal journal(page, recovery());
+    RecoveryJournal journal(page, (top_ / "file").string());
     page.appendLine("x");
     journal.update(true, kFacts);
     journal.waitWritten();
     EXPECT_TRUE(journal.failing());
     EXPECT_EQ(page.text(), "<HTML>\r\nx\r\n");
-    fs::permissions(recovery(), fs::perms::owner_all);
+    EXPECT_FALSE(journal.moveTo(newDroppedPath(dropped()), true, kFacts));
+    EXPECT_TRUE(droppedPages(dropped()).empty());
 }
 
 }  // namespace
