@@ -4,6 +4,7 @@
 #include "core/page/PageFile.h"
 #include "core/page/Stretches.h"
 
+#include "core/page/FilePaths.h"
 #include "core/page/SystemMemory.h"
 
 #include <algorithm>
@@ -47,16 +48,6 @@ bool fits(std::size_t bytes, std::size_t lines, std::size_t available)
     const std::size_t index = lines > (SIZE_MAX - bytes) / kLineIndexBytes ? SIZE_MAX : lines * kLineIndexBytes;
     return bytes <= available && index <= available - bytes;
 }
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // What was read of one stretch of a file.
 struct Stretch {
@@ -182,11 +173,12 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
     if (path.find('\0') != std::string::npos)
         return result;  // a name that the system would read only up to its zero character
     // Opened without waiting, so that a pipe cannot hold the window; only a regular file is read.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const Descriptor opened(openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    const int fd = opened.get();
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return result;
-    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     // Decided before reading: the bytes and the smallest line index they can need must fit.
     const std::size_t available = availableMemory();
@@ -200,7 +192,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         // grows while being read is read on until its end.
         buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
         // The census is of a text without zero bytes: only a read that stops at the first takes one.
-        const Stretch first = readStretches(file.fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
+        const Stretch first = readStretches(fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
         if (first.failed)
             return result;
         have = first.got;
@@ -216,7 +208,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
                     std::memcpy(bigger.data(), buffer.data(), have);
                     buffer = std::move(bigger);
                 }
-                const Stretch next = readStretch(file.fd, buffer.data(), have, buffer.capacity(), stopAtZero);
+                const Stretch next = readStretch(fd, buffer.data(), have, buffer.capacity(), stopAtZero);
                 if (next.failed)
                     return result;
                 have += next.got;

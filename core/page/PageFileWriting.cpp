@@ -3,11 +3,11 @@
 
 #include "core/page/PageFile.h"
 
+#include "core/page/FilePaths.h"
 #include "core/page/PageLines.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -207,22 +207,6 @@ bool writeSource(int fd, const Source& source, bool seams)
     return write(&v, 1);
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A name for a temporary file of this process: the prefix, the process id, six random letters.
 std::string temporaryName()
 {
@@ -282,13 +266,14 @@ void syncQuietly(int fd)
 
 // Writes the file in place: the room for the new bytes is reserved before a byte changes, and
 // the old bytes, kept in memory, are put back if anything fails after that.
-FileError writeInPlace(const std::string& path, const Source& source)
+FileError writeInPlace(const PathEntry& entry, const struct stat& found, const Source& source)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::openat(entry.folder.get(), entry.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return FileError::CannotCreate;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != found.st_dev || st.st_ino != found.st_ino) {
         ::close(fd);
         return FileError::CannotCreate;
     }
@@ -344,12 +329,11 @@ struct Attempt {
 // Writes a temporary file in the folder and puts it in the file's place. `old`: the file being
 // replaced, whose owner, group and mode the new one keeps (when they cannot be kept the file is
 // written in place instead). `named`: a named temporary file, else an unnamed one.
-Attempt writeThroughTemporary(const std::string& path, const struct stat* old, const Source& source, bool named)
+Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source, bool named)
 {
     const Attempt elsewhere{old ? Outcome::InPlace : Outcome::Done, FileError::CannotCreate};
-    const std::string folderPath = folderOf(path);
-    const std::string name = nameOf(path);
-    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string& name = entry.name;
+    const int folder = ::openat(entry.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return elsewhere;  // a missing folder
     auto fail = [folder](Attempt a) {
@@ -437,61 +421,33 @@ Attempt writeThroughTemporary(const std::string& path, const struct stat* old, c
     return fail({Outcome::Done, synced ? FileError::None : FileError::StreamWriteError});
 }
 
-FileError writeThroughTemporary(const std::string& path, const struct stat* old, const Source& source)
+FileError writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source)
 {
-    Attempt a = writeThroughTemporary(path, old, source, g_namedTemporaries);
+    Attempt a = writeThroughTemporary(entry, old, source, g_namedTemporaries);
     if (a.outcome == Outcome::Named)
-        a = writeThroughTemporary(path, old, source, true);
+        a = writeThroughTemporary(entry, old, source, true);
     if (a.outcome == Outcome::InPlace)
-        return writeInPlace(path, source);
+        return writeInPlace(entry, *old, source);
     return a.error;
-}
-
-// A link to a file not yet there names the file to create: the link must stay a link. Empty
-// when the links do not end (a loop, or a chain too long to follow).
-std::string danglingLinkTarget(const std::string& path)
-{
-    std::string p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0)
-            return p;
-        if (!S_ISLNK(st.st_mode))
-            return std::string();  // something is there after all
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
-        if (n <= 0)
-            return std::string();
-        std::string next(target, static_cast<std::size_t>(n));
-        if (next[0] != '/')
-            next = folderOf(p) + "/" + next;
-        p = std::move(next);
-    }
-    return std::string();
 }
 
 FileError writeTo(const std::string& requested, const Source& source)
 {
     if (requested.empty() || requested.find('\0') != std::string::npos)
         return FileError::CannotCreate;
-    struct stat st {};
-    if (::stat(requested.c_str(), &st) == 0) {
-        // Only a regular file is replaced: a folder, a device or a pipe is no page file.
-        if (!S_ISREG(st.st_mode) || ::access(requested.c_str(), W_OK) != 0)
-            return FileError::CannotCreate;
-        // A link is followed, so the file it names is replaced and the link stays.
-        char resolved[PATH_MAX];
-        if (!::realpath(requested.c_str(), resolved))
-            return FileError::CannotCreate;
-        return writeThroughTemporary(resolved, &st, source);
-    }
-    // A loop of links, a file used as a folder, a name too long: nothing can be made there.
-    if (errno != ENOENT)
+    // A link is followed, so the file it names is replaced and the link stays; a link to a file
+    // not yet there names the file to create. A loop of links, a file used as a folder, a name too
+    // long: nothing can be made there.
+    const std::optional<LinkTarget> target = followLinks(requested);
+    if (!target)
         return FileError::CannotCreate;
-    const std::string target = danglingLinkTarget(requested);
-    if (target.empty())
+    if (!target->exists)
+        return writeThroughTemporary(target->entry, nullptr, source);
+    // Only a regular file is replaced: a folder, a device or a pipe is no page file.
+    if (!S_ISREG(target->st.st_mode) ||
+        ::faccessat(target->entry.folder.get(), target->entry.name.c_str(), W_OK, 0) != 0)
         return FileError::CannotCreate;
-    return writeThroughTemporary(target, nullptr, source);
+    return writeThroughTemporary(target->entry, &target->st, source);
 }
 
 }  // namespace

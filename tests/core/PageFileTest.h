@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -109,6 +111,35 @@ inline PageLines manyLines(std::size_t lines, bool openEnd)
     return page;
 }
 
+// Removes a folder and everything in it, working relative to each folder's descriptor so that
+// paths of any length go too; the immutable attribute is cleared where it stands in the way.
+inline void removeTree(int at, const char* name)
+{
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::fchmod(fd, 0700);
+        if (DIR* dir = ::fdopendir(fd)) {
+            std::vector<std::string> names;
+            while (const dirent* e = ::readdir(dir))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            for (const std::string& n : names)
+                removeTree(::dirfd(dir), n.c_str());
+            ::closedir(dir);
+        } else {
+            ::close(fd);
+        }
+        ::unlinkat(at, name, AT_REMOVEDIR);
+        return;
+    }
+    ::unlinkat(at, name, 0);
+}
+
 class PageFileTest : public testing::Test {
 protected:
     void SetUp() override
@@ -125,13 +156,7 @@ protected:
         setNamedTemporaryFilesForTesting(false);
         setAvailableMemoryForTesting(std::nullopt);
         g_synced = nullptr;
-        setImmutable(dir_ / "locked", false);
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
-            if (e.is_directory(ec) && !e.is_symlink(ec))
-                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
+        removeTree(AT_FDCWD, dir_.c_str());
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }

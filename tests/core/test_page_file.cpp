@@ -328,3 +328,114 @@ TEST_F(PageFileTest, ARelativePathIsTakenFromTheCurrentFolder)
 }
 
 // ---- odd files: only regular files are page files ----------------------------------------------
+
+// ---- paths of any length -----------------------------------------------------------------------
+
+// Goes into the folder named relative to the current one, one name at a time (the system takes no
+// longer path in one call), and back to where it was at the end.
+class DeepFolder {
+public:
+    // Makes `depth` folders of 200-byte names one inside the other under `top` and goes into the
+    // innermost; its path is then longer than the system takes.
+    DeepFolder(const fs::path& top, int depth) : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        path_ = top.string();
+        made_ = ::chdir(top.c_str()) == 0;
+        const std::string name(200, 'd');
+        for (int i = 0; made_ && i < depth; ++i) {
+            made_ = (::mkdir(name.c_str(), 0755) == 0 || errno == EEXIST) && ::chdir(name.c_str()) == 0;
+            path_ += "/" + name;
+        }
+    }
+    ~DeepFolder()
+    {
+        [[maybe_unused]] const int back = ::fchdir(back_);
+        ::close(back_);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+
+private:
+    int back_;
+    bool made_ = false;
+    std::string path_;
+};
+
+TEST_F(PageFileTest, AFolderOfAnyPathLengthIsReadAndWritten)
+{
+    const std::string page = "<HTML>\r\n<P>deep</P>\r\n";
+    DeepFolder deep(dir_, 24);
+    ASSERT_TRUE(deep.made());
+    ASSERT_GT(deep.path().size(), std::size_t{PATH_MAX});
+    fs::create_directory("target");
+    // Every check below looks at the innermost folder by short names, from inside it.
+    struct Case {
+        const char* name;     // the file the command is given, in the innermost folder
+        const char* written;  // the file that gets the page
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"new.htm", "new.htm", [] {}},
+        {"old.htm", "old.htm", [] { put("old.htm", "a longer old page of bytes\r\n"); }},
+        {"link.htm", "target/real.htm",
+         [] {
+             put("target/real.htm", "old");
+             fs::create_symlink("target/real.htm", "link.htm");
+         }},
+        {"dangling.htm", "target/made.htm", [] { fs::create_symlink("target/made.htm", "dangling.htm"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const std::string file = deep.path() + "/" + c.name;
+        for (bool named : {false, true}) {
+            setNamedTemporaryFilesForTesting(named);
+            EXPECT_EQ(writePageFile(file, page), FileError::None);
+            EXPECT_EQ(get(c.written), page);
+            // A failed write leaves the file as it was.
+            setWriteFailureAfterForTesting(3);
+            EXPECT_EQ(writePageFile(file, "<HTML>\r\n<P>other</P>\r\n"), FileError::StreamWriteError);
+            setWriteFailureAfterForTesting(std::nullopt);
+            EXPECT_EQ(get(c.written), page);
+        }
+        setNamedTemporaryFilesForTesting(false);
+        const ReadResult read = readPageFile(file);
+        EXPECT_EQ(read.error, FileError::None);
+        EXPECT_EQ(read.bytes, page);
+        const BufferResult buffer = readPageBuffer(file);
+        ASSERT_EQ(buffer.error, FileError::None);
+        EXPECT_EQ(std::string_view(buffer.bytes.data(), buffer.bytes.size()), page);
+    }
+    EXPECT_TRUE(fs::is_symlink("link.htm"));
+    EXPECT_TRUE(fs::is_symlink("dangling.htm"));
+    EXPECT_EQ(namesIn("."), (std::set<std::string>{"target", "new.htm", "old.htm", "link.htm", "dangling.htm"}));
+    EXPECT_EQ(namesIn("target"), (std::set<std::string>{"real.htm", "made.htm"}));
+    // What cannot be made stays refused: a missing folder on the way, a folder in place of the file.
+    EXPECT_EQ(writePageFile(deep.path() + "/missing/page.htm", page), FileError::CannotCreate);
+    EXPECT_EQ(writePageFile(deep.path() + "/target", page), FileError::CannotCreate);
+    EXPECT_EQ(readPageFile(deep.path() + "/missing.htm").error, FileError::CannotOpen);
+}
+
+TEST_F(PageFileTest, ARelativePathOfAnyLengthIsTakenFromTheCurrentFolder)
+{
+    std::string inside;
+    {
+        DeepFolder deep(dir_, 24);
+        ASSERT_TRUE(deep.made());
+        inside = deep.path().substr(dir_.string().size() + 1);
+    }
+    ASSERT_GT(inside.size(), std::size_t{PATH_MAX});
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const FileError written = writePageFile(inside + "/here.htm", "<HTML>\r\n");
+    const FileError replaced = writePageFile(inside + "/here.htm", "<HTML>\r\n<Br>\r\n");
+    const ReadResult read = readPageFile(inside + "/here.htm");
+    fs::current_path(before);
+    EXPECT_EQ(written, FileError::None);
+    EXPECT_EQ(replaced, FileError::None);
+    EXPECT_EQ(read.error, FileError::None);
+    EXPECT_EQ(read.bytes, "<HTML>\r\n<Br>\r\n");
+}

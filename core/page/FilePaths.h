@@ -1,0 +1,65 @@
+#pragma once
+// Files named by paths of any length the file system holds. The system takes a path of at most
+// PATH_MAX bytes in one call; a longer one is walked a stretch of whole names at a time, each
+// stretch opened relative to the folder before it, which the system resolves (links, "..") as it
+// would resolve the whole path.
+
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace zentiro {
+
+// An open descriptor, closed when it goes out of scope.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor();
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+    // Closes it now; false when the close reports an error (a write that did not reach the disk).
+    bool close();
+
+private:
+    int fd_ = -1;
+};
+
+// The folder a path's last name is in, open (as O_PATH: good for the *at calls, not for reading),
+// and that name. The name is empty when the path ends in a slash.
+struct PathEntry {
+    Descriptor folder;
+    std::string name;
+};
+
+// The entry of `path`, relative to the folder `at` (AT_FDCWD: the current folder) when it is a
+// relative path; nullopt with errno set when a folder on the way cannot be opened.
+std::optional<PathEntry> openPathEntry(const std::string& path, int at = AT_FDCWD);
+
+// Like open(2) (and O_CLOEXEC always), for a path of any length; -1 with errno set on failure.
+int openPath(const std::string& path, int flags, mode_t mode = 0);
+
+// What a path names once the links at its end are followed, as a save writes it: the entry of
+// the file itself, and whether something is there (`st` tells what). A link to a file not yet
+// there names the file to create. Nullopt with errno set when the links do not end (a loop, or a
+// chain longer than the system follows) or a folder on the way cannot be opened.
+struct LinkTarget {
+    PathEntry entry;
+    bool exists = false;
+    struct stat st {};
+};
+std::optional<LinkTarget> followLinks(const std::string& path);
+
+// The path made absolute against the current folder (of any length), as a later run of the
+// program can find it again; empty when the current folder cannot be told.
+std::string absolutePath(const std::string& path);
+
+}  // namespace zentiro
