@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/Translations.h"
+#include "core/page/SaveCopies.h"
 #include "editor/EditorWindow.h"
 
 int main(int argc, char* argv[])
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // Help and version need no windows and no display.
     if (zentiro::asksOnlyForText(argc, argv))
         return zentiro::answerWithoutWindows(argc, argv);
+    zentiro::putBackInterruptedSaves();  // the old pages of saves in place cut off by a crash
     zentiro::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(zentiro::EditorWindow::applicationTitle());

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 #include <unistd.h>
 
@@ -116,8 +117,10 @@ int openPath(const std::string& path, int flags, mode_t mode)
 std::optional<LinkTarget> followLinks(const std::string& path)
 {
     std::optional<PathEntry> entry = openPathEntry(path);
+    std::string text = path;
     for (int hops = 0; entry; ++hops) {
         LinkTarget target;
+        target.path = text;
         if (entry->name.empty()) {
             // A path that ends in a slash names a folder, never a file to write.
             errno = EISDIR;
@@ -151,9 +154,21 @@ std::optional<LinkTarget> followLinks(const std::string& path)
             link.resize(link.size() * 2);
         }
         // A relative link is read from the folder it is in.
+        const bool relative = link.front() != '/';
+        text = relative ? text.substr(0, text.rfind('/') + 1) + link : link;
         entry = openPathEntry(link, entry->folder.get());
     }
     return std::nullopt;
+}
+
+std::string processFileName(const std::string& prefix)
+{
+    static std::mt19937 random{std::random_device{}()};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = prefix + std::to_string(::getpid()) + '-';
+    for (int i = 0; i < 6; ++i)
+        name += letters[random() % (sizeof letters - 1)];
+    return name;
 }
 
 std::string absolutePath(const std::string& path)

@@ -53,10 +53,15 @@ int openPath(const std::string& path, int flags, mode_t mode = 0);
 // chain longer than the system follows) or a folder on the way cannot be opened.
 struct LinkTarget {
     PathEntry entry;
+    std::string path;  // a path of the file itself: the one given, its last links replaced by their text
     bool exists = false;
     struct stat st {};
 };
 std::optional<LinkTarget> followLinks(const std::string& path);
+
+// A name for a file of this process that no other is likely to take: the prefix, the process id,
+// a dash and six random letters.
+std::string processFileName(const std::string& prefix);
 
 // The path made absolute against the current folder (of any length), as a later run of the
 // program can find it again; empty when the current folder cannot be told.

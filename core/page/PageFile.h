@@ -6,8 +6,9 @@
 // it and the page's line index fit in the memory left. A write goes to a temporary file beside
 // the old one, unnamed where the file system allows it (so that a crash leaves nothing behind),
 // which takes the file's place only once every byte is written and on disk; where no new file
-// can be made there (or the old file's owner could not be kept), the file is written in place
-// with the room for it reserved first and the old bytes put back on any failure. A path may be of
+// can be made there (or the old file's owner could not be kept), the file is written in place,
+// its old bytes kept first in the user's state folder (SaveCopies.h) and put back on any failure
+// or, after a crash, at the next start. A path may be of
 // any length the file system holds (FilePaths walks one longer than the system takes).
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 #include "core/page/FilePaths.h"
 #include "core/page/PageLines.h"
+#include "core/page/SaveCopies.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <random>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -210,12 +210,7 @@ bool writeSource(int fd, const Source& source, bool seams)
 // A name for a temporary file of this process: the prefix, the process id, six random letters.
 std::string temporaryName()
 {
-    static std::mt19937 random{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = kTemporaryPrefix + std::to_string(::getpid()) + '-';
-    for (int i = 0; i < 6; ++i)
-        name += letters[random() % (sizeof letters - 1)];
-    return name;
+    return processFileName(kTemporaryPrefix);
 }
 
 // Removes the temporary files that saves of ours left in the folder when they were killed: ours
@@ -259,50 +254,33 @@ void removeStaleTemporaries(int folder)
     ::closedir(dir);
 }
 
-void syncQuietly(int fd)
+// Writes the file in place. Before a byte of it changes, its old bytes go into a copy in the
+// user's state folder, on disk (SaveCopy): a save cut off at any moment leaves the old page to be
+// put back at the next start, and a failure puts it back at once. The room for the new bytes is
+// reserved first, so that a full disk fails the save before the file is touched. `path`: the
+// file's path as the record of the copy names it, to be found again by a later start.
+FileError writeInPlace(const PathEntry& entry, const struct stat& found, const Source& source, const std::string& path)
 {
-    while (::fsync(fd) != 0 && errno == EINTR) {}
-}
-
-// Writes the file in place: the room for the new bytes is reserved before a byte changes, and
-// the old bytes, kept in memory, are put back if anything fails after that.
-FileError writeInPlace(const PathEntry& entry, const struct stat& found, const Source& source)
-{
-    const int fd =
-        ::openat(entry.folder.get(), entry.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return FileError::CannotCreate;
+    Descriptor file(
+        ::openat(entry.folder.get(), entry.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int fd = file.get();
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != found.st_dev || st.st_ino != found.st_ino) {
-        ::close(fd);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != found.st_dev ||
+        st.st_ino != found.st_ino)
         return FileError::CannotCreate;
-    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const std::size_t oldSize = static_cast<std::size_t>(st.st_size);
-    PageBuffer old;
-    try {
-        old = PageBuffer(oldSize);
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return FileError::CannotCreate;
-    }
-    for (std::size_t got = 0; got < oldSize;) {
-        const ssize_t n = ::pread(fd, old.data() + got, oldSize - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return FileError::CannotCreate;
-        }
-        got += static_cast<std::size_t>(n);
-    }
+    // Where no copy can be made (no state folder, a full disk), the save is refused untouched.
+    SaveCopy copy;
+    if (const FileError refused = copy.make(fd, path); refused != FileError::None)
+        return refused;
+    const std::size_t oldSize = copy.size();
     const std::size_t newSize = source.size();
     if (newSize > oldSize) {
         const int refused = ::posix_fallocate(fd, static_cast<off_t>(oldSize), static_cast<off_t>(newSize - oldSize));
         if (refused != 0) {
             // A full disk: nothing of the old page has been touched.
-            [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
-            ::close(fd);
+            if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0)
+                copy.discard();
             return FileError::StreamWriteError;
         }
     }
@@ -310,13 +288,17 @@ FileError writeInPlace(const PathEntry& entry, const struct stat& found, const S
     ok = ok && (newSize >= oldSize || ::ftruncate(fd, static_cast<off_t>(newSize)) == 0);
     ok = ok && ::fsync(fd) == 0;
     if (!ok) {
-        writeSource(fd, Source(std::string_view(old.data(), oldSize)), false);
-        [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
-        syncQuietly(fd);
-        ::close(fd);
+        // Where even the put-back fails, the copy stays for the next start to try again.
+        if (copy.putBack(fd))
+            copy.discard();
         return FileError::StreamWriteError;
     }
-    return ::close(fd) == 0 ? FileError::None : FileError::StreamWriteError;
+    // The new page is on disk: the copy goes. Should its record not be gone for good, a power
+    // cut could bring the old page back.
+    const bool settled = copy.discard();
+    if (!file.close())
+        return FileError::StreamWriteError;
+    return settled ? FileError::None : FileError::StreamWriteError;
 }
 
 enum class Outcome { Done, InPlace, Named };
@@ -421,13 +403,14 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
     return fail({Outcome::Done, synced ? FileError::None : FileError::StreamWriteError});
 }
 
-FileError writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source)
+FileError writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source,
+                                const std::string& path)
 {
     Attempt a = writeThroughTemporary(entry, old, source, g_namedTemporaries);
     if (a.outcome == Outcome::Named)
         a = writeThroughTemporary(entry, old, source, true);
     if (a.outcome == Outcome::InPlace)
-        return writeInPlace(entry, *old, source);
+        return writeInPlace(entry, *old, source, absolutePath(path));
     return a.error;
 }
 
@@ -442,12 +425,12 @@ FileError writeTo(const std::string& requested, const Source& source)
     if (!target)
         return FileError::CannotCreate;
     if (!target->exists)
-        return writeThroughTemporary(target->entry, nullptr, source);
+        return writeThroughTemporary(target->entry, nullptr, source, target->path);
     // Only a regular file is replaced: a folder, a device or a pipe is no page file.
     if (!S_ISREG(target->st.st_mode) ||
         ::faccessat(target->entry.folder.get(), target->entry.name.c_str(), W_OK, 0) != 0)
         return FileError::CannotCreate;
-    return writeThroughTemporary(target->entry, &target->st, source);
+    return writeThroughTemporary(target->entry, &target->st, source, target->path);
 }
 
 }  // namespace

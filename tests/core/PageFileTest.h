@@ -100,6 +100,15 @@ inline bool setImmutable(const fs::path& path, bool on)
     return ok;
 }
 
+// Makes a folder take no new file (or take them again) while the files in it stay writable: the
+// immutable attribute as root, whom the folder's mode would not stop, else the mode.
+inline bool lockFolder(const fs::path& folder, bool on)
+{
+    if (::geteuid() == 0)
+        return setImmutable(folder, on);
+    return ::chmod(folder.c_str(), on ? 0555 : 0755) == 0;
+}
+
 // A page of many lines, empty ones among them, as the page lines hold it.
 inline PageLines manyLines(std::size_t lines, bool openEnd)
 {
@@ -147,6 +156,13 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zentiro-page-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
+        // The copies of saves in place go into a state folder of the test's own.
+        state_ = dir_.string() + "-state";
+        ASSERT_EQ(::mkdir(state_.c_str(), 0700), 0);
+        const char* state = std::getenv("XDG_STATE_HOME");
+        hadState_ = state != nullptr;
+        savedState_ = state ? state : "";
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
     }
 
     void TearDown() override
@@ -157,6 +173,19 @@ protected:
         setAvailableMemoryForTesting(std::nullopt);
         g_synced = nullptr;
         removeTree(AT_FDCWD, dir_.c_str());
+        removeTree(AT_FDCWD, state_.c_str());
+        if (hadState_)
+            ::setenv("XDG_STATE_HOME", savedState_.c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+
+    // The folder the copies of saves in place go into, and what is in it.
+    fs::path savesFolder() const { return state_ / "zentiro" / "saves"; }
+    std::set<std::string> savesLeft() const
+    {
+        std::error_code ec;
+        return fs::is_directory(savesFolder(), ec) ? namesIn(savesFolder()) : std::set<std::string>{};
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -213,6 +242,11 @@ protected:
     }
 
     fs::path dir_;
+    fs::path state_;
+
+private:
+    bool hadState_ = false;
+    std::string savedState_;
 };
 
 }  // namespace pagefiles

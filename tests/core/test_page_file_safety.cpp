@@ -3,7 +3,12 @@
 
 #include "PageFileTest.h"
 
+#include <cstdio>
+#include <random>
+#include <sys/mount.h>
 #include <sys/syscall.h>
+
+#include "core/page/SaveCopies.h"
 
 // Every fsync of this test program is seen here first: the file (device, inode) it synced, in
 // order, while a test records them.
@@ -178,6 +183,7 @@ TEST_F(PageFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenNotRoot)
     ASSERT_EQ(::chown(path("site").c_str(), nobody, nogroup), 0);
     ASSERT_EQ(::chown(path("site/page.htm").c_str(), nobody, daemon), 0);
     ASSERT_EQ(::chmod(path("site/page.htm").c_str(), 0640), 0);
+    ASSERT_EQ(::chown(state_.c_str(), nobody, nogroup), 0);  // where nobody's save keeps its copy
     const std::string file = path("site/page.htm");
     const int status = inChild([&] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0)
@@ -205,11 +211,7 @@ TEST_F(PageFileTest, AFailedWriteInPlaceLeavesTheOldBytes)
     fs::create_directory(dir_ / "locked");
     const std::string file = path("locked/page.htm");
     const std::string old = "<HTML>\r\n<P>the old page, every byte of it</P>\r\n";
-    auto lock = [&](bool on) {
-        if (::geteuid() == 0)
-            return setImmutable(dir_ / "locked", on);
-        return ::chmod((dir_ / "locked").c_str(), on ? 0555 : 0755) == 0;
-    };
+    auto lock = [&](bool on) { return lockFolder(dir_ / "locked", on); };
     for (const std::string& page : {std::string("<HTML>\r\n<P>new</P>\r\n"), old + old + "<Br>\r\n"}) {
         for (std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{9}, old.size(), page.size() - 1}) {
             if (after >= page.size())
@@ -226,6 +228,7 @@ TEST_F(PageFileTest, AFailedWriteInPlaceLeavesTheOldBytes)
             EXPECT_EQ(get(file), old);
             EXPECT_EQ(modeOf(file), 0640u);
             EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+            EXPECT_EQ(savesLeft(), std::set<std::string>{});  // the copy of the old bytes is gone
         }
         // And without a failure the page is written, shorter or longer than the old one.
         EXPECT_EQ(writePageFile(file, page), FileError::None);
@@ -233,6 +236,264 @@ TEST_F(PageFileTest, AFailedWriteInPlaceLeavesTheOldBytes)
         EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
         ASSERT_TRUE(lock(false));
     }
+}
+
+// ---- a save in place cut off ---------------------------------------------------------------
+
+namespace {
+
+bool killed(int status)
+{
+    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace
+
+TEST_F(PageFileTest, ASaveInPlaceCutOffLeavesTheOldPageForTheNextStart)
+{
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    const std::string old = "<HTML>\r\n<P>the old page, every byte of it</P>\r\n";
+    const std::string longer = old + "<P>and a good deal more than the old page held</P>\r\n";
+    const std::string shorter = "<HTML>\r\n<P>new</P>\r\n";
+    struct Case {
+        const std::string* page;
+        std::size_t crashAfter;
+    };
+    const Case cases[] = {{&longer, 0},  {&longer, 1},  {&longer, old.size()},         {&longer, longer.size() - 1},
+                          {&shorter, 0}, {&shorter, 9}, {&shorter, shorter.size() - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page->size()) + " bytes, killed after " + std::to_string(c.crashAfter));
+        ASSERT_TRUE(lockFolder(dir_ / "locked", false));
+        put(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        if (!lockFolder(dir_ / "locked", true))
+            GTEST_SKIP() << "the folder cannot be locked here";
+        const int status = inChild([&] {
+            setCrashAfterForTesting(c.crashAfter);
+            writePageFile(file, *c.page);
+            return 0;
+        });
+        ASSERT_TRUE(killed(status)) << status;
+        // Cut off: the old bytes wait with their record.
+        EXPECT_EQ(savesLeft().size(), 2u);
+        EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{file});
+        EXPECT_EQ(get(file), old);
+        EXPECT_EQ(modeOf(file), 0640u);
+        EXPECT_EQ(savesLeft(), std::set<std::string>{});
+        EXPECT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+        EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{});
+    }
+    // The next save in place goes through, and leaves nothing in the state folder.
+    EXPECT_EQ(writePageFile(file, shorter), FileError::None);
+    EXPECT_EQ(get(file), shorter);
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+}
+
+TEST_F(PageFileTest, APutBackCutOffIsDoneAgainAtTheNextStart)
+{
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    const std::string old(100000, 'o');
+    put(file, old);
+    if (!lockFolder(dir_ / "locked", true))
+        GTEST_SKIP() << "the folder cannot be locked here";
+    ASSERT_TRUE(killed(inChild([&] {
+        setCrashAfterForTesting(50000);
+        writePageFile(file, std::string(120000, 'n'));
+        return 0;
+    })));
+    // A second save in place of the same file settles the first before it copies the old bytes:
+    // cut off in turn, it leaves the old page, not the mixture, to be put back.
+    const int second = inChild([&] {
+        setCrashAfterForTesting(10);
+        return static_cast<int>(writePageFile(file, std::string(90000, 'm')));
+    });
+    ASSERT_TRUE(killed(second)) << second;
+    EXPECT_TRUE(get(file) != old);
+    EXPECT_EQ(savesLeft().size(), 2u);
+    // A put-back killed before it is done keeps the record and the copy (the file holds ten bytes
+    // of the last page, five of them put back).
+    ASSERT_TRUE(killed(inChild([&] {
+        setPutBackCrashAfterForTesting(5);
+        putBackInterruptedSaves();
+        return 0;
+    })));
+    EXPECT_EQ(savesLeft().size(), 2u);
+    EXPECT_EQ(get(file).substr(0, 11), "ooooommmmmo");
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{file});
+    EXPECT_TRUE(get(file) == old);
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+}
+
+TEST_F(PageFileTest, OnlyTheSavesWhoseProcessIsGoneAreSettled)
+{
+    fs::create_directory(dir_ / "site");
+    const std::string file = path("site/page.htm");
+    const std::string old = "<HTML>\r\n<P>old</P>\r\n";
+    const std::string page = "<HTML>\r\n<P>the new page</P>\r\n";
+    // Cuts off a save in place of the file (written in place as in a locked folder).
+    auto cutOff = [&] {
+        ASSERT_TRUE(lockFolder(dir_ / "site", false));
+        put(file, old);
+        ASSERT_TRUE(lockFolder(dir_ / "site", true));
+        ASSERT_TRUE(killed(inChild([&] {
+            setCrashAfterForTesting(5);
+            writePageFile(file, page);
+            return 0;
+        })));
+        ASSERT_TRUE(lockFolder(dir_ / "site", false));
+        ASSERT_EQ(savesLeft().size(), 2u);
+    };
+    if (!lockFolder(dir_ / "site", true))
+        GTEST_SKIP() << "the folder cannot be locked here";
+
+    // The path names another file now: its copy is of no use, and goes; the file stays.
+    cutOff();
+    put(path("site/other.htm"), "another file");
+    fs::rename(path("site/other.htm"), file);
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{});
+    EXPECT_EQ(get(file), "another file");
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+
+    // The file cannot be reached now: the copy waits for a start that finds it again.
+    cutOff();
+    fs::rename(dir_ / "site", dir_ / "away");
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{});
+    EXPECT_EQ(savesLeft().size(), 2u);
+    fs::rename(dir_ / "away", dir_ / "site");
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{file});
+    EXPECT_EQ(get(file), old);
+
+    // A save still running holds its copy: another process puts nothing back meanwhile.
+    put(file, old);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        SaveCopy running;
+        ASSERT_EQ(running.make(fd, file), FileError::None);
+        ASSERT_EQ(::pwrite(fd, "new", 3, 0), 3);
+        EXPECT_TRUE(exitedWith(inChild([] { return putBackInterruptedSaves().empty() ? 0 : 1; }), 0));
+        EXPECT_EQ(savesLeft().size(), 2u);
+        EXPECT_EQ(get(file).substr(0, 3), "new");
+        EXPECT_TRUE(running.discard());
+    }
+    ::close(fd);
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+    // What a save leaves before its record is written (killed while it copied) is only removed.
+    put(savesFolder() / "1-abcdef.old", "part of a copy");
+    put(savesFolder() / "1-abcdef.tmp", "zentiro save 1\n");
+    put(savesFolder() / "2-abcdef.save", "a record without its copy");
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{});
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+}
+
+TEST_F(PageFileTest, ASaveInPlaceWithNoRoomForTheCopyIsRefused)
+{
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    const std::string old(200000, 'o');
+    put(file, old);
+    if (!lockFolder(dir_ / "locked", true))
+        GTEST_SKIP() << "the folder cannot be locked here";
+    // No state folder to be had: a file stands where it would be.
+    put(path("plain"), "x");
+    ::setenv("XDG_STATE_HOME", path("plain/state").c_str(), 1);
+    EXPECT_EQ(writePageFile(file, "<HTML>\r\n"), FileError::CannotCreate);
+    EXPECT_TRUE(get(file) == old);
+    ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+    // A state folder on a full disk.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    fs::create_directories(savesFolder());
+    ASSERT_EQ(::mount("tmpfs", savesFolder().c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{savesFolder()};
+    EXPECT_EQ(writePageFile(file, "<HTML>\r\n"), FileError::StreamWriteError);
+    EXPECT_TRUE(get(file) == old);
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+}
+
+TEST_F(PageFileTest, TheCopyOfASaveInPlaceMayBeOnAnotherFileSystem)
+{
+    // The state folder on a file system of its own: the old bytes go through a buffer there and
+    // back, where the kernel copies only within one file system.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    std::string old(3 << 20, 'o');  // more than one buffer
+    old[old.size() / 2] = 'x';
+    put(file, old);
+    if (!lockFolder(dir_ / "locked", true))
+        GTEST_SKIP() << "the folder cannot be locked here";
+    fs::create_directories(savesFolder());
+    ASSERT_EQ(::mount("tmpfs", savesFolder().c_str(), "tmpfs", 0, "size=8m,mode=0700"), 0);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{savesFolder()};
+    ASSERT_TRUE(killed(inChild([&] {
+        setCrashAfterForTesting(1000);
+        writePageFile(file, std::string(4 << 20, 'n'));
+        return 0;
+    })));
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{file});
+    EXPECT_TRUE(get(file) == old);
+    EXPECT_EQ(writePageFile(file, "<HTML>\r\n"), FileError::None);
+    EXPECT_EQ(get(file), "<HTML>\r\n");
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+}
+
+// Saves in place killed at random moments, as many as ZENTIRO_KILLS says (tools/kill_saves.sh asks
+// for hundreds), of pages of ZENTIRO_KILL_MIB megabytes: each leaves the old page or the new one
+// once the interrupted saves are put back, and nothing else in the page's folder or the state folder.
+TEST_F(PageFileTest, SavesInPlaceKilledAtRandomMomentsLeaveTheOldPageOrTheNew)
+{
+    const char* kills = std::getenv("ZENTIRO_KILLS");
+    const char* mib = std::getenv("ZENTIRO_KILL_MIB");
+    const int rounds = kills ? std::atoi(kills) : 12;
+    const std::size_t size = (mib ? std::strtoul(mib, nullptr, 10) : 4) << 20;
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    std::string old(size * 3 / 4, '\0'), page(size, '\0');
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        page[i] = static_cast<char>('a' + i % 23);
+        if (i < old.size())
+            old[i] = static_cast<char>('A' + i % 19);
+    }
+    put(file, old);
+    if (!lockFolder(dir_ / "locked", true))
+        GTEST_SKIP() << "the folder cannot be locked here";
+    auto save = [&] { return writePageFile(file, page) == FileError::None ? 0 : 1; };
+    // How long a whole save takes; the kills fall anywhere in it and a little after.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(exitedWith(inChild(save, 600), 0));
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    std::mt19937 random(static_cast<unsigned>(::getpid()));
+    int oldLeft = 0, newLeft = 0;
+    for (int round = 0; round < rounds; ++round) {
+        put(file, old);
+        const auto delay = std::chrono::microseconds(random() % (whole.count() * 5 / 4 + 1));
+        SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us of " + std::to_string(whole.count()));
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(save());
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        putBackInterruptedSaves();
+        const std::string left = get(file);
+        ASSERT_TRUE(left == old || left == page) << "a file of " << left.size() << " bytes, neither page";
+        (left == old ? oldLeft : newLeft)++;
+        ASSERT_EQ(savesLeft(), std::set<std::string>{});
+        ASSERT_EQ(namesIn(dir_ / "locked"), (std::set<std::string>{"page.htm"}));
+    }
+    std::printf("%d kills of a save of %.1f ms: the old page left %d times, the new one %d times\n", rounds,
+                static_cast<double>(whole.count()) / 1000, oldLeft, newLeft);
 }
 
 TEST_F(PageFileTest, NoTemporaryFileOutlivesACrash)
