@@ -20,7 +20,9 @@
 #include <new>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zentiro {
 
@@ -301,6 +303,88 @@ FileError writeInPlace(const PathEntry& entry, const struct stat& found, const S
     return settled ? FileError::None : FileError::StreamWriteError;
 }
 
+// The names of a file's extended attributes, its ACLs among them; nullopt when they cannot be
+// read. A file system without them has none.
+std::optional<std::vector<std::string>> attributeNames(int fd)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional<std::vector<std::string>>(std::in_place) : std::nullopt;
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = size > 0 ? ::flistxattr(fd, list.data(), list.size()) : 0;
+        if (got < 0 && errno == ERANGE)
+            continue;  // more of them meanwhile
+        if (got < 0)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end == std::string::npos ? list.size() : end + 1;
+        }
+        return names;
+    }
+}
+
+std::optional<std::string> attributeValue(int fd, const std::string& name)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = size > 0 ? ::fgetxattr(fd, name.c_str(), value.data(), value.size()) : 0;
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        value.resize(static_cast<std::size_t>(got));
+        return value;
+    }
+}
+
+// Gives the file `to` the extended attributes of `from` (an ACL is one: system.posix_acl_access)
+// and no others, such as the ACL a folder's default ACL gives a new file. False where one cannot
+// be read, set or removed: the save then writes the old file in place rather than drop it.
+bool copyAttributes(int from, int to)
+{
+    const std::optional<std::vector<std::string>> names = attributeNames(from);
+    const std::optional<std::vector<std::string>> present = attributeNames(to);
+    if (!names || !present)
+        return false;
+    for (const std::string& name : *present) {
+        if (std::find(names->begin(), names->end(), name) == names->end() && ::fremovexattr(to, name.c_str()) != 0 &&
+            errno != ENODATA)
+            return false;
+    }
+    for (const std::string& name : *names) {
+        const std::optional<std::string> value = attributeValue(from, name);
+        if (!value)
+            return false;
+        // One the new file has already (a security label, say) need not be set, where setting
+        // it might take a right the user lacks.
+        if (attributeValue(to, name) == value)
+            continue;
+        if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file `to` the extended attributes of the old one, found in `entry` (as `old`
+// says), opened to read them; false as for copyAttributes, or when it is not there any more.
+bool keepAttributes(const PathEntry& entry, const struct stat& old, int to)
+{
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor from(::openat(entry.folder.get(), entry.name.c_str(), O_RDONLY | flags));
+    if (!from.valid())  // a file the user may write but not read
+        from = Descriptor(::openat(entry.folder.get(), entry.name.c_str(), O_WRONLY | flags));
+    struct stat st {};
+    return from.valid() && ::fstat(from.get(), &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino &&
+           copyAttributes(from.get(), to);
+}
+
 enum class Outcome { Done, InPlace, Named };
 
 struct Attempt {
@@ -309,10 +393,14 @@ struct Attempt {
 };
 
 // Writes a temporary file in the folder and puts it in the file's place. `old`: the file being
-// replaced, whose owner, group and mode the new one keeps (when they cannot be kept the file is
-// written in place instead). `named`: a named temporary file, else an unnamed one.
+// replaced, whose owner, group, mode and extended attributes (its ACL among them) the new one
+// keeps; when they cannot be kept, or the file has other names (hard links) that a new file
+// would leave with the old page, the file is written in place instead. `named`: a named
+// temporary file, else an unnamed one.
 Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source, bool named)
 {
+    if (old && old->st_nlink > 1)
+        return {Outcome::InPlace};
     const Attempt elsewhere{old ? Outcome::InPlace : Outcome::Done, FileError::CannotCreate};
     const std::string& name = entry.name;
     const int folder = ::openat(entry.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -349,7 +437,7 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
     mode_t mode;
     if (old) {
         // Owner and group first, since a change of owner clears the set-id bits of the mode.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 || !keepAttributes(entry, *old, fd)) {
             discard();
             return fail({Outcome::InPlace});
         }

@@ -85,6 +85,11 @@ inline bool exitedWith(int status, int code)
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
+inline bool killed(int status)
+{
+    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // Sets or clears the immutable attribute (root only), which stops new files in a folder while
 // the files in it stay writable.
 inline bool setImmutable(const fs::path& path, bool on)

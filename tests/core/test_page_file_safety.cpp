@@ -3,10 +3,12 @@
 
 #include "PageFileTest.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <sys/mount.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 
 #include "core/page/SaveCopies.h"
 
@@ -18,6 +20,18 @@ extern "C" int fsync(int fd)
     if (g_synced && ::fstat(fd, &st) == 0)
         g_synced->emplace_back(st.st_dev, st.st_ino);
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+// And every fsetxattr: one of the attribute named here is refused, as one the user has no right
+// to set would be.
+const char* g_refusedAttribute = nullptr;
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+    if (g_refusedAttribute && std::strcmp(name, g_refusedAttribute) == 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsetxattr, fd, name, value, size, flags));
 }
 
 TEST_F(PageFileTest, OnlyARegularFileIsOpened)
@@ -203,6 +217,123 @@ TEST_F(PageFileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhenNotRoot)
     EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm"}));
 }
 
+// ---- extended attributes, ACLs and other names of a replaced file ------------------------------
+
+namespace {
+
+// An access ACL as the system keeps it in system.posix_acl_access, what `setfacl -m u:nobody:rw`
+// makes of a file of mode 0640: a version, then (tag, permissions, id) for the owner (rw), nobody
+// (rw), the group (r), the mask (rw) and the others (nothing).
+std::string aclGivingNobodyReadAndWrite()
+{
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return acl;
+}
+
+// The value of a file's extended attribute, or "(none)".
+std::string attribute(const std::string& file, const char* name)
+{
+    char value[256];
+    const ssize_t n = ::getxattr(file.c_str(), name, value, sizeof value);
+    return n < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(n));
+}
+
+ino_t inodeOf(const std::string& file)
+{
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+TEST_F(PageFileTest, AReplacedFileKeepsItsExtendedAttributesAndItsAcl)
+{
+    fs::create_directory(dir_ / "site");
+    const std::string file = path("site/page.htm");
+    const std::string acl = aclGivingNobodyReadAndWrite();
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        put(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        ASSERT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0);
+        if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no ACLs";
+        const mode_t mode = modeOf(file);  // the mask is the group's part now: 0660
+        const ino_t before = inodeOf(file);
+        setNamedTemporaryFilesForTesting(named);
+        EXPECT_EQ(writePageFile(file, "<HTML>\r\n"), FileError::None);
+        EXPECT_EQ(get(file), "<HTML>\r\n");
+        EXPECT_NE(inodeOf(file), before);  // a new file took the old one's place
+        EXPECT_EQ(attribute(file, "user.note"), "kept");
+        EXPECT_TRUE(attribute(file, "system.posix_acl_access") == acl);
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm"}));
+    }
+    // An attribute that cannot be set on a new file: the old one is written in place, and keeps it.
+    g_refusedAttribute = "user.note";
+    const ino_t before = inodeOf(file);
+    EXPECT_EQ(writePageFile(file, "<HTML>\r\n<Br>\r\n"), FileError::None);
+    g_refusedAttribute = nullptr;
+    EXPECT_EQ(get(file), "<HTML>\r\n<Br>\r\n");
+    EXPECT_EQ(inodeOf(file), before);
+    EXPECT_EQ(attribute(file, "user.note"), "kept");
+    EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm"}));
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+    // A file without an ACL gets none from the folder's default ACL, which a new file would inherit.
+    put(path("site/plain.htm"), "old");
+    ASSERT_EQ(::chmod(path("site/plain.htm").c_str(), 0644), 0);
+    ASSERT_EQ(::setxattr(path("site").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+    for (bool named : {false, true}) {
+        setNamedTemporaryFilesForTesting(named);
+        EXPECT_EQ(writePageFile(path("site/plain.htm"), "new"), FileError::None);
+        EXPECT_EQ(attribute(path("site/plain.htm"), "system.posix_acl_access"), "(none)");
+        EXPECT_EQ(modeOf(path("site/plain.htm")), 0644u);
+    }
+}
+
+TEST_F(PageFileTest, AFileWithOtherNamesKeepsThemAll)
+{
+    fs::create_directory(dir_ / "site");
+    fs::create_directory(dir_ / "elsewhere");
+    const std::string file = path("site/page.htm");
+    const std::string names[] = {file, path("site/copy.htm"), path("elsewhere/page.htm")};
+    const std::string old = "<HTML>\r\n<P>old</P>\r\n";
+    const std::string page = "<HTML>\r\n<P>the new page</P>\r\n";
+    put(file, old);
+    fs::create_hard_link(file, names[1]);
+    fs::create_hard_link(file, names[2]);
+    const ino_t inode = inodeOf(file);
+    for (bool named : {false, true}) {
+        setNamedTemporaryFilesForTesting(named);
+        EXPECT_EQ(writePageFile(file, page), FileError::None);
+        for (const std::string& name : names) {
+            EXPECT_EQ(get(name), page) << name;
+            EXPECT_EQ(inodeOf(name), inode) << name;
+        }
+        put(file, old);
+    }
+    EXPECT_EQ(fs::hard_link_count(file), 3u);
+    EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm", "copy.htm"}));
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
+    // Written in place, it is as safe as any save in place: cut off, it gets the old page back.
+    setNamedTemporaryFilesForTesting(false);
+    ASSERT_TRUE(killed(inChild([&] {
+        setCrashAfterForTesting(12);
+        writePageFile(names[2], page);
+        return 0;
+    })));
+    EXPECT_EQ(putBackInterruptedSaves(), std::vector<std::string>{names[2]});
+    for (const std::string& name : names)
+        EXPECT_EQ(get(name), old) << name;
+}
+
 // ---- saving never destroys the old page --------------------------------------------------------
 
 TEST_F(PageFileTest, AFailedWriteInPlaceLeavesTheOldBytes)
@@ -239,15 +370,6 @@ TEST_F(PageFileTest, AFailedWriteInPlaceLeavesTheOldBytes)
 }
 
 // ---- a save in place cut off ---------------------------------------------------------------
-
-namespace {
-
-bool killed(int status)
-{
-    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-}  // namespace
 
 TEST_F(PageFileTest, ASaveInPlaceCutOffLeavesTheOldPageForTheNextStart)
 {
