@@ -618,6 +618,11 @@ QString EditorWindow::writePage(const QString& path)
     const std::string fileName = toFileName(path);
     page_.closeGap();
     const FileError error = whilePainting([&] { return writePageFile(fileName, page_); });
+    if (error == FileError::FolderNotSynced) {
+        // The page is written: the box says what may yet undo it, and the command goes on.
+        fileError(QString::fromStdU16String(folderNotSyncedText(failureText(error, path).toStdU16String())));
+        return QString();
+    }
     return failureText(error, path);
 }
 

@@ -28,6 +28,12 @@ std::u16string withFullStop(std::u16string_view message)
     return out;
 }
 
+std::u16string folderNotSyncedText(std::u16string_view message)
+{
+    return withFullStop(message) +
+           u"\nСтраничка записана, но папка не сброшена на диск: при отключении питания запись может пропасть.";
+}
+
 std::u16string previewRefusalText(PreviewWay way, PreviewRefusal why)
 {
     const bool run = way == PreviewWay::RunPage;

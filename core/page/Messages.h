@@ -14,6 +14,10 @@ std::string applicationTitle(std::string_view programFileName);
 // last character sorts after the full stop in the code page (a letter, a digit).
 std::u16string withFullStop(std::u16string_view message);
 
+// The error box of a save whose page is written but whose folder could not be synced to the disk
+// (FileError::FolderNotSynced): the failed write's usual line, `message`, then what happened.
+std::u16string folderNotSyncedText(std::u16string_view message);
+
 // Why the preview will not write and show the page: it has no file of its own yet (a new page
 // not saved), or the file it was opened from did not load whole (loading stopped at a zero byte,
 // as in a UTF-16 file), so that writing the page back would cut the user's file short.

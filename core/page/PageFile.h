@@ -28,6 +28,9 @@ enum class FileError {
     CannotOpen,        // "Cannot open file %s"
     CannotCreate,      // "Cannot create file %s"
     StreamWriteError,  // "Stream write error"
+    // "Stream write error" too, but the page is written: only its folder could not be synced
+    // after the new file took the old one's place, so a power cut may yet undo the save.
+    FolderNotSynced,
 };
 
 // Every byte of a page file.
@@ -64,6 +67,8 @@ inline constexpr std::size_t kLineIndexBytes = 40;
 void setWriteFailureAfterForTesting(std::optional<std::size_t> bytes);
 // For tests: kill the process (SIGKILL) once this many bytes of a write are written.
 void setCrashAfterForTesting(std::optional<std::size_t> bytes);
+// For tests: make the sync of the folder after a save fail, as a failing disk would.
+void setFolderSyncFailureForTesting(bool fail);
 // For tests: use named temporary files, as on a file system that has no unnamed ones.
 void setNamedTemporaryFilesForTesting(bool named);
 

@@ -31,6 +31,7 @@ namespace {
 std::optional<std::size_t> g_failAfter;
 std::optional<std::size_t> g_crashAfter;
 bool g_namedTemporaries = false;
+bool g_failFolderSync = false;
 
 constexpr int kMaxVectors = 2;                              // per pwritev
 constexpr std::size_t kGather = std::size_t(1) << 20;       // the buffer a page's stretches are gathered in
@@ -296,11 +297,11 @@ FileError writeInPlace(const PathEntry& entry, const struct stat& found, const S
         return FileError::StreamWriteError;
     }
     // The new page is on disk: the copy goes. Should its record not be gone for good, a power
-    // cut could bring the old page back.
+    // cut could bring it back and the next start the old page with it.
     const bool settled = copy.discard();
     if (!file.close())
         return FileError::StreamWriteError;
-    return settled ? FileError::None : FileError::StreamWriteError;
+    return settled ? FileError::None : FileError::FolderNotSynced;
 }
 
 // The names of a file's extended attributes, its ACLs among them; nullopt when they cannot be
@@ -487,8 +488,8 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
         return fail({Outcome::Done, FileError::CannotCreate});
     }
     // The folder too, so that a power cut cannot take back a save already reported done.
-    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
-    return fail({Outcome::Done, synced ? FileError::None : FileError::StreamWriteError});
+    const bool synced = !g_failFolderSync && (::fsync(folder) == 0 || errno == EINVAL);
+    return fail({Outcome::Done, synced ? FileError::None : FileError::FolderNotSynced});
 }
 
 FileError writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source,
@@ -533,6 +534,11 @@ void setCrashAfterForTesting(std::optional<std::size_t> bytes)
     g_crashAfter = bytes;
 }
 
+void setFolderSyncFailureForTesting(bool fail)
+{
+    g_failFolderSync = fail;
+}
+
 void setNamedTemporaryFilesForTesting(bool named)
 {
     g_namedTemporaries = named;
@@ -558,6 +564,7 @@ std::string fileErrorMessage(FileError error, const std::string& path)
     case FileError::CannotCreate:
         return "Cannot create file " + path;
     case FileError::StreamWriteError:
+    case FileError::FolderNotSynced:
         return "Stream write error";
     }
     return {};

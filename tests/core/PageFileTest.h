@@ -175,6 +175,7 @@ protected:
         setWriteFailureAfterForTesting(std::nullopt);
         setCrashAfterForTesting(std::nullopt);
         setNamedTemporaryFilesForTesting(false);
+        setFolderSyncFailureForTesting(false);
         setAvailableMemoryForTesting(std::nullopt);
         g_synced = nullptr;
         removeTree(AT_FDCWD, dir_.c_str());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -12,13 +13,23 @@
 
 #include "core/page/SaveCopies.h"
 
+// While set, the fsyncs of this file (device, inode) fail once `g_syncsLeft` of them went through.
+std::optional<std::pair<dev_t, ino_t>> g_unsyncable;
+int g_syncsLeft = 0;
+
 // Every fsync of this test program is seen here first: the file (device, inode) it synced, in
 // order, while a test records them.
 extern "C" int fsync(int fd)
 {
     struct stat st {};
-    if (g_synced && ::fstat(fd, &st) == 0)
-        g_synced->emplace_back(st.st_dev, st.st_ino);
+    if ((g_synced || g_unsyncable) && ::fstat(fd, &st) == 0) {
+        if (g_synced)
+            g_synced->emplace_back(st.st_dev, st.st_ino);
+        if (g_unsyncable == std::make_pair(st.st_dev, st.st_ino) && g_syncsLeft-- <= 0) {
+            errno = EIO;
+            return -1;
+        }
+    }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
@@ -704,6 +715,45 @@ TEST_F(PageFileTest, TheFolderIsSyncedAfterTheFileIsInPlace)
             EXPECT_LT(fileAt, folderAt);
         }
     }
+}
+
+TEST_F(PageFileTest, AFolderThatCannotBeSyncedFailsNoSave)
+{
+    // The new file is in the old one's place, only the folder is not synced: the page is written,
+    // and the error says no more than that a power cut may undo it.
+    fs::create_directory(dir_ / "site");
+    for (bool named : {false, true}) {
+        for (const char* name : {"page.htm", "new.htm"}) {
+            SCOPED_TRACE(std::string(name) + (named ? ", named" : ", unnamed"));
+            const std::string file = path(std::string("site/") + name);
+            put(path("site/page.htm"), "old");
+            fs::remove(path("site/new.htm"));
+            setNamedTemporaryFilesForTesting(named);
+            setFolderSyncFailureForTesting(true);
+            EXPECT_EQ(writePageFile(file, "<HTML>\r\n"), FileError::FolderNotSynced);
+            setFolderSyncFailureForTesting(false);
+            EXPECT_EQ(get(file), "<HTML>\r\n");
+        }
+    }
+    EXPECT_EQ(namesIn(dir_ / "site"), (std::set<std::string>{"page.htm", "new.htm"}));
+    EXPECT_EQ(fileErrorMessage(FileError::FolderNotSynced, path("site/page.htm")), "Stream write error");
+
+    // In place, the state folder not synced once the copy of the old bytes is removed: the page
+    // is on disk, but a power cut might bring back the record and the next start the old page.
+    fs::create_directory(dir_ / "locked");
+    const std::string file = path("locked/page.htm");
+    put(file, "old");
+    if (!lockFolder(dir_ / "locked", true))
+        GTEST_SKIP() << "the folder cannot be locked here";
+    fs::create_directories(savesFolder());
+    struct stat saves {};
+    ASSERT_EQ(::stat(savesFolder().c_str(), &saves), 0);
+    g_unsyncable = std::make_pair(saves.st_dev, saves.st_ino);
+    g_syncsLeft = 1;  // the sync that makes the record safe goes through
+    EXPECT_EQ(writePageFile(file, "<HTML>\r\n"), FileError::FolderNotSynced);
+    g_unsyncable.reset();
+    EXPECT_EQ(get(file), "<HTML>\r\n");
+    EXPECT_EQ(savesLeft(), std::set<std::string>{});
 }
 
 // ---- writing from the page's own storage -------------------------------------------------------

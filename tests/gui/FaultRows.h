@@ -28,6 +28,12 @@ struct WriteFailure {
     ~WriteFailure() { zentiro::setWriteFailureAfterForTesting(std::nullopt); }
 };
 
+// The folder-sync seam switched off again whatever the test's outcome.
+struct FolderSyncFailure {
+    FolderSyncFailure() { zentiro::setFolderSyncFailureForTesting(true); }
+    ~FolderSyncFailure() { zentiro::setFolderSyncFailureForTesting(false); }
+};
+
 // Clears the immutable attribute of the file named, if any, at the end of the test.
 struct Immutable {
     QString path;

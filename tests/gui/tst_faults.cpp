@@ -18,6 +18,7 @@
 using faults::Change;
 using faults::CurrentDirectory;
 using faults::Disk;
+using faults::FolderSyncFailure;
 using faults::Immutable;
 using faults::kOldPage;
 using faults::Missing;
@@ -251,6 +252,44 @@ private Q_SLOTS:
         QVERIFY(oneBox(QStringLiteral("Stream write error.")));
         QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(site), QStringList{QStringLiteral("page.htm")});
+    }
+
+    // ---- a folder that cannot be synced after the file took its place ------------------------
+
+    // The page is written, its folder not synced: the box says so under the usual line, and the
+    // command goes on as after a save.
+    void folderNotSynced_data()
+    {
+        QTest::addColumn<WriteCommand>("command");
+        QTest::newRow("save") << saveCommand();
+        QTest::newRow("finish") << finishCommand();
+    }
+    void folderNotSynced()
+    {
+        QFETCH(WriteCommand, command);
+        CurrentDirectory cwd;
+        const QString folder = path(QStringLiteral("disk"));
+        const QString target = command.target(folder);
+        const QString file = command.file(folder);
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(gui::writeFile(file, kOldPage));
+
+        trigger("N5");
+        form_->pageLines().appendLine("<P>new</P>");
+        {
+            FolderSyncFailure failure;
+            command.run(folder, target);
+        }
+
+        QVERIFY(
+            oneBox(QStringLiteral("Stream write error.\nСтраничка записана, но папка не сброшена на диск: при "
+                                  "отключении питания запись может пропасть.")));
+        QCOMPARE(gui::readFile(file), pageText());
+        QCOMPARE(faults::namesIn(QFileInfo(file).absolutePath()), QStringList{QFileInfo(file).fileName()});
+        if (command.finishes)
+            QVERIFY(widget("Memo1")->isHidden());  // the finished page is put away
+        else
+            QCOMPARE(form_->previewFile(), file);  // the preview writes the saved file from now on
     }
 
     // ---- a file that cannot be written -----------------------------------------------------
