@@ -35,7 +35,10 @@ std::string stateFolder(std::string_view name)
     // A relative XDG_STATE_HOME is to be ignored, as the base directory rules say.
     std::string base;
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
+        // Made with the folders above it where they are missing, for the user alone.
         base = xdg;
+        for (std::size_t slash = base.find('/', 1); slash != std::string::npos; slash = base.find('/', slash + 1))
+            madeFolder(base.substr(0, slash));
         if (!madeFolder(base))
             return {};
     } else {

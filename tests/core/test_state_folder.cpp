@@ -65,6 +65,9 @@ TEST_F(StateFolderTest, MadeUnderXdgStateHomeForTheUserAlone)
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(top_ / "state" / "zentiro"), 0700u);
     EXPECT_EQ(stateFolder(), (top_ / "state" / "zentiro").string());
+    // The folders above a state folder not yet made are made too.
+    ::setenv("XDG_STATE_HOME", (top_ / "deep" / "er" / "state").c_str(), 1);
+    EXPECT_EQ(stateFolder(), (top_ / "deep" / "er" / "state" / "zentiro").string());
 }
 
 TEST_F(StateFolderTest, HomeLocalStateWhereXdgIsUnsetOrRelative)
