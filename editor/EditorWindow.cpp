@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +18,7 @@
 
 #include "editor/BusyWork.h"
 #include "editor/CodeView.h"
+#include "widgets/FileNames.h"
 #include "widgets/Look.h"
 #include "widgets/Notebook.h"
 #include "editor/PreviewPane.h"
@@ -35,14 +35,15 @@ namespace zentiro {
 
 namespace {
 
+// The bytes of the file, exactly as the file system holds its name.
 std::string toFileName(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return fileNameString(path);
 }
 
 QString failureText(FileError error, const QString& path)
 {
-    return QString::fromStdString(fileErrorMessage(error, path.toStdString()));
+    return QString::fromStdString(fileErrorMessage(error, shownFileName(path).toStdString()));
 }
 
 QString pageNameText(const QString& name)
@@ -75,10 +76,12 @@ const QList<QPair<QString, QString>>& EditorWindow::saveFilters()
 
 namespace {
 
-// The current directory follows the folder in which a file was chosen.
+// The current directory follows the folder in which a file was chosen (by its bytes, which Qt's
+// own change of directory would not keep where they are not UTF-8).
 void followChosenFolder(const QString& path)
 {
-    QDir::setCurrent(QFileInfo(path).absolutePath());
+    const QString file = absoluteFileName(path);
+    setCurrentFolder(file.left(std::max<qsizetype>(1, file.lastIndexOf(QLatin1Char('/')))));
 }
 
 // Holds back the menu bar's own handling of its menus' changes while several of them change at
@@ -702,7 +705,7 @@ void EditorWindow::openPath(const QString& path)
         return;
     }
     setMode(Mode::Programmatic);
-    pageName_->setText(pageNameText(QFileInfo(path).fileName()));
+    pageName_->setText(pageNameText(shownFileName(QFileInfo(path).fileName())));
     setNameShown(true);
     statePanel_->setText(QStringLiteral("Страничка загружена."));
     codeView_->setVisible(true);
