@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "widgets/FileNames.h"
+
 namespace zentiro {
 
 namespace {
@@ -39,8 +41,9 @@ void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString
     dialog.setNameFilters(names);
     if (state.filterIndex >= 0 && state.filterIndex < names.size())
         dialog.selectNameFilter(names.at(state.filterIndex));
+    // The dialog lists and takes names as Qt decodes them; fileChosen finds the file again.
     if (!state.fileName.isEmpty())
-        dialog.selectFile(state.fileName);
+        dialog.selectFile(shownFileName(state.fileName));
 }
 
 namespace {
@@ -57,6 +60,16 @@ int chosenFilterIndex(const QFileDialog& dialog, const QList<QPair<QString, QStr
     return previous;
 }
 
+// The file the dialog's answer stands for. The dialog hands back names as Qt decodes them, U+FFFD
+// for each byte that is not UTF-8: the name offered (the one chosen last) comes back so and means
+// that file; any other is looked up in its folder.
+QString fileChosen(const QString& answer, const FileDialogState& state)
+{
+    if (!state.fileName.isEmpty() && answer == shownFileName(state.fileName))
+        return state.fileName;
+    return fileNameOnDisk(answer);
+}
+
 struct RealFileDialogs final : FileDialogs {
     std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
                                   const QList<QPair<QString, QString>>& filters, FileDialogState& state) override
@@ -65,7 +78,7 @@ struct RealFileDialogs final : FileDialogs {
         configureFileDialog(dialog, kind, objectName, filters, state);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        const QString path = dialog.selectedFiles().constFirst();
+        const QString path = fileChosen(dialog.selectedFiles().constFirst(), state);
         state.fileName = path;
         state.filterIndex = chosenFilterIndex(dialog, filters, state.filterIndex);
         return path;

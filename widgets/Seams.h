@@ -28,8 +28,9 @@ enum class FileDialogKind { Open, Save };
 
 struct FileDialogs {
     virtual ~FileDialogs() = default;
-    // Shows the dialog with the state's name and filter; on OK returns the chosen path and
-    // updates the state, on cancel returns nothing and leaves the state alone.
+    // Shows the dialog with the state's name and filter; on OK returns the chosen path (kept as
+    // FileNames.h has it, the bytes of the file's own name) and updates the state, on cancel
+    // returns nothing and leaves the state alone.
     // Each filter is (shown text, patterns such as "*.htm *.html").
     virtual std::optional<QString> choose(QWidget* parent, FileDialogKind kind, const QString& objectName,
                                           const QList<QPair<QString, QString>>& filters, FileDialogState& state) = 0;

@@ -1,5 +1,5 @@
 // The real file dialogs as the editor sets them up: which files each filter lists (either letter
-// case of the extension), the remembered name and filter.
+// case of the extension), the remembered name and filter, and names that are not UTF-8.
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ByteNames.h"
+#include "GuiTestUtil.h"
+#include "widgets/FileNames.h"
 #include "widgets/Seams.h"
 #include "editor/EditorWindow.h"
 
@@ -61,6 +64,9 @@ void chooseFilterByKeys(QFileDialog* dialog, int index)
 class TestFileDialogs : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
+    QTemporaryDir names_;
+
+    QByteArray namesFolder() const { return QFile::encodeName(names_.path()) + '/'; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -70,7 +76,13 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir::setCurrent(dir_.path()));
+        // Names in Windows-1251 (which the dialog does not list), two of them decoded alike.
+        const QByteArray names = namesFolder();
+        QVERIFY(bytenames::makeFolder(names + bytenames::kFolder));
+        for (const QByteArray& name : {bytenames::kPage, QByteArray("\xC0z.htm"), QByteArray("\xC1z.htm")})
+            QVERIFY(bytenames::makeFile(names + name));
     }
+    void cleanupTestCase() { bytenames::emptyFolder(namesFolder()); }
 
     void filtersListTheirFiles_data()
     {
@@ -170,6 +182,60 @@ private Q_SLOTS:
         QCOMPARE(shownNext, shown);
         QCOMPARE(state.filterIndex, filter);
         QCOMPARE(state.fileName, dir_.filePath(QStringLiteral("b.htm")));
+    }
+
+    // Names that are not UTF-8, which the dialog shows and hands back with U+FFFD for each such
+    // byte: the name offered (the one chosen last) and a name typed as the dialog shows it are the
+    // files of those bytes, and a new page in a folder so named goes into that folder.
+    void namesThatAreNotUtf8AreTheFilesOfTheirBytes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("offered");  // the name chosen last; empty for none
+        QTest::addColumn<QString>("typed");       // typed over the name field; empty for nothing
+        QTest::addColumn<QByteArray>("chosen");
+        const int open = int(zentiro::FileDialogKind::Open), save = int(zentiro::FileDialogKind::Save);
+        const QByteArray& page = bytenames::kPage;
+        QTest::newRow("open, the name offered") << open << page << QString() << page;
+        QTest::newRow("open, the second of two decoded alike offered")
+            << open << QByteArray("\xC1z.htm") << QString() << QByteArray("\xC1z.htm");
+        QTest::newRow("open, typed as shown") << open << QByteArray() << QFile::decodeName(page) << page;
+        QTest::newRow("save, the name offered") << save << page << QString() << page;
+        QTest::newRow("save, a new page in a folder so named")
+            << save << QByteArray() << QFile::decodeName(bytenames::kFolder + "/new.htm")
+            << bytenames::kFolder + "/new.htm";
+    }
+    void namesThatAreNotUtf8AreTheFilesOfTheirBytes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, offered);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, chosen);
+        const auto k = zentiro::FileDialogKind(kind);
+        const auto& filters = k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
+                                                                 : zentiro::EditorWindow::saveFilters();
+        const QString folder = QDir::currentPath();
+        QVERIFY(zentiro::setCurrentFolder(zentiro::fileNameText(namesFolder())));
+        zentiro::FileDialogState state;
+        state.filterIndex = int(filters.size()) - 1;  // all files
+        if (!offered.isEmpty())
+            state.fileName = zentiro::fileNameText(namesFolder() + offered);
+        QString shown;
+        whenFileDialogShows([&](QFileDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            shown = edit->text();
+            edit->setFocus();
+            if (!typed.isEmpty())
+                gui::retype(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        const std::optional<QString> answer =
+            zentiro::fileDialogs().choose(nullptr, k, QStringLiteral("OnDg"), filters, state);
+        QVERIFY(QDir::setCurrent(folder));
+        QVERIFY(answer);
+        QCOMPARE(zentiro::fileNameBytes(*answer), namesFolder() + chosen);
+        QCOMPARE(state.fileName, *answer);
+        QCOMPARE(shown, QFile::decodeName(offered));  // U+FFFD for each byte that is not UTF-8
     }
 };
 
