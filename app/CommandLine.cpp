@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Translations.h"
 #include "editor/EditorWindow.h"
@@ -63,13 +64,28 @@ int answerWithoutWindows(int argc, char* argv[])
     return 0;
 }
 
-QString pageFromCommandLine(const QCoreApplication& app)
+ProgramArguments splitProgramArguments(int argc, char* argv[])
+{
+    ProgramArguments arguments;
+    int i = 0;
+    for (; i < argc && (i == 0 || std::strcmp(argv[i], "--") != 0); ++i)
+        arguments.forQt.push_back(argv[i]);
+    arguments.countForQt = int(arguments.forQt.size());
+    arguments.forQt.push_back(nullptr);
+    for (++i; i < argc; ++i)
+        arguments.fileNames.emplace_back(argv[i]);
+    return arguments;
+}
+
+QString pageFromCommandLine(const QCoreApplication& app, const ProgramArguments& arguments)
 {
     QCommandLineParser parser;
     describe(parser);
     if (!parser.parse(app.arguments()))
         refuse(parser.errorText());
-    const QStringList files = parser.positionalArguments();
+    QStringList files = parser.positionalArguments();
+    for (const QByteArray& name : arguments.fileNames)
+        files << QString::fromLocal8Bit(name);
     if (files.size() > 1)
         refuse(QStringLiteral("Можно открыть только одну страничку, а названо %1.").arg(files.size()));
     return files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath();

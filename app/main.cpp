@@ -17,13 +17,15 @@ int main(int argc, char* argv[])
         return zentiro::answerWithoutWindows(argc, argv);
     zentiro::putBackInterruptedSaves();  // the old pages of saves in place cut off by a crash
     zentiro::prepareApplication();
-    QApplication app(argc, argv);
+    // Qt reads its options from every argument; the file names after `--` are kept from it.
+    zentiro::ProgramArguments arguments = zentiro::splitProgramArguments(argc, argv);
+    QApplication app(arguments.countForQt, arguments.forQt.data());
     QApplication::setApplicationName(zentiro::EditorWindow::applicationTitle());
     QApplication::setApplicationVersion(zentiro::programVersion());
     // Lets a Wayland desktop match the windows with the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zentiro"));
     zentiro::loadTranslations();
-    const QString page = zentiro::pageFromCommandLine(app);
+    const QString page = zentiro::pageFromCommandLine(app, arguments);
     zentiro::Program program;
     program.createDialogsAfterFirstFrame();
     program.editor().show();

@@ -1,7 +1,7 @@
 // The real program started from its command line: help and version print and end without a
 // window (and without a display), a wrong command line says why, and a file named on it is
-// opened as Файл → Открыть opens it. The file case runs the program on a virtual display of its
-// own (Xvfb) and presses its keys with xdotool.
+// opened as Файл → Открыть opens it: after `--` even one named like an option. The file cases
+// run the program on a virtual display of its own (Xvfb) and press its keys with xdotool.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,24 @@
 #include "RealProgram.h"
 
 using namespace real;
+
+namespace {
+
+const QByteArray kPageBytes("<HTML>\r\n<Body>\r\n</HTML>\r\n");
+const QByteArray kSavedBytes("<HTML>\r\n<Body>\r\n");  // without the emptied closing line
+
+// Ctrl+S in the editor window and Return in the save dialog, after typing the text at the end of
+// its name field (nothing: the name it offers).
+bool saveByKeys(const ProgramOnDisplay& program, const QString& window, const QString& typed)
+{
+    if (!program.press(window, QStringLiteral("ctrl+s")))
+        return false;
+    const QString dialog = program.window(QStringLiteral("Сохранить как|Save As"));
+    return !dialog.isEmpty() && program.press(dialog, QStringLiteral("End")) &&
+           (typed.isEmpty() || program.type(typed)) && program.press(dialog, QStringLiteral("Return"));
+}
+
+}  // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -44,6 +62,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("said");
         QTest::newRow("two files") << QStringList{"a.htm", "b.htm"} << "только одну страничку";
+        QTest::newRow("two files, one after --") << QStringList{"a.htm", "--", "b.htm"} << "только одну страничку";
+        QTest::newRow("two files after --") << QStringList{"--", "a.htm", "-b"} << "только одну страничку";
         QTest::newRow("unknown option") << QStringList{"--colour"} << "colour";
     }
     void aWrongCommandLineSaysWhy()
@@ -69,7 +89,7 @@ private Q_SLOTS:
         const QString page = top.filePath(QStringLiteral("sub/page.htm"));
         QFile f(page);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<HTML>\r\n<Body>\r\n</HTML>\r\n");
+        f.write(kPageBytes);
         f.close();
 
         ProgramOnDisplay program;
@@ -81,15 +101,36 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(cwd).canonicalFilePath(),
                                   QFileInfo(top.filePath(QStringLiteral("sub"))).canonicalFilePath(), 10000);
 
-        QVERIFY(program.press(window, QStringLiteral("ctrl+s")));
-        const QString dialog = program.window(QStringLiteral("Сохранить как|Save As"));
-        QVERIFY2(!dialog.isEmpty(), "the save dialog did not show");
-        QVERIFY(program.press(dialog, QStringLiteral("End")));  // the name field has the keyboard
-        QVERIFY(program.type(QStringLiteral("saved.htm")));
-        QVERIFY(program.press(dialog, QStringLiteral("Return")));
+        QVERIFY2(saveByKeys(program, window, QStringLiteral("saved.htm")), "the save dialog did not show");
         const QString saved = top.filePath(QStringLiteral("sub/saved.htm"));
-        QTRY_COMPARE_WITH_TIMEOUT(readAll(saved), QByteArray("<HTML>\r\n<Body>\r\n"), 10000);
-        QCOMPARE(readAll(page), QByteArray("<HTML>\r\n<Body>\r\n</HTML>\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(saved), kSavedBytes, 10000);
+        QCOMPARE(readAll(page), kPageBytes);
+    }
+
+    // After `--` every argument is a file name, also one that Qt or the program would take as its
+    // option: the page opens, and Ctrl+S saves it. (That Qt mirrors no window then is seen in
+    // tst_program_arguments, which makes the application object as the program does.)
+    void aFileNamedLikeAnOptionIsOpenedAfterDoubleDash_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Qt's -reverse") << "-reverse";
+        QTest::newRow("the program's --help") << "--help";
+    }
+    void aFileNamedLikeAnOptionIsOpenedAfterDoubleDash()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir top;
+        QFile f(top.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kPageBytes);
+        f.close();
+
+        ProgramOnDisplay program;
+        QVERIFY2(program.start(top.path(), {QStringLiteral("--"), name}), "the display or the program did not start");
+        const QString window = program.window(QStringLiteral("Редактор сайтов"));
+        QVERIFY2(!window.isEmpty(), "the editor window did not show");
+        QVERIFY2(saveByKeys(program, window, QStringLiteral("saved.htm")), "the save dialog did not show");
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(top.filePath(QStringLiteral("saved.htm"))), kSavedBytes, 10000);
     }
 
     // A file that cannot be read gives the open command's error box, titled with the program's title.
