@@ -2,13 +2,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
 
 #include "app/Translations.h"
 #include "editor/EditorWindow.h"
+#include "widgets/FileNames.h"
 
 namespace zentiro {
 
@@ -79,16 +79,21 @@ ProgramArguments splitProgramArguments(int argc, char* argv[])
 
 QString pageFromCommandLine(const QCoreApplication& app, const ProgramArguments& arguments)
 {
+    // The parser sees the arguments Qt left (as text, which is enough to tell options from
+    // names); the names themselves are taken as bytes, in the same order, where the parser
+    // found them: every argument that is not an option. The program has no option with a value.
     QCommandLineParser parser;
     describe(parser);
     if (!parser.parse(app.arguments()))
         refuse(parser.errorText());
-    QStringList files = parser.positionalArguments();
-    for (const QByteArray& name : arguments.fileNames)
-        files << QString::fromLocal8Bit(name);
+    std::vector<QByteArray> files;
+    for (int i = 1; i < arguments.countForQt; ++i)
+        if (const char* argument = arguments.forQt[i]; argument[0] != '-' || argument[1] == '\0')
+            files.emplace_back(argument);
+    files.insert(files.end(), arguments.fileNames.begin(), arguments.fileNames.end());
     if (files.size() > 1)
         refuse(QStringLiteral("Можно открыть только одну страничку, а названо %1.").arg(files.size()));
-    return files.isEmpty() ? QString() : QFileInfo(files.constFirst()).absoluteFilePath();
+    return files.empty() ? QString() : absoluteFileName(fileNameText(files.front()));
 }
 
 }  // namespace zentiro

@@ -36,9 +36,9 @@ bool asksOnlyForText(int argc, char* argv[]);
 int answerWithoutWindows(int argc, char* argv[]);
 
 // The page the program was started with, empty for none: a name left in Qt's part of the
-// arguments once the application object has taken its options, or one after `--`; relative to
-// the current directory at start, returned absolute. A wrong command line prints why and ends the
-// program.
+// arguments once the application object has taken its options, or one after `--`. Its bytes are
+// kept as FileNames.h keeps a name; relative to the current directory at start, returned absolute.
+// A wrong command line prints why and ends the program.
 QString pageFromCommandLine(const QCoreApplication& app, const ProgramArguments& arguments);
 
 }  // namespace zentiro

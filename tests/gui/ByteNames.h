@@ -69,4 +69,10 @@ inline void emptyFolder(const QByteArray& folder)
         FTW_DEPTH | FTW_PHYS);
 }
 
+// Empties the folder when it goes, however the test ends.
+struct EmptiedAtEnd {
+    QByteArray folder;
+    ~EmptiedAtEnd() { emptyFolder(folder); }
+};
+
 }  // namespace bytenames

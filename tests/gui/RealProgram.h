@@ -133,6 +133,13 @@ public:
     bool start(const QString& folder, const QStringList& arguments,
                const std::function<void(QProcessEnvironment&)>& adjust = {})
     {
+        return startCommand(folder, kProgram, arguments, adjust);
+    }
+    // The same with a command that starts the program in its own process (a shell that execs it,
+    // to hand it arguments that are not UTF-8).
+    bool startCommand(const QString& folder, const QString& command, const QStringList& arguments,
+                      const std::function<void(QProcessEnvironment&)>& adjust = {})
+    {
         if (!display_.start())
             return false;
         QProcessEnvironment env = onDisplay(display_.name());
@@ -140,7 +147,7 @@ public:
             adjust(env);
         program_.setProcessEnvironment(env);
         program_.setWorkingDirectory(folder);
-        program_.start(kProgram, arguments);
+        program_.start(command, arguments);
         return program_.waitForStarted();
     }
     ~ProgramOnDisplay()

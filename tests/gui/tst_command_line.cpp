@@ -1,7 +1,8 @@
 // The real program started from its command line: help and version print and end without a
 // window (and without a display), a wrong command line says why, and a file named on it is
-// opened as Файл → Открыть opens it: after `--` even one named like an option. The file cases
-// run the program on a virtual display of its own (Xvfb) and press its keys with xdotool.
+// opened as Файл → Открыть opens it: after `--` even one named like an option, and one whose
+// name is not UTF-8. The file cases run the program on a virtual display of its own (Xvfb) and
+// press its keys with xdotool.
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ByteNames.h"
 #include "RealProgram.h"
 
 using namespace real;
@@ -131,6 +133,36 @@ private Q_SLOTS:
         QVERIFY2(!window.isEmpty(), "the editor window did not show");
         QVERIFY2(saveByKeys(program, window, QStringLiteral("saved.htm")), "the save dialog did not show");
         QTRY_COMPARE_WITH_TIMEOUT(readAll(top.filePath(QStringLiteral("saved.htm"))), kSavedBytes, 10000);
+    }
+
+    // A name whose bytes are not UTF-8 (Windows-1251, as old archives have them) is the file of
+    // those bytes: opened from the command line, then offered by the open dialog as the name last
+    // opened and opened again from there, each time the page it holds by then saved by Ctrl+S.
+    void aNameThatIsNotUtf8IsOpenedByItsBytes()
+    {
+        QTemporaryDir top;
+        const QByteArray sub = QFile::encodeName(top.filePath(QStringLiteral("sub"))) + '/';
+        const bytenames::EmptiedAtEnd emptied{sub};
+        QVERIFY(bytenames::makeFolder(sub));
+        QVERIFY(bytenames::makeFile(sub + bytenames::kPage, kPageBytes));
+
+        ProgramOnDisplay program;
+        // The shell hands the name over as bytes, which a QStringList of arguments cannot.
+        const QString script = QStringLiteral(R"sh(exec "$0" "sub/$(printf '\361\362\360.htm')")sh");
+        QVERIFY2(program.startCommand(top.path(), QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, kProgram}),
+                 "the display or the program did not start");
+        const QString window = program.window(QStringLiteral("Редактор сайтов"));
+        QVERIFY2(!window.isEmpty(), "the editor window did not show");
+        QVERIFY2(saveByKeys(program, window, QStringLiteral("saved.htm")), "the save dialog did not show");
+        QTRY_COMPARE_WITH_TIMEOUT(bytenames::readBytes(sub + "saved.htm"), kSavedBytes, 10000);
+
+        QVERIFY(bytenames::makeFile(sub + bytenames::kPage, "<HTML>\r\n<P>\r\n"));
+        QVERIFY(program.press(window, QStringLiteral("ctrl+o")));
+        const QString open = program.window(QStringLiteral("^(Открыть|Open)"));
+        QVERIFY2(!open.isEmpty(), "the open dialog did not show");
+        QVERIFY(program.press(open, QStringLiteral("Return")));
+        QVERIFY2(saveByKeys(program, window, QString()), "the save dialog did not show");
+        QTRY_COMPARE_WITH_TIMEOUT(bytenames::readBytes(sub + "saved.htm"), QByteArray("<HTML>\r\n<P>\r\n"), 10000);
     }
 
     // A file that cannot be read gives the open command's error box, titled with the program's title.
