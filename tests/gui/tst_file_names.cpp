@@ -146,6 +146,7 @@ private Q_SLOTS:
     void theCurrentFolderGoesByItsBytes()
     {
         QTemporaryDir top;
+        const EmptiedAtEnd emptied{QFile::encodeName(top.path())};
         const QByteArray folder = QFile::encodeName(top.path()) + '/' + kFolder;
         QVERIFY(makeFolder(folder));
         const QString before = QDir::currentPath();
@@ -156,7 +157,6 @@ private Q_SLOTS:
         QVERIFY(!zentiro::setCurrentFolder(fileNameText(folder + "/missing")));
         const QByteArray still = currentFolderBytes();
         QVERIFY(QDir::setCurrent(before));
-        emptyFolder(QFile::encodeName(top.path()));
         QCOMPARE(now, folder);
         QCOMPARE(still, folder);
         QCOMPARE(fileNameBytes(current), folder);
@@ -192,6 +192,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, found);
         QTemporaryDir top;
         const QByteArray root = QFile::encodeName(top.path()) + '/';
+        const EmptiedAtEnd emptied{root};
         for (const char* file : {"\xF1\xF2\xF0.htm", "страничка.htm", "\xC0z.htm", "\xC1z.htm"})
             QVERIFY(makeFile(root + file));
         QVERIFY(makeFolder(root + "\xEF\xE0\xEF"));
@@ -200,7 +201,6 @@ private Q_SLOTS:
         const QByteArray onDisk = fileNameBytes(zentiro::fileNameOnDisk(shown));
         // A name kept exactly (as the program keeps it) is found as it is.
         const QByteArray kept = fileNameBytes(zentiro::fileNameOnDisk(fileNameText(root + "\xC1z.htm")));
-        emptyFolder(root);
         QCOMPARE(onDisk, found.isEmpty() ? shown.toUtf8() : root + found);
         QCOMPARE(kept, root + "\xC1z.htm");
     }
