@@ -73,13 +73,12 @@ private Q_SLOTS:
         QTest::newRow("overlong slash, 3 bytes") << QByteArray("\xE0\x80\xAF") << units({0xDCE0, 0xDC80, 0xDCAF});
         QTest::newRow("overlong slash, 4 bytes")
             << QByteArray("\xF0\x80\x80\xAF") << units({0xDCF0, 0xDC80, 0xDC80, 0xDCAF});
-        QTest::newRow("encoded U+DC80, as a kept byte is") << QByteArray("\xED\xB2\x80")
-                                                           << units({0xDCED, 0xDCB2, 0xDC80});
+        QTest::newRow("encoded U+DC80, as a kept byte is")
+            << QByteArray("\xED\xB2\x80") << units({0xDCED, 0xDCB2, 0xDC80});
         QTest::newRow("encoded high surrogate") << QByteArray("\xED\xA0\x80") << units({0xDCED, 0xDCA0, 0xDC80});
-        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
-                                       << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80});
-        QTest::newRow("no lead byte at all") << QByteArray("\xF5\xF8\xFE\xFF")
-                                             << units({0xDCF5, 0xDCF8, 0xDCFE, 0xDCFF});
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80});
+        QTest::newRow("no lead byte at all")
+            << QByteArray("\xF5\xF8\xFE\xFF") << units({0xDCF5, 0xDCF8, 0xDCFE, 0xDCFF});
         QTest::newRow("cut short before a letter") << QByteArray("\xE2\x82x") << units({0xDCE2, 0xDC82, 'x'});
         QTest::newRow("cut short at the end") << QByteArray("a\xF0\x9F\x98") << units({'a', 0xDCF0, 0xDC9F, 0xDC98});
         QTest::newRow("a lead byte before a character") << QByteArray("\xD0\xD0\xBF") << units({0xDCD0, u'п'});
@@ -106,13 +105,14 @@ private Q_SLOTS:
     void randomBytesComeBack()
     {
         QRandomGenerator random(20240517);
-        const QByteArray often("\x80\xBF\xC0\xC2\xD0\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF" "a/.");
+        const QByteArray often(
+            "\x80\xBF\xC0\xC2\xD0\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF"
+            "a/.");
         for (int round = 0; round < 50000; ++round) {
             QByteArray bytes;
             const int length = random.bounded(13);
             for (int i = 0; i < length; ++i)
-                bytes += random.bounded(2) ? often.at(random.bounded(int(often.size())))
-                                           : char(random.bounded(1, 256));
+                bytes += random.bounded(2) ? often.at(random.bounded(int(often.size()))) : char(random.bounded(1, 256));
             const QString text = fileNameText(bytes);
             QCOMPARE(fileNameBytes(text), bytes);
             const bool valid = QString::fromUtf8(bytes).toUtf8() == bytes;
@@ -170,16 +170,16 @@ private Q_SLOTS:
     void aDialogsAnswerIsFoundOnDisk_data()
     {
         QTest::addColumn<QByteArray>("answer");  // the bytes whose decoding by Qt the dialog gives
-        QTest::addColumn<QByteArray>("found");  // empty: none
+        QTest::addColumn<QByteArray>("found");   // empty: none
         QTest::newRow("a name in UTF-8") << QByteArray("страничка.htm") << QByteArray("страничка.htm");
-        QTest::newRow("a page named in Windows-1251") << QByteArray("\xF1\xF2\xF0.htm")
-                                                      << QByteArray("\xF1\xF2\xF0.htm");
+        QTest::newRow("a page named in Windows-1251")
+            << QByteArray("\xF1\xF2\xF0.htm") << QByteArray("\xF1\xF2\xF0.htm");
         QTest::newRow("a page in a folder so named")
             << QByteArray("\xEF\xE0\xEF/\xE8.htm") << QByteArray("\xEF\xE0\xEF/\xE8.htm");
-        QTest::newRow("a new page in that folder") << QByteArray("\xEF\xE0\xEF/new.htm")
-                                                   << QByteArray("\xEF\xE0\xEF/new.htm");
-        QTest::newRow("two decoded alike: the first in byte order") << QByteArray("\xC1z.htm")
-                                                                    << QByteArray("\xC0z.htm");
+        QTest::newRow("a new page in that folder")
+            << QByteArray("\xEF\xE0\xEF/new.htm") << QByteArray("\xEF\xE0\xEF/new.htm");
+        QTest::newRow("two decoded alike: the first in byte order")
+            << QByteArray("\xC1z.htm") << QByteArray("\xC0z.htm");
         // Nothing found: the answer's own bytes, as Qt decoded them.
         QTest::newRow("no such page") << QByteArray("\xF1\xF2\xF0.txt") << QByteArray();
         QTest::newRow("in no such folder") << QByteArray("\xE0\xE0/\xF1\xF2\xF0.htm") << QByteArray();

@@ -34,6 +34,13 @@ QStringList listed(QFileDialog& dialog)
     return names;
 }
 
+// The editor's filters for the open or the save dialog.
+const QList<QPair<QString, QString>>& filtersOf(zentiro::FileDialogKind kind)
+{
+    return kind == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
+                                                 : zentiro::EditorWindow::saveFilters();
+}
+
 // Runs `inside` on the file dialog once it is up and waiting.
 void whenFileDialogShows(const std::function<void(QFileDialog*)>& inside)
 {
@@ -111,10 +118,7 @@ private Q_SLOTS:
         zentiro::FileDialogState state;
         state.filterIndex = filter;
         QFileDialog dialog;
-        zentiro::configureFileDialog(dialog, k, QStringLiteral("OnDg"),
-                                     k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
-                                                                        : zentiro::EditorWindow::saveFilters(),
-                                     state);
+        zentiro::configureFileDialog(dialog, k, QStringLiteral("OnDg"), filtersOf(k), state);
         dialog.show();
         QCOMPARE(dialog.selectedNameFilter().left(shown.size()), shown);
         QTRY_COMPARE(listed(dialog), files);
@@ -154,8 +158,7 @@ private Q_SLOTS:
         QFETCH(int, filter);
         QFETCH(QString, shown);
         const auto k = zentiro::FileDialogKind(kind);
-        const auto& filters = k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
-                                                                 : zentiro::EditorWindow::saveFilters();
+        const auto& filters = filtersOf(k);
         const QString name = k == zentiro::FileDialogKind::Open ? QStringLiteral("OnDg") : QStringLiteral("SvDg");
         zentiro::FileDialogState state;
 
@@ -211,8 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QByteArray, chosen);
         const auto k = zentiro::FileDialogKind(kind);
-        const auto& filters = k == zentiro::FileDialogKind::Open ? zentiro::EditorWindow::openFilters()
-                                                                 : zentiro::EditorWindow::saveFilters();
+        const auto& filters = filtersOf(k);
         const QString folder = QDir::currentPath();
         QVERIFY(zentiro::setCurrentFolder(zentiro::fileNameText(namesFolder())));
         zentiro::FileDialogState state;

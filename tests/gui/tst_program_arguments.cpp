@@ -49,15 +49,14 @@ private Q_SLOTS:
         QTest::newRow("none") << QByteArrayList{"zentiro"} << QByteArrayList{"zentiro"} << QByteArrayList{};
         QTest::newRow("a name") << QByteArrayList{"zentiro", "a.htm"} << QByteArrayList{"zentiro", "a.htm"}
                                 << QByteArrayList{};
-        QTest::newRow("a name like Qt's option") << QByteArrayList{"zentiro", "--", "-reverse"}
-                                                 << QByteArrayList{"zentiro"} << QByteArrayList{"-reverse"};
+        QTest::newRow("a name like Qt's option")
+            << QByteArrayList{"zentiro", "--", "-reverse"} << QByteArrayList{"zentiro"} << QByteArrayList{"-reverse"};
         QTest::newRow("Qt's options before, names after")
             << QByteArrayList{"zentiro", "-style", "fusion", "--", "-style", "a.htm"}
             << QByteArrayList{"zentiro", "-style", "fusion"} << QByteArrayList{"-style", "a.htm"};
-        QTest::newRow("a second -- is a name") << QByteArrayList{"zentiro", "--", "--", "-"}
-                                               << QByteArrayList{"zentiro"} << QByteArrayList{"--", "-"};
-        QTest::newRow("-- alone") << QByteArrayList{"zentiro", "--"} << QByteArrayList{"zentiro"}
-                                  << QByteArrayList{};
+        QTest::newRow("a second -- is a name")
+            << QByteArrayList{"zentiro", "--", "--", "-"} << QByteArrayList{"zentiro"} << QByteArrayList{"--", "-"};
+        QTest::newRow("-- alone") << QByteArrayList{"zentiro", "--"} << QByteArrayList{"zentiro"} << QByteArrayList{};
         QTest::newRow("bytes that are not UTF-8") << QByteArrayList{"zentiro", "--", "\xF1\xF2\xF0.htm"}
                                                   << QByteArrayList{"zentiro"} << QByteArrayList{"\xF1\xF2\xF0.htm"};
     }
