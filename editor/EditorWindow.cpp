@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <new>
 
 #include "editor/BusyWork.h"
@@ -455,8 +456,8 @@ void EditorWindow::keepReplacedStartPage(const QString& path)
     if (old.error != FileError::None || old.bytes.empty())
         return;
     PageFacts facts;
-    facts.path = toFileName(QFileInfo(path).absoluteFilePath());
-    facts.name = QFileInfo(path).fileName().toStdString();
+    facts.path = toFileName(absoluteFileName(path));
+    facts.name = shownFileName(QFileInfo(path).fileName()).toStdString();
     facts.codec = codecForPage(std::string_view(old.bytes).substr(0, kCharsetPrescanBytes)).name();
     keepDroppedText(droppedFolder_, old.bytes, facts);
     updateReturnEntry();
@@ -486,7 +487,7 @@ bool EditorWindow::loadRecovered(const RecoveredPage& copy, const QString& state
         break;
     }
     pageNameShown_ = QString::fromStdString(copy.facts.name);
-    pagePath_ = copy.facts.path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(copy.facts.path));
+    pagePath_ = copy.facts.path.empty() ? QString() : fileNameText(copy.facts.path);
     pageName_->setText(pageNameText(pageNameShown_));
     setNameShown(true);
     statePanel_->setText(stateText);
@@ -512,7 +513,7 @@ void EditorWindow::returnDroppedPage()
             continue;  // a copy cut short, damaged or of a later version stays as it is
         dropPage();
         if (loadRecovered(copy, QStringLiteral("Прежняя страничка возвращена.")))
-            QFile::remove(QFile::decodeName(QByteArray::fromStdString(*p)));
+            std::remove(p->c_str());
         break;
     }
     updateReturnEntry();
@@ -528,7 +529,7 @@ void EditorWindow::recoverAbandonedPages(bool load)
             continue;
         }
         if (loadRecovered(copy, QStringLiteral("Страничка восстановлена.")))
-            QFile::remove(QFile::decodeName(QByteArray::fromStdString(*p)));
+            std::remove(p->c_str());
         break;
     }
     updateReturnEntry();
@@ -714,7 +715,7 @@ void EditorWindow::openPath(const QString& path)
     // everything after the zero byte. Only an explicit save writes to it.
     previewFile_ = file.whole ? path : QString();
     previewFileCutShort_ = !file.whole;
-    pageNameShown_ = QFileInfo(path).fileName();
+    pageNameShown_ = shownFileName(QFileInfo(path).fileName());
     pagePath_ = path;
     setBaseFile(static_cast<int>(RecoveryJournal::Base::OpenedFile), path);
     markSaved();
