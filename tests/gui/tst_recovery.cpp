@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FaultKit.h"
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
 #include "core/page/DroppedPages.h"
@@ -218,6 +219,42 @@ private Q_SLOTS:
         other.editor().recoverAbandonedPages(true);
         QCOMPARE(bytesOf(other.page().text()), QByteArray());
         QCOMPARE(copyText(), built);
+    }
+
+    // The state folder on a full disk, and one turned read-only while the page is edited: the
+    // copy is off and says so, editing and saving go on, the mark still works.
+    void aFullOrReadOnlyStateFolderLeavesEditingAlone_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void aFullOrReadOnlyStateFolderLeavesEditingAlone()
+    {
+        QFETCH(bool, readOnly);
+        finish();
+        const QString small = state_.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        faults::SmallFileSystem disk(small, QStringLiteral("64k"));
+        if (!disk.mounted())
+            QSKIP("needs root to mount a small file system");
+        qputenv("XDG_STATE_HOME", small.toLocal8Bit());
+        start({.dialogs = true});
+        trigger("N5");
+        if (readOnly)
+            QVERIFY(disk.makeReadOnly());
+        else
+            disk.fill();
+        for (int i = 0; i < 100; ++i)
+            append(QByteArray(1000, 'x').constData());
+        QVERIFY(form_->isWindowModified());
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), QStringLiteral("Нет копии для восстановления."), 3000);
+        const QByteArray built = pageText();
+        saveAs(path("page.htm"));
+        QCOMPARE(gui::readFile(path("page.htm")), built);
+        QVERIFY(!form_->isWindowModified());
+        QVERIFY(boxes().isEmpty());
+        finish();
     }
 
     void noStateFolderLeavesEditingAlone()
