@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/page/FilePaths.h"
 #include "core/page/PageLines.h"
 
 namespace zentiro {
@@ -41,16 +42,6 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
-bool syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
-}
-
 // Writes the records whole under `path`: beside it first, then renamed.
 bool writeWhole(const std::string& path, std::string records)
 {
@@ -68,7 +59,7 @@ bool writeWhole(const std::string& path, std::string records)
         if (ok)
             done += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && syncFile(fd);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(fresh.c_str(), path.c_str()) == 0;
     if (!ok) {

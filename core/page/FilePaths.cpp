@@ -161,6 +161,25 @@ std::optional<LinkTarget> followLinks(const std::string& path)
     return std::nullopt;
 }
 
+bool syncFile(int fd, bool dataOnly)
+{
+    while ((dataOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool syncFolder(const std::string& folder)
+{
+    const int fd = openPath(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = syncFile(fd) || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
 std::string processFileName(const std::string& prefix)
 {
     static std::mt19937 random{std::random_device{}()};

@@ -59,6 +59,13 @@ struct LinkTarget {
 };
 std::optional<LinkTarget> followLinks(const std::string& path);
 
+// Puts the file's bytes (and, unless `dataOnly`, what the folder tells of it) on the disk, again
+// where a signal cut the call short; false with errno set when the disk refuses.
+bool syncFile(int fd, bool dataOnly = false);
+// The same for a folder given by its path: its names on the disk. A file system that cannot sync
+// folders counts as done.
+bool syncFolder(const std::string& folder);
+
 // A name for a file of this process that no other is likely to take: the prefix, the process id,
 // a dash and six random letters.
 std::string processFileName(const std::string& prefix);

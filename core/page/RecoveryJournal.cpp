@@ -1,5 +1,7 @@
 #include "core/page/RecoveryJournal.h"
 
+#include "core/page/FilePaths.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -12,40 +14,15 @@ namespace zentiro {
 
 namespace {
 
-// A name no other program shares: the process id and six random letters.
-std::string newCopyId()
-{
-    static std::mt19937 random{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string id = std::to_string(::getpid()) + '-';
-    for (int i = 0; i < 6; ++i)
-        id += letters[random() % (sizeof letters - 1)];
-    return id;
-}
-
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return ok;
-}
-
 bool syncData(int fd)
 {
-    while (::fdatasync(fd) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
+    return syncFile(fd, true);
 }
 
 // A change whose bytes are more than this and more than half the page is kept as a new snapshot.
@@ -68,7 +45,7 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
 }
 
 RecoveryJournal::RecoveryJournal(PageLines& page, std::string folder)
-    : page_(page), folder_(std::move(folder)), id_(newCopyId()),
+    : page_(page), folder_(std::move(folder)), id_(processFileName("")),
       copyPath_(folder_.empty() ? std::string() : folder_ + "/" + id_ + ".page")
 {
     if (folder_.empty())

@@ -94,15 +94,6 @@ bool copyBytes(int from, int to, std::size_t size, std::optional<std::size_t> cr
     return true;
 }
 
-bool synced(int fd)
-{
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
 // What a record says: the file written in place, its old size, and the process that wrote it.
 struct Record {
     std::uint64_t device = 0;
@@ -192,7 +183,7 @@ std::optional<Record> readRecord(int folder, const std::string& name)
 bool removeSave(int folder, const std::string& name)
 {
     const bool removed = ::unlinkat(folder, (name + kRecordEnd).c_str(), 0) == 0 || errno == ENOENT;
-    const bool folderSynced = synced(folder);
+    const bool folderSynced = syncFile(folder);
     ::unlinkat(folder, (name + kUnfinishedRecordEnd).c_str(), 0);
     ::unlinkat(folder, (name + kCopyEnd).c_str(), 0);
     return removed && folderSynced;
@@ -237,7 +228,7 @@ void settle(int folder, const std::string& name, std::vector<std::string>& putBa
         if (same(st)) {
             ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
             if (!copyBytes(copy.get(), file.get(), record->size, g_putBackCrashAfter) ||
-                ::ftruncate(file.get(), static_cast<off_t>(record->size)) != 0 || !synced(file.get()))
+                ::ftruncate(file.get(), static_cast<off_t>(record->size)) != 0 || !syncFile(file.get()))
                 return;  // tried again at the next start
             putBack.push_back(record->path);
         }
@@ -284,7 +275,7 @@ FileError SaveCopy::make(int file, const std::string& path)
     if (::flock(copy_.get(), LOCK_EX | LOCK_NB) != 0)
         return refuse(FileError::CannotCreate);
     size_ = static_cast<std::size_t>(st.st_size);
-    if (!copyBytes(file, copy_.get(), size_) || !synced(copy_.get()))
+    if (!copyBytes(file, copy_.get(), size_) || !syncFile(copy_.get()))
         return refuse(FileError::StreamWriteError);
     // The record gets its name only once it is whole and on disk.
     Record record;
@@ -296,11 +287,11 @@ FileError SaveCopy::make(int file, const std::string& path)
     const std::string text = recordText(record);
     Descriptor unfinished(::openat(folder_.get(), (name_ + kUnfinishedRecordEnd).c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!unfinished.valid() || !writeAll(unfinished.get(), text.data(), text.size(), 0) || !synced(unfinished.get()) ||
+    if (!unfinished.valid() || !writeAll(unfinished.get(), text.data(), text.size(), 0) || !syncFile(unfinished.get()) ||
         !unfinished.close() ||
         ::renameat(folder_.get(), (name_ + kUnfinishedRecordEnd).c_str(), folder_.get(),
                    (name_ + kRecordEnd).c_str()) != 0 ||
-        !synced(folder_.get()))
+        !syncFile(folder_.get()))
         return refuse(FileError::StreamWriteError);
     return FileError::None;
 }
@@ -308,7 +299,7 @@ FileError SaveCopy::make(int file, const std::string& path)
 bool SaveCopy::putBack(int file) const
 {
     return copy_.valid() && copyBytes(copy_.get(), file, size_) && ::ftruncate(file, static_cast<off_t>(size_)) == 0 &&
-           synced(file);
+           syncFile(file);
 }
 
 bool SaveCopy::discard()
