@@ -39,7 +39,10 @@ id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
 [ "$id.desktop" = "$(basename "$entry")" ] || { echo "the entry's name does not match the component id $id"; exit 1; }
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   { echo "metainfo does not launch $id.desktop"; exit 1; }
-for tag in '<project_license>' '<content_rating type="oars-1.1"'; do
+# The licence the metadata names is the one in LICENSE.
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  { echo "metainfo does not name the licence GPL-3.0-or-later"; exit 1; }
+for tag in '<content_rating type="oars-1.1"'; do
   grep -q "$tag" "$metainfo" || { echo "metainfo lacks $tag"; exit 1; }
 done
 desktop-file-validate "$entry"
