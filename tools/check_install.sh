@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs a build into a fresh temporary prefix and checks that the program, its menu entry, its
-# icon and its metadata land where desktops look for them, and name one another consistently.
+# icons and its metadata land where desktops look for them, and name one another consistently.
 # Usage: check_install.sh CMAKE BUILD_DIR
 set -eu
 cmake=$1
@@ -21,6 +21,19 @@ need bin/zentiro
 need share/applications/io.github.zentiro.desktop
 need share/icons/hicolor/scalable/apps/zentiro.svg
 need share/metainfo/io.github.zentiro.metainfo.xml
+# The icon at each fixed size of the theme, a PNG picture of that many pixels square.
+png_size() {
+  # The width and height stand big-endian in bytes 16 to 23 of a PNG file.
+  od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }'
+}
+for size in 16 22 24 32 48 64 128 256; do
+  icon=share/icons/hicolor/${size}x${size}/apps/zentiro.png
+  need "$icon"
+  if [ -f "$prefix/$icon" ] && [ "$(png_size "$prefix/$icon")" != "${size}x${size}" ]; then
+    echo "$icon is $(png_size "$prefix/$icon") pixels"
+    fail=1
+  fi
+done
 [ "$fail" -eq 0 ] || exit 1
 
 if [ ! -x "$prefix/bin/zentiro" ]; then
@@ -47,4 +60,4 @@ for tag in '<content_rating type="oars-1.1"'; do
 done
 desktop-file-validate "$entry"
 appstreamcli validate --pedantic --no-net "$metainfo"
-echo "installed into $prefix: bin/zentiro, the entry, the icon and the metadata"
+echo "installed into $prefix: bin/zentiro, the entry, the icons and the metadata"
