@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs a build into a fresh temporary prefix and checks that the program, its menu entry, its
-# icons and its metadata land where desktops look for them, and name one another consistently.
+# icons, its metadata and its manual pages land where desktops and man look for them, and that
+# they name one another consistently.
 # Usage: check_install.sh CMAKE BUILD_DIR
 set -eu
 cmake=$1
@@ -21,6 +22,8 @@ need bin/zentiro
 need share/applications/io.github.zentiro.desktop
 need share/icons/hicolor/scalable/apps/zentiro.svg
 need share/metainfo/io.github.zentiro.metainfo.xml
+need share/man/man1/zentiro.1
+need share/man/ru/man1/zentiro.1
 # The icon at each fixed size of the theme, a PNG picture of that many pixels square.
 png_size() {
   # The width and height stand big-endian in bytes 16 to 23 of a PNG file.
@@ -60,4 +63,4 @@ for tag in '<content_rating type="oars-1.1"'; do
 done
 desktop-file-validate "$entry"
 appstreamcli validate --pedantic --no-net "$metainfo"
-echo "installed into $prefix: bin/zentiro, the entry, the icons and the metadata"
+echo "installed into $prefix: bin/zentiro, the entry, the icons, the metadata and the manual pages"
