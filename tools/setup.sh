@@ -7,9 +7,10 @@ zentiro_packages="cmake g++ make zlib1g-dev qt6-base-dev qt6-webengine-dev libqt
 qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2 \
 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
-# xdotool to press keys in the real program under a virtual display, and man to render the
-# manual pages.
-zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool man-db"
+# xdotool to press keys in the real program under a virtual display, man to render the manual
+# pages, and the Debian package tools with lintian to build and check the package.
+zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool man-db dpkg-dev \
+lintian"
 # What ./bench.sh needs: Google Benchmark, an X server and XCB for watching programs from outside,
 # the editors it compares with, and bc for its arithmetic.
 zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish bc"
