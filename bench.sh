@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in release mode, makes the page files they need, installs what the
 # measurements need when it is missing (as root: the package lists are in tools/setup.sh), runs
 # everything and prints one table. Every goal is a ratio of two figures taken in this one run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 20), one after the
 # other. New inputs that reach new code are kept in build-fuzz/corpus/<target>, so later runs go
 # on from where earlier ones stopped; the seeds in fuzz/corpus/<target> are only read. An input

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts the editor in the current directory; a file named
 # after it is opened at start (./run.sh page.htm).
 set -u

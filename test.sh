@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test headless: the suite, a short fuzzing run,
 # and the suite again under the sanitizers.
 set -u

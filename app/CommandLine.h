@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: `zentiro [FILE]` opens FILE as Файл → Открыть does; `--help` and `--version`
 // print their text and end the program before any window is made (and without needing a display).

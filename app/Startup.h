@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up: the page lines, then the editor window, then the element dialogs and the line-removal
 // dialog in this order, each created hidden and kept for the run. This is the one place that knows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface is Russian, so the parts of it that Qt draws itself (the file dialogs, the
 // message boxes' buttons, the text fields' context menus, the command-line help) speak Russian too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: prepare, read the command line, create the windows in order, open the page it was
 // started with, run the message loop until the editor window closes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the programs that time a page in the web engine: ours (gui_driver preview) and the
 // yardstick (preview_yardstick). The page counts as shown once it has loaded and a script has read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the programs whose start-up is timed: when the parent set ZENTIRO_T0_NS (its monotonic
 // clock just before it started us), report the time until the window is on screen and painted,

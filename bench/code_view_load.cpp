@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view with a large page: the page set into the model until its first screen is painted,
 // the jump to the end, and the cost of one append and one typed character at a thousand and at a
 // million lines, with the resident memory the page and the view take; a Windows-1251 page and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page lines and page files at 1,000 and 1,000,000 lines (50 bytes a line with its CR LF, so
 // the large page is 50 MB): splitting the bytes, loading a file into the model with the
 // closing-line scan, the scan alone, the empty-line purge, one append, the undo and redo of an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real editor window (with its dialogs, made as the program makes them) and
 // prints figures as "name value" lines for bench.sh. Runs on any Qt platform: offscreen, or xcb
 // under Xvfb.

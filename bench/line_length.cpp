@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view on pages of one shape each, to compare what a long line costs against a short
 // one: a keystroke in the middle of the line and at its end (each one painted), a paint of the
 // whole screen, Ctrl+End (the key and its paint), the CPU the blinking cursor takes while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts an X program and watches it from outside, so that any editor can be measured the same way:
 // the time from its start until its first top-level window is mapped (splash screens, menus and
 // tool tips do not count), then, after a pause, its CPU use over an idle stretch, and at the end

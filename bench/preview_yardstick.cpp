@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the preview: the same web engine and the same view class as the editor's
 // browser tab, with the same settings, loading a page file straight from its file: address.
 // A small page is loaded first, so that the engine's start is not counted; then FILE is loaded

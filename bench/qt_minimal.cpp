@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smallest Qt Widgets editor window: a menu bar with one menu and a plain text view. Its
 // start-up is the yardstick for ours, timed the same way (StartupProbe.h, or map_watch from outside).
 

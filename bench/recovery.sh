@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cost of the recovery copy as the user feels it: the keystroke rows of the page shapes, a
 # dialog's OK (an append, painted) and a typed character at 1M lines, each with the copy kept and
 # with it off (ZENTIRO_RECOVERY_OFF), side by side, and the bytes the copy takes per keystroke in

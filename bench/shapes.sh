@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The page shapes ./bench.sh measures, sourced by it. Each shape NAME has a maker
 # `make_page_NAME FILE` and a label `label_NAME`; bench.sh measures every shape named in SHAPES.
 #

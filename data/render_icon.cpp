@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's scalable icon into a square PNG picture of the given size, for the icon
 // theme's folders of fixed sizes (desktops that draw no SVG look only there).
 // Usage: zentiro-render-icon ICON.svg SIZE OUT.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The background-colour dialog: a colour text, appended as a body tag that sets the
 // background colour and stays open.

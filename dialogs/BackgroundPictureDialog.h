@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The background-picture dialog: a picture path, appended as a body tag with a background
 // picture that is closed again on the same line. Its OK button says whether a picture is chosen.

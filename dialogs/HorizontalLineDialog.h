@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The horizontal-line dialog: a colour, a size, a length and a number of blank lines,
 // appended as a line-break run and one rule line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hyper-picture dialog: a picture path, a link address, a position and an optional
 // movement, appended as one line with a linked picture inside a heading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hypertext dialog: a link text and a link address with position, colour, size, bold,
 // italic, blank lines before the link and an optional movement, appended as a font-size line, a

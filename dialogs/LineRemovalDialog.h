@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line-removal dialog: empties the page line with the number typed, or the line that
 // holds the code view's cursor for the number 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture dialog: a picture path and a position, appended as one line with the
 // picture inside an aligned heading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running-line dialog: a text that moves across the page, with its colour, size,
 // bold and italic and its direction, appended as a font-size line, a font-colour line when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running-picture dialog: a picture path and a direction, appended as one line with
 // the picture inside a marquee.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table dialog: a table with its position and width, a first row holding a text, a
 // picture or both, and extra cells and rows counted by the add-cell button, appended after a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text-line dialog: a text with its position, colour, size, bold and italic, and a
 // number of blank lines before it, appended as a line-break run, font lines and a heading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Long work of a command (writing a large page file, copying a large selection) done on a worker
 // thread while the windows keep painting. The command still returns only once the work is done;

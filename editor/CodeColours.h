@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours of the code view: HTML tokens, bytes the charset does not read, the gutter and the
 // marked current line, for a light and for a dark background. Each token colour reads at least

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view: its making, its geometry and scrolling, the page's changes, the cursor and the
 // selection, the cursor's blinking.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code view: paints the page lines straight from the model and edits them in place. It keeps
 // no copy of the text: a line is decoded from its bytes, in the page's charset, only while it is

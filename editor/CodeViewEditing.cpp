@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view's keys and editing: every change the user makes is one replacement of the text
 // between two places, handed to the page lines; undo and redo are the page's own.
 

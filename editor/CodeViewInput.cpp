@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view's mouse, wheel, context menu and input methods.
 
 #include <QApplication>

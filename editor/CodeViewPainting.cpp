@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the code view shows and how it is painted. The lines on screen are laid out once for a
 // screen (where their characters in sight begin and end, the colours of those bytes) and painted
 // from that until the page or the screen changes: the cursor's blinking repaints its cell from

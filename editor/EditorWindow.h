@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor window: the main menu, the editing modes, the status bar with its line
 // counter, the page-file commands and the preview.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser on the tab "Броузер". The web engine is heavy (about 100 ms and 55 MB when
 // created), so the editor starts without it and creates the browser at its first preview.

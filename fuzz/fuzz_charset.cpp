@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a line of a UTF-8 page, and any UTF-16 text typed into one: the characters found
 // from the line's start cover it exactly; the start found from any byte, and stepping back from
 // the end, agree with them; the columns counted the short way are the walk's; a valid character

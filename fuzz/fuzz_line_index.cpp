@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits in long lines, typed, cut, pasted, undone and redone, with the code view's readers of the
 // page told of each change as the view tells them: after every step the columns (PageColumns),
 // the widest line (WidestLine) and the colour states (HighlightStates) are held against reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading any bytes as a page: the page text that results is in file form (no zero byte, every
 // break CR LF), saving and loading it again changes nothing, and it is exactly the file with its
 // breaks rewritten and cut at the first zero byte. The code view's round trip through Unicode

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operation sequences on the page lines, with undo and redo among them, each step held against the
 // plain text model and its history of full copies, and against what a listener rebuilds from the
 // change notifications alone (as the code view does).

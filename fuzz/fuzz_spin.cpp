@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin-edit value rules against a reader written independently with std::from_chars (and
 // strtoll for the decimal form), and the contracts of stepping and of leaving the edit: the
 // result is the plain decimal form of the clamped number, nothing wraps or overflows, and a text

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the package on a clean Debian 12: a minimal system made with debootstrap, into which apt
 # installs the package with its Depends alone (no recommended packages), the program is started
 # on a virtual display of its own, opens the sample page and previews it (F5), ends with Ctrl+Q,

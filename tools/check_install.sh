@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a fresh temporary prefix and checks that the program, its menu entry, its
 # icons, its metadata and its manual pages land where desktops and man look for them, and that
 # they name one another consistently.

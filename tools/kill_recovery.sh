@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills the editor at random moments while random edits and dialogs change its page, TRIALS times
 # (200 by default), and checks that every start brings the page back as it stood within the last
 # second before the kill. ./test.sh runs five of these; this runs the long count.

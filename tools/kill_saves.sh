@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills saves in place at random moments, many times, and checks that each left the old page or
 # the new one once the interrupted saves were put back (the core test
 # SavesInPlaceKilledAtRandomMomentsLeaveTheOldPageOrTheNew, which ./test.sh runs with 12 kills).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the program in one command: zentiro_<version>_<arch>.deb, with the
 # program in /usr/bin, its browser module in /usr/lib/zentiro, the desktop entry, the icons, the
 # AppStream metadata, the manual pages, the copyright file and the changelog. The program is built

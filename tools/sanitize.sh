@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs the
 # whole test suite there, GUI tests included, headless. Any report, a leak included, fails the
 # test it happens in and so the run. Leaks that only Qt's libraries, fontconfig and the web

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renews the README's screenshots from the real program under a virtual display.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame every element dialog shares: a modal window created once and kept for the run, its
 // frame kind and size, its placement (centred the first time, where it was last afterwards), its

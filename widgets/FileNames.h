@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names between the file system and Qt. The file system holds a name as bytes, which need
 // not be UTF-8 (a Windows-1251 name from an old archive is not); Qt decodes them as UTF-8 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flat speed button of the element dialogs (OK and Cancel). A click never gives it the keyboard
 // focus, so pressing it with the mouse does not count as leaving the control being edited; Tab

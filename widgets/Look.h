@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows' face: an 8-point sans face whose widths are close to those the window sizes were
 // laid out for, so the menu and the fixed-width status panels hold their texts.

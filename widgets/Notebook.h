@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tab notebook whose owner hears of a switch the user makes before it is final and may take it
 // back, as the browser preview needs when it fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The codec of a page's charset, for the page lines and every place where Unicode text becomes
 // page bytes. Windows-1251 and UTF-8 are the core's own; another single-byte charset becomes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The places where the editor waits for the user outside its own windows: message boxes and file
 // dialogs. The program uses the real ones; tests install recorders that answer at once.

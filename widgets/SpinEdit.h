@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spin edit of every dialog: a single-line edit that holds a number as text, with an up and a
 // down arrow button at its right end. The text is whatever the user typed or pasted; the number is

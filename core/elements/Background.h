@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The background dialogs' output: a body tag with a background colour, left open, or one with a
 // background picture, closed on the same line; and the polls of their OK buttons.

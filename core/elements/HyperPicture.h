@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hyper-picture dialog's output: one line with a linked picture inside a level-1 heading,
 // optionally moving.

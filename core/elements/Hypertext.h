@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hypertext dialog's output: the font size, the font colour (always, even an empty one) and
 // the link line, which holds the line-break run, the heading or the movement, and the link.

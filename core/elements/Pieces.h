@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pieces that several element dialogs put into their lines: the colour names of the colour combo
 // boxes, the alignment trio as a heading prefix or a bare word, the bold and italic openers and

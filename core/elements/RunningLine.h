@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running-line dialog's output: the font size, the font colour when one is given, and the
 // moving text inside a marquee.

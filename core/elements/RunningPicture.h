@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running-picture dialog's output: one line with the picture inside a marquee.
 

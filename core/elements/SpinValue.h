@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The value rules of a spin edit, kept apart from the widget: how its text reads as a number,
 // how setting a number rewrites the text, and what the arrows, the Up and Down keys and leaving

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table dialog's output: a line-break run, the table line, a first row holding a text, a
 // picture or both, and the extra cells and rows that the add-cell button has asked for; also the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text-line dialog's output: a line-break run, the font size, the font colour when one is
 // given, and the text inside a level-1 heading.

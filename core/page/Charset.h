@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character encoding a page names for itself. Browsers look for it the same way before they
 // decode anything: a byte-order mark, else a <meta charset> or <meta http-equiv="Content-Type">

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-1251 at the edge between the page bytes and the Unicode text of the windows.
 // All 256 bytes map to distinct characters (the byte 0x98, undefined in the code page, stands for

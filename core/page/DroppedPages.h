@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages dropped lately, kept so that they can be brought back: a page with unsaved changes
 // that an exit, a new page or an open dropped, the page of a program that ended without closing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files named by paths of any length the file system holds. The system takes a path of at most
 // PATH_MAX bytes in one call; a longer one is walked a stretch of whole names at a time, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The states the HTML colours of the page's lines start in, for the code view. A line starts in
 // the state the line before it left (inside a comment, a tag or a quoted value), so that colouring

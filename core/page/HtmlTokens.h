@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HTML tokens of one line of the page, for colouring the code view. A line is read with the
 // state left by the line before it (inside a comment, a tag or a quoted value), so that a comment

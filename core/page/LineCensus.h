@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The breaks of a page text counted as the text is read, a block at a time while the block is
 // still in the cache. Splitting the text into lines on several threads must know how many lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the characters of a page line stand in the code view. A position in a line is a byte
 // that starts a character (or the line's end); on screen a character takes one column, a wide

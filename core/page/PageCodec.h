@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The charset a page is read in and written in. The page lines stay bytes whatever the charset:
 // a codec only says which bytes of a line make one character, which character that is, and which

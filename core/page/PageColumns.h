@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the characters of the page's lines stand in the code view (LineCharacters.h says what a
 // character takes): the column of a byte, the character in a column or nearest to a point, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a page file: into page memory in one go, on several cores for a large cached file,
 // refused before a byte is read when it and its line index would not fit in the memory left.
 

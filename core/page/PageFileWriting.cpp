@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a page file without ever destroying the file it replaces: through a temporary file
 // beside it, or in place with the room reserved first and the old bytes put back on a failure.
 

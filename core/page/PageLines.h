@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page lines: the page text as an ordered list of byte strings (Windows-1251), kept as the
 // stretches ("pieces") between its CR LF line breaks. A text with k breaks has k + 1 pieces; the

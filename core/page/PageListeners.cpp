@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling the page lines' listeners of each change, or holding the changes back while a
 // OneChange lives and telling them as one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Memory for large pages. A page of tens of megabytes read into ordinary heap memory spends most
 // of its load time faulting in small pages; blocks of a megabyte and more are asked for as huge

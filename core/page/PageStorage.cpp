@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page lines' storage: the blocks edited text is kept in, the line being typed in with its
 // gap, the packing of mostly dead storage, and reading a piece across the gap.
 

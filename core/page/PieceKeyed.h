@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a reader of the page lines keeps per piece, keyed by the piece's index: after a change of
 // the page lines, what was kept for a replaced piece is dropped and what was kept for the pieces

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which local files the browser tab may show for a page: the page itself, and the files in the
 // folder tree that the page's relative references reach as users write them ("pic.png",

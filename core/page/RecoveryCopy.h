@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recovery copy of a page: a file that keeps a page's unsaved state between runs, written so
 // that a crash or a power cut at any byte leaves either the state before its last write or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recovery copy of the page being edited, kept while it has unsaved changes: a snapshot of
 // the page as it stood when it was last opened, saved or started, then each change the page lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The old bytes of a page file while it is written in place, kept in the user's state folder
 // ($XDG_STATE_HOME/zentiro/saves), so that a save cut off at any moment (killed, by the user or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's folder in the user's state folder: $XDG_STATE_HOME/zentiro, or
 // ~/.local/state/zentiro where that is not set. It holds what keeps the user's work safe between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How much more memory this process can have, so that a page too large for it is refused before
 // anything is read instead of ending the program halfway through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The width of the page's widest line in columns, for the code view's horizontal range. Every
 // line's width is kept, and how many lines have each width, so that no change needs the page read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Serves the page file and the files beside it to the browser under a scheme of our own, so that
 // each page is handed over with the encoding it is to be read in: the previewed page in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser widget of the tab "Броузер", built into a module of its own (see PreviewPane.cpp).
 
 #include "editor/PreviewPane.h"

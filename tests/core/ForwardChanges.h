@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A listener that tells core types of every change of the page lines, as the code view does: an
 // edit inside a piece to those that ask for it, as the replacement of that piece to the others.

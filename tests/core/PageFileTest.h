@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the page-file tests share: a fresh folder per test, reading and writing files whole, a
 // child process for what might hang, and the test seams of the page files put back after each test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A listener of the page lines that keeps its own copy of the pieces from what it is told, for
 // tests that hold the listeners' view of the page against the page itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows-1251 edge: every byte survives a decode and an encode, and a character the code
 // page lacks is written as an HTML numeric character reference.
 

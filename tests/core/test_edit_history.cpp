@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history on its own, over a small page of its own (pieces in a vector, changes made and
 // taken back by place): what makes a step, the joining of typed characters, steps that gather
 // changes and steps that are discarded, fresh starts, redo dropped by a new change, and the limits.

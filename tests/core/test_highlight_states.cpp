@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checkpoints of the HTML colours: the state each line starts in and the stops inside long
 // lines, against reading the whole page from its start; what an edit keeps and what it drops; and
 // readings that run out of time.

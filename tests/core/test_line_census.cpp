@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The census of a text's breaks, counted block by block: the breaks before any place, wherever
 // the census ends, whatever stands where its blocks meet.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's title and the full stop the error box adds to a message.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's charset at the edge between its bytes and Unicode: UTF-8 read character by character
 // with invalid bytes kept as characters of their own, a single-byte table, Windows-1251 as the
 // code page always read it, and where the characters of a line stand in the code view.

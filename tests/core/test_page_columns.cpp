@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The columns of the page's lines, asked of a short line and of one long enough for an index,
 // against the plain reading of the whole line (LineCharacters.h), in each kind of charset; then
 // again after edits inside the line, which the index follows by reading only what they touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing page files: whole-file reads, byte-exact round trips, and writes that either
 // replace the file completely or leave the old one as it was.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page files that are no regular files, files too large for memory, links that loop, owners kept,
 // in-place writes that fail, crashes during a save and the sync of the folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page lines and their history: each operation undone gives the page before it and redone the
 // page after it, the place each undo and redo names for the cursor, the steps that new text and
 // clearing start afresh, and what a step costs on a long line and on a large page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page-lines operations at their edges: open and closed end, indexes past the end, empty
 // lines, loading the file form and the code view's piece edits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random runs against the plain reference of the page (tests/reference): every page-lines
 // operation checked step by step against the reference's page text and against a listener that
 // rebuilds the pieces from the change notifications alone, as the code view does; then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the listeners of the page lines are told while changes are held back as one.
 
 #include <gtest/gtest.h>

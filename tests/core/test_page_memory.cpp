@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks of page memory: usable from their first byte to their last, a large one starting at a
 // huge page's boundary, and all of the mapping gone again once released.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tab may show for a page: the page and the tree above its folder, nothing that
 // an absolute path, a ".." or a link leads to outside it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy of a page: its records read back to the page as it was, a write cut short at
 // any byte leaves the state before it, bad copies are refused whole, and the journal that writes
 // them keeps up with the page, costs what a change inserts, and hands its copy over intact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work handed out to the page threads: every job runs once and its results are seen once the
 // call returns, batch after batch; a call made while a batch runs (from a job of it, or from
 // another thread) runs its jobs itself rather than waiting for the threads.

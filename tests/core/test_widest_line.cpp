@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widest line of the page, kept through every kind of change without reading the page again,
 // against the widths of all lines measured afresh.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser of the tab "Броузер" for the tests that look into it: a script's result waited for,
 // a picture to show, and the browser alone in a window of its own that shows page files.

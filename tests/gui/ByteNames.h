@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files and folders made, read and removed by the bytes of their names, for the tests of names
 // that are not UTF-8 (which Qt's own file classes cannot reach).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code view on a page of its own, shown on screen, for the tests of the view: made before
 // each test function and dropped after it.

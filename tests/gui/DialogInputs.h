@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The element dialogs' inputs as test data: usable in a column of rows, and shown field by field
 // when a QCOMPARE of them fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recorders for the message boxes and file dialogs, so tests answer them at once.
 

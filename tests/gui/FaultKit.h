@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tools for putting the editor's file commands in harm's way: the pages the tests start from, a
 // small file system that fills up or turns read-only, the immutable attribute and the names a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kinds of rows the fault tests are made of: each row carries its own set-up and what it
 // expects, so the test bodies hold no switch on the row. Also the guards that undo a test's changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers for driving the dialogs' widgets: typing any text, replacing a field's text the
 // way a user does, finding children by object name, reading the page lines and files byte for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for tests that start the real program (build/bin/zentiro) as a user would: run it to its
 // end, give it a virtual display of the test's own (Xvfb), press its keys there (xdotool).

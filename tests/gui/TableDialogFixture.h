@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table dialog on page lines of its own with its controls found by object name, and the cell
 // and row lines it appends: what the table-dialog tests drive.

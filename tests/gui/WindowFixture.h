@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor window the window tests drive: a new program in a temporary folder of its own (the
 // current directory while the test runs) with the file dialogs and the message boxes replaced, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background dialogs driven through their widgets: the colour dialog's poll, line and resets,
 // and the picture dialog's relabelling poll, line, kept path and fixed controls in a resizable
 // window.

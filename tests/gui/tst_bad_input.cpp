@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile input in every dialog, through its widgets: texts with quotes, angle brackets, blanks
 // at both ends, characters the code page lacks and a megabyte of text in every edit and colour
 // box; unreadable, out-of-range and hexadecimal texts in every spin edit. OK must append exactly

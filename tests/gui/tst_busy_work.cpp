@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work of a command on a worker thread: the windows keep painting meanwhile, with the busy
 // cursor up, and the command gets the work's result once it is done.
 

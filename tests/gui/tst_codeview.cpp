@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view over the page lines: typing and its way into the page, the clipboard, undo, the
 // read-only state, the cursor following the program's changes, the gutter, the HTML colours of
 // the lines on screen, and a million-line page whose appends below the screen paint nothing.

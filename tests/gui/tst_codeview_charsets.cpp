@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view over pages in charsets other than Windows-1251: typing with real key events goes
 // into the page in its charset, the cursor, the selection, words and the mouse move by characters
 // of one to four bytes, invalid bytes show marked and keep their bytes until edited away, and the

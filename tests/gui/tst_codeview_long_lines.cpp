@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code view with lines of megabytes: the end of the line reached and coloured, typing and
 // undo in its middle, the hit test and the cursor far into it with tabs and wide characters, the
 // horizontal range (a large page's measured after its first screen), the reading that waits while

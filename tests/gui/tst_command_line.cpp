@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program started from its command line: help and version print and end without a
 // window (and without a display), a wrong command line says why, and a file named on it is
 // opened as Файл → Открыть opens it: after `--` even one named like an option, and one whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window stays readable whatever the desktop's colours: under a light and under a dark
 // desktop palette, each text the windows draw (captions, labels, fields, tabs, menus, the status
 // bar, the code view, the standard file dialog and error box) is read from the rendered pixels and

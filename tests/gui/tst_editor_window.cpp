@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor window driven by object name: start state, modes, the line counter, typing, and the
 // page-file commands with their errors.
 

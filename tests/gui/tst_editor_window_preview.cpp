@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview through the editor window with the real browser: run page after an open, the switch
 // to the browser tab after a save, and what the browser shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page-file commands of the editor window when the file system fails them: a full disk, a
 // file that cannot be written, a folder where the file should be, a missing folder, and a file
 // that changes while the user chooses it. Every case ends with the right error box or the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names between the file system and Qt: every byte string comes back from its text exactly,
 // valid UTF-8 is decoded as Qt decodes it, each other byte is kept as a character of its own and
 // shown as Qt shows it; the current directory is changed and read by its bytes; a name a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor window with names that are not UTF-8 (Windows-1251, as old archives have them): a
 // page so named, in a folder so named, is opened, saved under a new name and over itself, and
 // finished into that folder; dropped and brought back, it keeps its name, also with the state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real file dialogs as the editor sets them up: which files each filter lists (either letter
 // case of the extension), the remembered name and filter, and names that are not UTF-8.
 

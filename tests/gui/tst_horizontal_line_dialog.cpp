@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The horizontal-line dialog driven through its widgets: the colour list with its empty entry,
 // the two lines of every OK, negative numbers, nothing ever reset, and the blank-line bound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hypertext dialog driven through its widgets: the two-edit OK poll with its hold, the three
 // lines OK appends, the resets after OK and Cancel, the close box and the focus order.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-removal dialog driven through its widgets: OK following the page's line count, the
 // line each number empties, the resets and the close box.
 

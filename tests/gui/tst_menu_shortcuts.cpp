@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard keys of the file menu, pressed as a user presses them: each does what its entry
 // does, shows beside the entry's caption, and does nothing while its entry cannot be chosen.
 

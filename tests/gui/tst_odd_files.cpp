@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page-file commands of the editor window on files that are no ordinary page: a pipe or a
 // device, a file larger than the memory, a sparse file of 10 GiB, a file that did not load whole
 // and its preview, a page of 100 MB in one line and binary files. Every case ends with the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages in the charset they declare, through the editor window: opened and saved without edits
 // they are written back byte for byte, in UTF-8 with and without a byte-order mark, KOI8-R, CP866,
 // Windows-1251 and with a charset nobody knows; typing goes into them in their charset and leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture dialogs driven through their widgets: the hyper-picture and picture lines OK
 // appends, the defaults offered again because nothing is reset, and Cancel and the close box.
 

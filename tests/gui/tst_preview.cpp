@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser of the tab "Броузер": page files shown in the encoding they are written in, with
 // the pictures named beside them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview as a sandbox: a page shown in the browser tab runs an attack of its own, one route per
 // row, against a secret file outside its folder, against the other files it may show, and against
 // an HTTP server, a WebSocket server and a UDP port on the loopback interface started here. No row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's arguments parted between Qt and the program: the ones after `--` are file names
 // that Qt never sees. Also started as the program starts (the application object made with Qt's
 // part), in a process of its own: `-- -reverse` mirrors no window and names the page `-reverse`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window carries the program's icon: the one installed in the desktop's icon theme, or the
 // one built into the program where none is installed (and until the theme is searched, once the
 // window is up). Read from the rendered icon's pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A normal run of the real program prints nothing, the first preview included (which starts the
 // web engine, whose set-up report and Chromium's own log would otherwise fill the terminal). The
 // user's own logging rules still reach the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No page is ever lost: the title marks unsaved changes as the history stands, a copy of the page
 // is on disk within a second of a change, every way of dropping a changed page (exit, the close
 // box, a new page, an open) and a finish replacing a start page can be taken back with

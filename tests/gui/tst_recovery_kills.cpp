@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills the program with SIGKILL at random moments while random edits and dialogs change its
 // page, and checks that the next start brings the page back byte for byte as it stood at some
 // moment of the last second before the kill (or nothing, where the page had no unsaved changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running-line and running-picture dialogs driven through their widgets: the lines OK
 // appends, the font size taken as the spin edit shows it, the directions, the resets and the
 // close box.

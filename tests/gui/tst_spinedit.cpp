@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin edit widget: what typing lets in, stepping by keys and arrows, setting, and the rule
 // for leaving the field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as started: the windows in their order, every menu command showing its dialog
 // modally, and a page built with every dialog that survives save and open byte for byte.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog driven through its widgets: the lines OK appends for every first-row variant
 // and every mix of pending cells and rows, the example lengths, the resets and the blank-line bound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog's controls driven through their widgets: the groups that show and hide as the
 // texts change, the two-page notebook, the add-cell button and its counters, and the keys.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-line dialog driven through its widgets: the OK poll, the inputs OK hands to the core
 // and the lines it appends, the spin edits' typed-versus-left values, the resets, the close box and
 // the blank-line bound.

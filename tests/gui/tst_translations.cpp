@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard windows that Qt draws for the program speak its language: the buttons of the real
 // file dialogs carry Russian captions once the program's windows exist. (The error box's one
 // button reads "OK" in Qt's Russian too.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user types or pastes is what the page reads back: a zero character, a lone CR, a lone
 // LF and CR LF entered in the code view or in any dialog's text field give page lines that are
 // the same after a save and an open. A zero character never becomes the zero byte that ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo in the editor window, by real keys and by the code view's context menu, in each
 // mode: a dialog's OK, a line removal, the purge of a save, the closing line of run page. The code
 // view, the line counter and the line-removal dialog's OK follow, and undo writes no file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A deliberately plain model of the page, for the differential tests and the fuzz targets to hold
 // the real page lines against: nothing but the page text, with lines found by searching for CR LF

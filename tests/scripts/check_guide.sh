@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The user guide: linked from the README, naming every menu and every entry of the editor window
 # (as the window's code spells them), the three modes and the folder «Странички», and showing
 # only pictures that are in docs/. The README also points to the sample page to open first.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages, English and Russian: each renders without a warning from man and groff, names
 # every option that the program's own help lists, and every key of the file menu as the editor
 # window's code sets it.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with tools/package.sh, as a distribution or a user would, and checks
 # it: lintian finds no error and no warning, its name and version agree with the changelog, the
 # build and the AppStream metadata, its Depends hold what the program and its browser module link

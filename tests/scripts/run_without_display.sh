@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # ./run.sh on a machine without a display says so and stops before it installs or builds
 # anything: the package and build tools it would call are stand-ins here that leave a mark.
 # Usage: run_without_display.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's and the guide's screenshots from the real program: the editor window with a
 // page, its file menu, and each dialog as it first shows. Usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]
 // Run it under xvfb-run (or QT_QPA_PLATFORM=offscreen) from tools/screenshots.sh.
