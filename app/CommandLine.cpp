@@ -2,10 +2,12 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/Translations.h"
 #include "editor/EditorWindow.h"
@@ -46,16 +48,30 @@ bool asksOnlyForText(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     // Options meant for Qt itself (-style, -platform ...) are unknown here and do not matter:
-    // only whether help or version was asked for.
+    // only whether help (with Qt's options or without) or version was asked for.
     QCommandLineParser parser;
     describe(parser);
     parser.parse(arguments);
-    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+           parser.isSet(QStringLiteral("version"));
 }
 
 int answerWithoutWindows(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Qt's own options are those of the application object made: for --help-all, the windowing
+    // one's (-platform, -style, -reverse …), on the platform that needs no display.
+    bool helpAll = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        helpAll = helpAll || std::strcmp(argv[i], "--help-all") == 0;
+    if (helpAll) {
+        qputenv("QT_QPA_PLATFORM", "minimal");
+        // What the platform says of itself as it starts (a runtime folder missing, say) is no
+        // part of the help.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    }
+    std::unique_ptr<QCoreApplication> owned =
+        helpAll ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *owned;
     QCoreApplication::setApplicationName(EditorWindow::applicationTitle());
     QCoreApplication::setApplicationVersion(programVersion());
     loadTranslations();

@@ -46,6 +46,10 @@ private Q_SLOTS:
                                   QStringLiteral("Файл → Открыть")};
         QTest::newRow("--help") << "--help" << help;
         QTest::newRow("-h") << "-h" << help;
+        // With Qt's own options, which a window of the program takes.
+        QTest::newRow("--help-all") << "--help-all"
+                                    << QStringList{QStringLiteral("[ФАЙЛ]"), QStringLiteral("--version"),
+                                                   QStringLiteral("--platform"), QStringLiteral("--reverse")};
         QTest::newRow("--version") << "--version" << QStringList{QStringLiteral("zentiro 1.00\n")};
         QTest::newRow("-v") << "-v" << QStringList{QStringLiteral("zentiro 1.00\n")};
     }

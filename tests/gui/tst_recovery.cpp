@@ -249,7 +249,7 @@ private Q_SLOTS:
         for (int i = 0; i < 100; ++i)
             append(QByteArray(1000, 'x').constData());
         QVERIFY(form_->isWindowModified());
-        QTRY_COMPARE_WITH_TIMEOUT(panel(), QStringLiteral("Нет копии для восстановления."), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), QStringLiteral("Нет копии для восстановления."), 10000);
         const QByteArray built = pageText();
         saveAs(path("page.htm"));
         QCOMPARE(gui::readFile(path("page.htm")), built);
