@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -67,25 +69,47 @@ std::size_t numberIn(const std::string& file)
     return static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
 }
 
+// The value of `key` in a file of "key value" lines (memory.stat); 0 where it is not there.
+std::size_t statIn(const std::string& file, const std::string& key)
+{
+    std::ifstream in(file);
+    std::string name;
+    std::size_t value = 0;
+    while (in >> name >> value) {
+        if (name == key)
+            return value;
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+
+}  // namespace
+
 // What the memory limit leaves over the usage in the process's control group and the groups above
 // it: memory.max and memory.current under cgroup v2, memory.limit_in_bytes and
-// memory.usage_in_bytes under the v1 memory controller.
-std::size_t groupLimitsLeave()
+// memory.usage_in_bytes under the v1 memory controller. The usage less the group's inactive file
+// cache (inactive_file of memory.stat under v2, total_inactive_file under v1, both counting the
+// groups below): a group that has read gigabytes of files holds them as cache until it needs the
+// memory, and refusing a page for that cache would refuse it for nothing.
+std::size_t groupMemoryLeft(const std::string& root)
 {
-    std::ifstream in("/proc/self/cgroup");
+    const std::filesystem::path base(root);
+    std::ifstream in(base / "proc/self/cgroup");
     std::string line;
-    std::string group, top, limitFile, usageFile;
+    std::string group, top, limitFile, usageFile, cacheKey;
     while (std::getline(in, line)) {
         if (line.rfind("0::", 0) == 0 && top.empty()) {
             group = line.substr(3);
-            top = "/sys/fs/cgroup";
+            top = (base / "sys/fs/cgroup").string();
             limitFile = "/memory.max";
             usageFile = "/memory.current";
+            cacheKey = "inactive_file";
         } else if (const auto at = line.find(":memory:"); at != std::string::npos) {
             group = line.substr(at + 8);
-            top = "/sys/fs/cgroup/memory";
+            top = (base / "sys/fs/cgroup/memory").string();
             limitFile = "/memory.limit_in_bytes";
             usageFile = "/memory.usage_in_bytes";
+            cacheKey = "total_inactive_file";
         }
     }
     if (group.empty() || group[0] != '/')
@@ -94,9 +118,11 @@ std::size_t groupLimitsLeave()
     for (;;) {
         const std::string folder = top + (group == "/" ? std::string() : group);
         const std::size_t limit = numberIn(folder + limitFile);
-        const std::size_t usage = numberIn(folder + usageFile);
-        if (limit != kUnknown)
-            left = std::min(left, minus(limit, usage == kUnknown ? 0 : usage));
+        if (limit != kUnknown) {
+            const std::size_t usage = numberIn(folder + usageFile);
+            const std::size_t used = usage == kUnknown ? 0 : minus(usage, statIn(folder + "/memory.stat", cacheKey));
+            left = std::min(left, minus(limit, used));
+        }
         if (group == "/")
             break;
         const auto slash = group.rfind('/');
@@ -105,13 +131,11 @@ std::size_t groupLimitsLeave()
     return left;
 }
 
-}  // namespace
-
 std::size_t availableMemory()
 {
     if (g_available)
         return *g_available;
-    return std::min({machineFree(), processLimitsLeave(), groupLimitsLeave()});
+    return std::min({machineFree(), processLimitsLeave(), groupMemoryLeft("/")});
 }
 
 void setAvailableMemoryForTesting(std::optional<std::size_t> bytes)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace zentiro {
 
@@ -12,6 +13,13 @@ namespace zentiro {
 // swap), what the address-space and data limits leave, and what the memory limits of its control
 // group leave. SIZE_MAX where nothing says.
 std::size_t availableMemory();
+
+// What the memory limits of the process's control group and of the groups above it leave (cgroup
+// v2, or the v1 memory controller), as the files under `root` tell: "/" for this machine's own,
+// a folder laid out like it for tests. A group's usage counts the file cache it holds, which the
+// kernel takes back before it refuses the group memory: the cache it can drop at once (its
+// inactive file pages) is not counted as used. SIZE_MAX where no group sets a limit.
+std::size_t groupMemoryLeft(const std::string& root);
 
 // For tests: a fixed figure in place of the machine's (nullopt: the machine's again).
 void setAvailableMemoryForTesting(std::optional<std::size_t> bytes);

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks of page memory: usable from their first byte to their last, a large one starting at a
-// huge page's boundary, and all of the mapping gone again once released.
+// huge page's boundary, and all of the mapping gone again once released. What the control group
+// leaves of its memory limit, read from its files.
 
 #include "core/page/PageMemory.h"
+#include "core/page/SystemMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -80,4 +86,116 @@ TEST(PageMemory, NothingOfALargeBlockStaysMappedAfterItsRelease)
     for (int i = 0; i < 32; ++i)
         zentiro::releasePageMemory(zentiro::allocatePageMemory(bytes), bytes);
     EXPECT_LT(addressSpace(), before + zentiro::kHugePage);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kGiB = std::size_t(1) << 30;
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+// A folder laid out as the system's: /proc/self/cgroup and the group files under /sys/fs/cgroup.
+class FakeRoot {
+public:
+    explicit FakeRoot(const std::map<std::string, std::string>& files)
+    {
+        std::string pattern = (fs::temp_directory_path() / "zentiro-cgroup-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root_ = pattern;
+        for (const auto& [name, text] : files) {
+            const fs::path file = root_ / name;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << text;
+        }
+    }
+    ~FakeRoot()
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string path() const { return root_.string(); }
+
+private:
+    fs::path root_;
+};
+
+std::string bytes(std::size_t n)
+{
+    return std::to_string(n) + "\n";
+}
+
+}  // namespace
+
+TEST(SystemMemory, AGroupLeavesItsLimitLessWhatItUsesBesideItsDroppableCache)
+{
+    const std::string v2 = "sys/fs/cgroup/app/";
+    const std::string v1 = "sys/fs/cgroup/memory/app/";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::size_t left;
+    };
+    const Case cases[] = {
+        // A group of 3 GiB that has read 2.4 GB of files it has not touched since.
+        {"v2, mostly clean cache",
+         {{"proc/self/cgroup", "0::/app\n"},
+          {v2 + "memory.max", bytes(3 * kGiB)},
+          {v2 + "memory.current", bytes(2500 * kMiB)},
+          {v2 + "memory.stat", "anon 104857600\nfile 2516582400\nactive_file 0\ninactive_file 2516582400\n"}},
+         3 * kGiB - 100 * kMiB},
+        {"v1, the hierarchy's cache",
+         {{"proc/self/cgroup", "4:memory:/app\n1:cpu:/app\n"},
+          {v1 + "memory.limit_in_bytes", bytes(3 * kGiB)},
+          {v1 + "memory.usage_in_bytes", bytes(2500 * kMiB)},
+          {v1 + "memory.stat", "cache 2516582400\ninactive_file 0\ntotal_inactive_file 2516582400\n"}},
+         3 * kGiB - 100 * kMiB},
+        {"v2, cache in use",
+         {{"proc/self/cgroup", "0::/app\n"},
+          {v2 + "memory.max", bytes(3 * kGiB)},
+          {v2 + "memory.current", bytes(2500 * kMiB)},
+          {v2 + "memory.stat", "active_file 2516582400\ninactive_file 0\n"}},
+         3 * kGiB - 2500 * kMiB},
+        {"v2, no memory.stat",
+         {{"proc/self/cgroup", "0::/app\n"},
+          {v2 + "memory.max", bytes(3 * kGiB)},
+          {v2 + "memory.current", bytes(kGiB)}},
+         2 * kGiB},
+        {"v2, no limit",
+         {{"proc/self/cgroup", "0::/app\n"}, {v2 + "memory.max", "max\n"}, {v2 + "memory.current", bytes(kGiB)}},
+         SIZE_MAX},
+        {"v2, the parent's limit",
+         {{"proc/self/cgroup", "0::/app/editor\n"},
+          {v2 + "memory.max", bytes(kGiB)},
+          {v2 + "memory.current", bytes(900 * kMiB)},
+          {v2 + "memory.stat", "inactive_file 104857600\n"},
+          {v2 + "editor/memory.max", "max\n"},
+          {v2 + "editor/memory.current", bytes(800 * kMiB)}},
+         kGiB - 800 * kMiB},
+        {"v2, over the limit",
+         {{"proc/self/cgroup", "0::/app\n"},
+          {v2 + "memory.max", bytes(kGiB)},
+          {v2 + "memory.current", bytes(2 * kGiB)},
+          {v2 + "memory.stat", "inactive_file 104857600\n"}},
+         0},
+        {"v2, more cache than usage read",  // the two files are read at different moments
+         {{"proc/self/cgroup", "0::/app\n"},
+          {v2 + "memory.max", bytes(kGiB)},
+          {v2 + "memory.current", bytes(100 * kMiB)},
+          {v2 + "memory.stat", "inactive_file 209715200\n"}},
+         kGiB},
+        {"v1 beside v2: the memory controller's",
+         {{"proc/self/cgroup", "4:memory:/app\n0::/\n"},
+          {v1 + "memory.limit_in_bytes", bytes(2 * kGiB)},
+          {v1 + "memory.usage_in_bytes", bytes(kGiB)},
+          {"sys/fs/cgroup/memory.max", bytes(kGiB)},
+          {"sys/fs/cgroup/memory.current", bytes(kGiB)}},
+         kGiB},
+        {"no group", {}, SIZE_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FakeRoot root(c.files);
+        EXPECT_EQ(zentiro::groupMemoryLeft(root.path()), c.left);
+    }
 }
