@@ -181,10 +181,12 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         return result;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-    // Decided before reading: the bytes and the smallest line index they can need must fit.
+    // Decided before reading: the bytes must fit, with the index of one line, the least any text
+    // needs (a file of one long line needs no more, and a sparse one of zeros reads as no text at
+    // all); the index of the lines the bytes really hold is counted once they are read.
     const std::size_t available = availableMemory();
     const std::size_t said = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    if (!fits(said, said / kLineIndexBytes, available))
+    if (!fits(said, 1, available))
         return result;
     PageBuffer buffer;
     std::size_t have = 0;
@@ -203,7 +205,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
             for (;;) {
                 if (have == buffer.capacity()) {
                     const std::size_t more = buffer.capacity() * 2;
-                    if (!fits(more, more / kLineIndexBytes, available))
+                    if (!fits(more, 1, available))
                         return result;
                     PageBuffer bigger(more);
                     std::memcpy(bigger.data(), buffer.data(), have);

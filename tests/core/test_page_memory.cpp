@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Blocks of page memory: usable from their first byte to their last, a large one starting at a
 // huge page's boundary, and all of the mapping gone again once released. What the control group
-// leaves of its memory limit, read from its files.
+// leaves of its memory limit, read from its files, and what an open asks of the memory left.
 
+#include "core/page/PageFile.h"
 #include "core/page/PageMemory.h"
 #include "core/page/SystemMemory.h"
 
@@ -197,5 +198,46 @@ TEST(SystemMemory, AGroupLeavesItsLimitLessWhatItUsesBesideItsDroppableCache)
         SCOPED_TRACE(c.name);
         const FakeRoot root(c.files);
         EXPECT_EQ(zentiro::groupMemoryLeft(root.path()), c.left);
+    }
+}
+
+TEST(SystemMemory, AnOpenAsksForTheIndexOfTheLinesTheFileHolds)
+{
+    // The line index is a cost of every line, not of every byte: a file of one long line needs
+    // one line's, and a sparse file reads as no text at all (reading stops at its first zero byte).
+    const FakeRoot folder({});
+    const fs::path dir = folder.path();
+    const std::string line = "<P>a line of about forty bytes of text</P>\r\n";
+    const std::size_t lineCount = kMiB / line.size();
+    {
+        std::ofstream one(dir / "line.htm", std::ios::binary);
+        one << std::string(kMiB, 'x');
+        std::ofstream lines(dir / "lines.htm", std::ios::binary);
+        for (std::size_t n = 0; n < lineCount; ++n)
+            lines << line;
+        std::ofstream sparse(dir / "sparse.htm");
+    }
+    fs::resize_file(dir / "sparse.htm", 10 * kGiB);
+    struct Case {
+        const char* file;
+        std::size_t available;
+        bool opens;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"line.htm", kMiB + kMiB / 2, true, kMiB},
+        {"line.htm", kMiB, false, 0},
+        {"lines.htm", kMiB + kMiB / 2, false, 0},  // its 23,831 lines need 0.9 MiB more
+        {"lines.htm", 2 * kMiB, true, lineCount * line.size()},
+        {"sparse.htm", 11 * kGiB, true, 0},
+        {"sparse.htm", 10 * kGiB, false, 0},  // the bytes the file says it has are read into
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in " + std::to_string(c.available >> 10) + " KiB");
+        zentiro::setAvailableMemoryForTesting(c.available);
+        const zentiro::BufferResult r = zentiro::readPageBuffer((dir / c.file).string());
+        zentiro::setAvailableMemoryForTesting(std::nullopt);
+        EXPECT_EQ(r.error == zentiro::FileError::None, c.opens);
+        EXPECT_EQ(r.bytes.size(), c.bytes);
     }
 }
