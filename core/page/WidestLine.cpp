@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
@@ -83,9 +84,32 @@ std::uint32_t WidestLine::widestCounted(std::uint32_t from) const
     return w;
 }
 
-void WidestLine::measureAll()
+void WidestLine::forget(std::uint32_t widest) noexcept
 {
     pending_ = false;
+    unknown_ = true;
+    decltype(widths_)().swap(widths_);
+    wider_.clear();
+    std::fill(counts_.begin(), counts_.end(), 0);
+    widest_ = widest;
+    // A long line's index may be half made where its memory ran out: made again when asked.
+    lineColumns_.clear();
+}
+
+void WidestLine::measureAll()
+{
+    const std::uint32_t before = widest_;
+    try {
+        measureEveryLine();
+    } catch (const std::bad_alloc&) {
+        forget(before);
+    }
+}
+
+void WidestLine::measureEveryLine()
+{
+    pending_ = false;
+    unknown_ = false;
     std::fill(counts_.begin(), counts_.end(), 0);
     wider_.clear();
     widest_ = 0;
@@ -106,6 +130,7 @@ void WidestLine::measureAll()
     struct Counted {
         std::map<std::uint32_t, std::size_t> wider;
         std::vector<std::size_t> indexed;
+        bool failed = false;  // no memory for what the stretch counts
     };
     std::vector<Counted> stretches(parts);
     if (parts > 1)
@@ -114,20 +139,27 @@ void WidestLine::measureAll()
         std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kStretchCounted;
         const std::uint32_t counted = part == 0 ? kCounted : kStretchCounted;
         Counted& c = stretches[part];
-        for (std::size_t i = from; i < to; ++i) {
-            const std::uint32_t width = widthFromBytes(i);
-            if (width == kIndexed) {
-                c.indexed.push_back(i);
-                continue;
+        try {
+            for (std::size_t i = from; i < to; ++i) {
+                const std::uint32_t width = widthFromBytes(i);
+                if (width == kIndexed) {
+                    c.indexed.push_back(i);
+                    continue;
+                }
+                if (width != 0)
+                    widths_[i] = width;
+                if (width < counted)
+                    ++counts[width];
+                else
+                    ++c.wider[width];
             }
-            if (width != 0)
-                widths_[i] = width;
-            if (width < counted)
-                ++counts[width];
-            else
-                ++c.wider[width];
+        } catch (const std::bad_alloc&) {
+            c.failed = true;  // told on this thread, below: a page thread's work must not throw
         }
     });
+    for (const Counted& c : stretches)
+        if (c.failed)
+            throw std::bad_alloc();
     for (std::size_t t = 0; t < tables.size(); ++t)
         counts_[t % kStretchCounted] += tables[t];
     for (const Counted& c : stretches) {
@@ -159,7 +191,7 @@ void WidestLine::measurePending()
 
 void WidestLine::shown(std::size_t first, std::size_t count)
 {
-    if (!pending_)
+    if (!pending_ && !unknown_)
         return;
     const std::size_t end = std::min(page_.pieceCount(), first + count);
     for (std::size_t i = first; i < end; ++i)
@@ -167,6 +199,28 @@ void WidestLine::shown(std::size_t first, std::size_t count)
 }
 
 void WidestLine::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    if (unknown_) {
+        // Every line new, as when another page is put in: measured again as any such page is.
+        // Until then the lines changed raise the width, as while a large page waits.
+        if (first != 0 || inserted != page_.pieceCount()) {
+            if (inserted <= kEstimated)
+                shown(first, inserted);
+            return;
+        }
+        unknown_ = false;
+        widest_ = 0;
+    }
+    const std::uint32_t before = widest_;
+    try {
+        followChange(first, removed, inserted);
+    } catch (const std::bad_alloc&) {
+        forget(before);
+        shown(first, std::min(inserted, kEstimated));
+    }
+}
+
+void WidestLine::followChange(std::size_t first, std::size_t removed, std::size_t inserted)
 {
     const bool large = page_.textSize() >= kMeasuredLater;
     if (pending_ && large) {

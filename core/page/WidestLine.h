@@ -9,6 +9,11 @@
 // need not wait for every line: until then the width is a lower bound, from the lines changed since
 // and those the caller has shown, and a long line counts its bytes.
 //
+// The widths of every line take memory (4 bytes a line): where a measure or a change finds none,
+// the width is left unknown instead, a lower bound kept as while a large page waits (the lines
+// changed since and those shown raise it; nothing lowers it), until the next page put in at once
+// is measured again.
+//
 // In the East Asian multi-byte charsets, which only the toolkit's converter reads (too slowly for
 // every line of a large page), a byte counts as a column, which their two-byte characters, mostly
 // wide, take anyway.
@@ -44,6 +49,9 @@ public:
     bool pending() const { return pending_; }
     void measurePending();
     void shown(std::size_t first, std::size_t count);
+    // Whether a measure or a change found no memory for the widths: the width is a lower bound
+    // then, and is not measured until the next page put in at once.
+    bool unknown() const { return unknown_; }
     // A page of at least this many bytes put in at once waits to be measured.
     static constexpr std::size_t kMeasuredLater = 1 << 20;
 
@@ -63,6 +71,10 @@ private:
     std::uint32_t estimate(std::size_t piece) const;
     // The widest width that some line has, the counted widths searched down from `from`.
     std::uint32_t widestCounted(std::uint32_t from) const;
+    void measureEveryLine();
+    void followChange(std::size_t first, std::size_t removed, std::size_t inserted);
+    // Gives up the widths after an allocation failed: `widest` is the width kept as a lower bound.
+    void forget(std::uint32_t widest) noexcept;
 
     static constexpr std::uint32_t kCounted = 1 << 16;        // widths below this are counted in a table
     static constexpr std::size_t kEstimated = 4096;           // lines changed while pending that count
@@ -75,6 +87,7 @@ private:
     std::map<std::uint32_t, std::size_t> wider_;                       // the same for wider pieces
     std::uint32_t widest_ = 0;
     bool pending_ = false;
+    bool unknown_ = false;
 };
 
 }  // namespace zentiro

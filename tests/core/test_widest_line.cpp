@@ -12,6 +12,7 @@
 #include "core/page/PageCodec.h"
 #include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
+#include "core/page/PageMemory.h"
 #include "core/page/WidestLine.h"
 #include "tests/core/ForwardChanges.h"
 
@@ -201,6 +202,78 @@ TEST(WidestLine, ALargePagePutInAtOnceIsMeasuredWhenAsked)
         EXPECT_EQ(widest.columns(), 12u);
         page.removeListener(&forward);
     }
+}
+
+// The widths of a page of 300,000 lines take more than a megabyte: where that memory is not to
+// be had, the measure of a page waiting for it, and a change that needs the list of widths to
+// grow, leave the width unknown instead of failing. It is then what was known, raised by the
+// lines shown and changed and lowered by none, until the next page put in at once, which is
+// measured again.
+TEST(WidestLine, WithoutMemoryForTheWidthsTheWidthIsLeftUnknown)
+{
+    struct Unfailing {
+        ~Unfailing() { failPageMemoryFrom(0); }
+    } unfailing;
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    std::string text;
+    for (int i = 0; i < 300000; ++i)
+        text += i == 5 ? std::string(100, 'a') + "\r\n" : i == 200000 ? std::string(700, 'b') + "\r\n" : "<P>x</P>\r\n";
+    PageLines page;
+    PageColumns columns(page);
+    WidestLine widest(page, columns);
+    ForwardChanges<PageColumns, WidestLine> forward(columns, widest);
+    page.addListener(&forward);
+
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "the measure of a page waiting for it" : "a change of a measured page");
+        page.setText(text);
+        ASSERT_TRUE(widest.pending());
+        widest.shown(0, 10);
+        if (!waiting) {
+            widest.measurePending();
+            ASSERT_EQ(widest.columns(), 700u);
+        }
+        failPageMemoryFrom(kMiB);
+        if (waiting) {
+            EXPECT_NO_THROW(widest.measurePending());
+            EXPECT_EQ(widest.columns(), 100u);  // what the lines shown gave
+        } else {
+            // The widths fill their list: a line more makes it grow.
+            EXPECT_NO_THROW(page.replaceText({200000, 700}, {200000, 700}, {"", ""}));
+            EXPECT_EQ(widest.columns(), 700u);
+        }
+        EXPECT_TRUE(widest.unknown());
+        EXPECT_FALSE(widest.pending());  // nothing asks for a measure that would fail again
+
+        page.appendLine(std::string(800, 'c'));
+        EXPECT_EQ(widest.columns(), 800u);
+        page.deleteLine(page.count() - 1);
+        EXPECT_EQ(widest.columns(), 800u);
+        widest.shown(199990, 20);
+        EXPECT_EQ(widest.columns(), 800u);
+        widest.measurePending();
+        EXPECT_TRUE(widest.unknown());
+
+        failPageMemoryFrom(0);
+        page.setText(text + std::string(900, 'd'));
+        EXPECT_FALSE(widest.unknown());
+        widest.measurePending();
+        EXPECT_EQ(widest.columns(), 900u);
+        EXPECT_EQ(widest.columns(), measured(page));
+    }
+    // A small page is measured at once, as when its charset changes, and again once the memory is
+    // back.
+    page.setText(text.substr(0, 90000 * 10));
+    ASSERT_FALSE(widest.pending());
+    failPageMemoryFrom(64 << 10);
+    EXPECT_NO_THROW(widest.measureAll());
+    EXPECT_TRUE(widest.unknown());
+    EXPECT_EQ(widest.columns(), 100u);
+    failPageMemoryFrom(0);
+    page.setText("<HTML>\r\n<Br>\r\n");
+    EXPECT_FALSE(widest.unknown());
+    EXPECT_EQ(widest.columns(), 6u);
+    page.removeListener(&forward);
 }
 
 }  // namespace
