@@ -2,6 +2,7 @@
 #include "core/page/EditHistory.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zentiro {
 
@@ -57,17 +58,21 @@ void EditHistory::record(PageChange change)
 {
     if (!recording())
         return;
-    if (depth_ > 0) {
-        open_.changes.push_back(std::move(change));
-        return;
+    try {
+        if (depth_ > 0) {
+            open_.changes.push_back(std::move(change));
+            return;
+        }
+        if (joinTyping(change))
+            return;
+        const bool typed = change.typed;
+        Entry entry;
+        entry.changes.push_back(std::move(change));
+        commit(std::move(entry));
+        typing_ = typed;
+    } catch (const std::bad_alloc&) {
+        forgetForMemory();
     }
-    if (joinTyping(change))
-        return;
-    const bool typed = change.typed;
-    Entry entry;
-    entry.changes.push_back(std::move(change));
-    commit(std::move(entry));
-    typing_ = typed;
 }
 
 void EditHistory::commit(Entry entry)
@@ -77,8 +82,13 @@ void EditHistory::commit(Entry entry)
     redo_.clear();
     entry.memory = memoryOf(entry.changes);
     entry.state = ++lastState_;
-    memory_ += entry.memory;
-    undo_.push_back(std::move(entry));
+    try {
+        undo_.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        forgetForMemory();  // at the end of a Step too, which must not throw
+        return;
+    }
+    memory_ += undo_.back().memory;
     typing_ = false;
     fitLimits(Keep::Undo);
 }
@@ -115,28 +125,59 @@ std::optional<EditHistory::Span> EditHistory::redo(Target& page)
     return moveStep(Keep::Undo, page);
 }
 
+void EditHistory::applyStep(Entry& entry, bool undoing, Target& page)
+{
+    // Undoing takes the changes back newest first; redoing makes them again in order. A change
+    // applied again goes back the other way.
+    const std::size_t n = entry.changes.size();
+    const auto change = [&](std::size_t k) -> PageChange& { return entry.changes[undoing ? n - 1 - k : k]; };
+    struct Paused {
+        int& paused;
+        explicit Paused(int& p) : paused(++p) {}
+        ~Paused() { --paused; }
+    } paused(paused_);
+    std::size_t applied = 0;
+    try {
+        for (; applied < n; ++applied)
+            page.applyChange(change(applied));
+    } catch (const std::bad_alloc&) {
+        try {
+            while (applied > 0)
+                page.applyChange(change(--applied));
+        } catch (const std::bad_alloc&) {
+            forgetForMemory();  // the page stands between two steps: no step fits it any more
+        }
+        throw;
+    }
+}
+
 EditHistory::Span EditHistory::moveStep(Keep onto, Target& page)
 {
     const bool undoing = onto == Keep::Redo;
     std::deque<Entry>& from = undoing ? undo_ : redo_;
-    Entry entry = std::move(from.back());
-    from.pop_back();
-    memory_ -= entry.memory;
-    // Undoing takes the changes back newest first; redoing makes them again in order.
-    ++paused_;
-    if (undoing) {
-        for (auto c = entry.changes.rbegin(); c != entry.changes.rend(); ++c)
-            page.applyChange(*c);
-    } else {
-        for (PageChange& c : entry.changes)
-            page.applyChange(c);
-    }
-    --paused_;
+    std::deque<Entry>& to = undoing ? redo_ : undo_;
+    Entry& entry = from.back();
+    applyStep(entry, undoing, page);
     const Span span = spanOf(undoing ? entry.changes.front() : entry.changes.back());
+    memory_ -= entry.memory;
     entry.memory = memoryOf(entry.changes);
-    memory_ += entry.memory;
-    (undoing ? redo_ : undo_).push_back(std::move(entry));
     typing_ = false;  // what is typed next follows an undo or a redo, it does not join the step moved
+    try {
+        to.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        // The step is lost, and with it the way to the steps on the other side of it. A redo
+        // leaves the page in the state the step made, where no step is left to undo.
+        for (const Entry& e : to)
+            memory_ -= e.memory;
+        to.clear();
+        if (!undoing)
+            baseState_ = entry.state;
+        from.pop_back();
+        forgotten_ = true;
+        return span;
+    }
+    from.pop_back();
+    memory_ += to.back().memory;
     fitLimits(onto);
     return span;
 }
@@ -149,6 +190,12 @@ void EditHistory::clear()
     memory_ = 0;
     typing_ = false;
     baseState_ = ++lastState_;
+}
+
+void EditHistory::forgetForMemory() noexcept
+{
+    clear();
+    forgotten_ = true;
 }
 
 void EditHistory::setLimits(Limits limits)

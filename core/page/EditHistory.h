@@ -13,6 +13,10 @@
 // holds with the text standing in its place, so that the same change can be applied again the
 // other way. A new step drops the steps that could be redone. The history is bounded: past the
 // limits the oldest steps are dropped first (the newest one is kept whatever its size).
+//
+// Memory for the history is never taken from the page: a change that cannot be recorded for want
+// of it is still made, and the history is forgotten instead (forgotten() tells it until asked).
+// An undo or redo that finds no memory leaves the page and the step as they were.
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +101,11 @@ public:
 
     // Forgets every step: the page as it stands is where undo stops.
     void clear();
+    // The same where a change could not be recorded for want of memory; takeForgotten() tells
+    // once whether that happened since it was last asked, forgotten() without asking.
+    void forgetForMemory() noexcept;
+    bool forgotten() const { return forgotten_; }
+    bool takeForgotten() { return std::exchange(forgotten_, false); }
     void setLimits(Limits limits);
     Limits limits() const { return limits_; }
 
@@ -144,6 +153,9 @@ private:
     // Undoes the newest step onto the redo stack, or redoes the next one onto the undo stack;
     // the span of the change the cursor goes to.
     Span moveStep(Keep onto, Target& page);
+    // Applies a step's changes, backwards for an undo; where one finds no memory, takes back those
+    // applied and throws, the page as it was (or, should that fail too, forgets the history).
+    void applyStep(Entry& entry, bool undoing, Target& page);
     static std::size_t memoryOf(const std::vector<PageChange>& changes);
     static Span spanOf(const PageChange& change);
 
@@ -153,6 +165,7 @@ private:
     int depth_ = 0;
     int paused_ = 0;
     bool typing_ = false;  // the last step is typed characters that the next may join
+    bool forgotten_ = false;
     std::size_t memory_ = 0;
     Limits limits_;
     std::uint64_t baseState_ = 1;  // the state before the oldest step kept

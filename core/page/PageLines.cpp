@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -170,14 +171,19 @@ void PageLines::appendLine(std::string_view text)
     // A text that holds breaks is several lines, split exactly as loading splits a file (CR LF, a
     // lone CR, a lone LF): a break kept inside a piece would become one after a save and an open,
     // and the lines would not be the same any more.
+    // Everything it needs is asked for before the page changes: should the memory be gone, the
+    // page stays as it was.
     std::vector<std::string_view> parts;
+    std::size_t live = 0;
     forEachPiece(text, [&](const char* start, std::size_t n) {
         parts.push_back(keep(std::string_view(start, n)));
-        liveBytes_ += n;
+        live += n;
     });
     const std::size_t last = pieces_.size() - 1;
     const std::size_t added = parts.size();
+    roomForPieces(pieces_.size() + added + 1);
     capture(pieces_[last].empty() ? last : last + 1, pieces_[last].empty() ? 1 : 0);
+    liveBytes_ += live;
     if (pieces_[last].empty()) {
         // Closed end (or no lines): the text takes the empty last piece, and its CR LF opens a new one.
         pieces_[last] = parts[0];
@@ -278,17 +284,48 @@ void PageLines::clear()
 
 void PageLines::purgeEmptyLines()
 {
-    const auto runs = takeOutEmptyLines();
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    try {
+        runs = takeOutEmptyLines();
+    } catch (const std::bad_alloc&) {
+        // No memory for the runs a save needs dropped: the lines close up in place all the same,
+        // one change for the listeners, and the history, which cannot hold them, is forgotten.
+        closeUpEmptyLines();
+        return;
+    }
     if (runs.empty())
         return;
     if (history_.recording()) {
-        PageChange change;
-        change.kind = PageChange::Kind::EmptyLines;
-        change.runs = runs;
-        history_.record(std::move(change));
+        try {
+            PageChange change;
+            change.kind = PageChange::Kind::EmptyLines;
+            change.runs = runs;
+            history_.record(std::move(change));
+        } catch (const std::bad_alloc&) {
+            history_.forgetForMemory();
+        }
     }
     for (const auto& [at, length] : runs)
         notify(at, length, 0);
+}
+
+void PageLines::closeUpEmptyLines()
+{
+    const std::size_t lines = count();
+    std::size_t first = 0;
+    while (first < lines && !pieces_[first].empty())
+        ++first;
+    if (first == lines)
+        return;
+    std::size_t write = first;
+    for (std::size_t read = first; read < pieces_.size(); ++read)
+        if (read >= lines || !pieces_[read].empty())
+            pieces_[write++] = pieces_[read];
+    const std::size_t old = pieces_.size();
+    pieces_.resize(write);
+    if (history_.recording())
+        history_.forgetForMemory();
+    notify(first, old - first, write - first);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> PageLines::takeOutEmptyLines()
@@ -314,9 +351,14 @@ std::vector<std::pair<std::size_t, std::size_t>> PageLines::takeOutEmptyLines()
     // Where most of the pieces go (a page of emptied closing lines, say), the rest move to a list
     // of their size, and the large one goes with its memory; otherwise they close up in place.
     PieceList fewer;
-    const bool moving = after < pieces_.size() / 2;
-    if (moving)
-        fewer.reserve(after);
+    bool moving = after < pieces_.size() / 2;
+    if (moving) {
+        try {
+            fewer.reserve(after);
+        } catch (const std::bad_alloc&) {
+            moving = false;  // they close up in place, the large list kept
+        }
+    }
     std::size_t write = 0;
     for (std::size_t read = 0; read < pieces_.size(); ++read) {
         if (read < lines && pieces_[read].empty())
@@ -567,18 +609,22 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed, std::vecto
 {
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
-    capture(first, removed);
     // A replacement piece holding breaks (a paste, say) is several pieces, split as loading does.
+    // All of it is kept before the page changes: should the memory be gone, it stays as it was.
     std::vector<std::string_view> kept;
     kept.reserve(replacement.size());
+    std::size_t live = 0;
     for (const std::string& p : replacement) {
         forEachPiece(p, [&](const char* start, std::size_t n) {
             kept.push_back(keep(std::string_view(start, n)));
-            liveBytes_ += n;
+            live += n;
         });
     }
     if (removed == pieces_.size() && kept.empty())
         kept.push_back(kNoText);
+    roomForPieces(pieces_.size() - removed + kept.size());
+    capture(first, removed);
+    liveBytes_ += live;
     for (std::size_t i = first; i < first + removed; ++i)
         liveBytes_ -= pieces_[i].size();
     const std::size_t inserted = kept.size();
@@ -597,13 +643,27 @@ void PageLines::replacePieces(std::size_t first, std::size_t removed, std::vecto
 
 // --- The history hooks ---------------------------------------------------------------------
 
+void PageLines::roomForPieces(std::size_t count)
+{
+    // Grown as the list would grow by itself, only before the change rather than halfway through it.
+    if (count > pieces_.capacity())
+        pieces_.reserve(std::max(count, 2 * pieces_.capacity()));
+}
+
 void PageLines::capture(std::size_t first, std::size_t removed)
 {
     if (!history_.recording())
         return;
     capturedPieces_.clear();
-    for (std::size_t i = first; i < first + removed; ++i)
-        capturedPieces_.emplace_back(whole(i));
+    try {
+        for (std::size_t i = first; i < first + removed; ++i)
+            capturedPieces_.emplace_back(whole(i));
+    } catch (const std::bad_alloc&) {
+        // No room for what the change replaces: the change is made all the same, unrecorded.
+        std::vector<std::string>().swap(capturedPieces_);
+        history_.forgetForMemory();
+        return;
+    }
     captured_ = true;
 }
 
@@ -615,6 +675,15 @@ void PageLines::recordCaptured(std::size_t first, std::size_t removed, std::size
     capturedPieces_.clear();
     if (removed == 0 && inserted == 0)
         return;
+    try {
+        recordChange(first, removed, inserted, std::move(old));
+    } catch (const std::bad_alloc&) {
+        history_.forgetForMemory();
+    }
+}
+
+void PageLines::recordChange(std::size_t first, std::size_t removed, std::size_t inserted, std::vector<std::string> old)
+{
     const std::size_t count = pieces_.size();
     PageChange change;
     if (removed > 0 && inserted > 0) {
@@ -706,6 +775,9 @@ std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, c
         packIfMostlyDead();
         return old;
     }
+    // All the pieces are kept and the list has room before it changes: should the memory be gone,
+    // the page stays as it was.
+    roomForPieces(pieces_.size() - removed + k);
     const std::string_view first = whole(from.line);
     const std::string_view last = whole(to.line);
     if (inHotLine(first) || inHotLine(last))
@@ -767,17 +839,31 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     if (!plain)
         return replaceAcrossBreaks(from, to, text);
 
-    const bool recording = history_.recording();
-    std::size_t removed = 0;
-    std::vector<std::string> old = replaceRange(from, to, text, recording, removed);
+    bool recording = history_.recording();
+    std::vector<std::string> old;
     if (recording) {
-        PageChange change;
-        change.at = from;
-        change.text = std::move(old);
-        change.breaks = k - 1;
-        change.lastLength = text.back().size();
-        change.typed = typed && from == to && k == 1;
-        history_.record(std::move(change));
+        try {
+            old = copies(from, to);
+        } catch (const std::bad_alloc&) {
+            recording = false;  // the edit is made all the same, unrecorded
+        }
+    }
+    std::size_t removed = 0;
+    replaceRange(from, to, text, false, removed);
+    if (!recording && history_.recording())
+        history_.forgetForMemory();  // only now: an edit that fails itself keeps the history
+    if (recording) {
+        try {
+            PageChange change;
+            change.at = from;
+            change.text = std::move(old);
+            change.breaks = k - 1;
+            change.lastLength = text.back().size();
+            change.typed = typed && from == to && k == 1;
+            history_.record(std::move(change));
+        } catch (const std::bad_alloc&) {
+            history_.forgetForMemory();
+        }
     }
     if (removed == 1 && k == 1)
         notifyEdit(from.line, {from.column, to.column - from.column, text[0].size()});

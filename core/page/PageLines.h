@@ -14,6 +14,11 @@
 //
 // Every change is recorded in the page's history (EditHistory) as what it replaced, for undo and
 // redo; a new text or a clear starts the history afresh.
+//
+// A change that finds no memory for the page throws std::bad_alloc and leaves the page, its
+// history and what the listeners were told as they were; one that finds none for its record in
+// the history is made, and the history forgotten (EditHistory::forgotten). Listeners must not
+// throw: they are told once the page has changed.
 
 #include <cstddef>
 #include <cstring>
@@ -178,8 +183,15 @@ private:
     void notifyEdit(std::size_t piece, InPiece edit);
     // The history hooks: capture() copies pieces [first, first + removed) before a change
     // replaces them, and the change's notification records what replaced them.
+    // A change that cannot be recorded for want of memory is made unrecorded, the history
+    // forgotten.
     void capture(std::size_t first, std::size_t removed);
     void recordCaptured(std::size_t first, std::size_t removed, std::size_t inserted);
+    void recordChange(std::size_t first, std::size_t removed, std::size_t inserted, std::vector<std::string> old);
+    // Room in the list for `count` pieces, made before a change touches it.
+    void roomForPieces(std::size_t count);
+    // Takes the empty lines out without asking for memory, as one change.
+    void closeUpEmptyLines();
     void applyChange(PageChange& change) override;
     // Replaces the text from `from` to `to` by `lines` as they are, telling nobody; gives back
     // the replaced text when asked and the number of pieces it took.

@@ -122,8 +122,8 @@ void PageLines::retireHotLine()
     if (!hotLine_.data())
         return;
     closeGap();
-    storedBytes_ += hotLine_.capacity();
     retiredLines_.push_back(std::move(hotLine_));
+    storedBytes_ += retiredLines_.back().capacity();
     hotLine_ = PageBuffer();
     hotSize_ = hotGap_ = 0;
 }
@@ -181,8 +181,9 @@ void PageLines::editInPiece(std::size_t i, std::size_t from, std::size_t to, std
             makeHotLine(i, from, to, bytes);
         return;
     }
+    const std::string_view edited = n == 0 ? kNoText : keepJoined(piece.substr(0, from), bytes, piece.substr(to));
     liveBytes_ = liveBytes_ - piece.size() + n;
-    pieces_[i] = n == 0 ? kNoText : keepJoined(piece.substr(0, from), bytes, piece.substr(to));
+    pieces_[i] = edited;
 }
 
 void PageLines::editHotLine(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes)
@@ -211,16 +212,22 @@ void PageLines::copyOut(std::size_t i, std::size_t from, std::size_t to, char* o
     // A piece of the loaded file, or the line being typed in when it grows, gives its pages back
     // as they are copied, so that a line of many megabytes moving into a new buffer does not take
     // twice its size meanwhile.
+    // Each run is copied from one side of the gap, so that the copy asks for no memory: the pages
+    // given back are gone for good, and it must not fail halfway through them.
     const std::string_view piece = pieces_[i];
     PageBuffer* source = inHotLine(piece) ? &hotLine_ : &base_;
     constexpr std::size_t kChunk = std::size_t(4) << 20;
-    std::string scratch;
-    for (std::size_t at = from; at < to; at += kChunk) {
-        const std::string_view part = pieceBytes(i, at, std::min(to, at + kChunk), scratch);
+    const Parts parts = pieceParts(i);
+    const std::size_t split = parts.front.size();
+    for (std::size_t at = from; at < to;) {
+        const std::size_t end = std::min({to, at + kChunk, at < split ? split : to});
+        const std::string_view part =
+            at < split ? parts.front.substr(at, end - at) : parts.back.substr(at - split, end - at);
         std::memcpy(out + (at - from), part.data(), part.size());
         const char* const start = source->data();
         if (start && part.data() >= start && part.data() + part.size() <= start + source->size())
             source->release(static_cast<std::size_t>(part.data() - start), part.size());
+        at = end;
     }
 }
 
@@ -231,7 +238,10 @@ void PageLines::makeHotLine(std::size_t i, std::size_t from, std::size_t to, std
     const bool wasHot = inHotLine(pieces_[i]);
     const std::size_t size = pieces_[i].size();
     const std::size_t n = size - (to - from) + bytes.size();
+    // The memory is asked for before any byte is copied: the copy gives the old line's pages back.
     PageBuffer line(n + std::clamp(n / 8, kLongLine, kGapRoom));
+    if (!wasHot && hotLine_.data() && retiredLines_.size() == retiredLines_.capacity())
+        retiredLines_.reserve(2 * retiredLines_.size() + 1);  // where the hot line now retires
     char* const d = line.data();
     copyOut(i, 0, from, d);
     if (!bytes.empty())
