@@ -17,6 +17,7 @@
 
 #include "core/page/Cp1251.h"
 #include "editor/CodeColours.h"
+#include "widgets/Seams.h"
 
 namespace zentiro {
 
@@ -303,8 +304,16 @@ void CodeView::ensureCursorVisible()
     QScrollBar* h = horizontalScrollBar();
     const qreal x = margin_ + static_cast<qreal>(columnOf(cursor_.line, cursor_.column)) * charWidth_;
     const int width = viewport()->width();
-    if (widest_.pending() && x + 2 * charWidth_ > h->maximum() + width)
-        measureWidest();  // the cursor goes beyond the lines measured so far
+    if (x + 2 * charWidth_ > h->maximum() + width) {
+        // The cursor goes beyond the lines measured so far; with the width unknown, its line
+        // widens the range.
+        if (widest_.pending())
+            measureWidest();
+        if (widest_.unknown()) {
+            widest_.shown(cursor_.line, 1);
+            updateScrollRanges();
+        }
+    }
     if (x - margin_ < h->value())
         h->setValue(std::max(0, static_cast<int>(x - margin_ - width / 4)));
     else if (x + 2 * charWidth_ > h->value() + width)
@@ -320,24 +329,35 @@ void CodeView::centerCursor()
 
 // --- Changes of the page lines -----------------------------------------------------------------
 
+// A listener must not throw: the page has changed already. What the columns and the colours
+// cannot follow for want of memory they read again from the page when next asked.
 void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted)
 {
-    columns_.piecesReplaced(first, removed, inserted);
-    states_.piecesReplaced(first, removed, inserted);
+    withMemory([&] {
+        columns_.piecesReplaced(first, removed, inserted);
+        states_.piecesReplaced(first, removed, inserted);
+    });
     followChange(first, removed, inserted);
 }
 
 void CodeView::pieceEdited(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted)
 {
     // An edit inside one line: the columns and the colours read again only what it touched.
-    columns_.pieceEdited(piece, at, removed, inserted);
-    states_.pieceEdited(piece, at, removed, inserted);
+    withMemory([&] {
+        columns_.pieceEdited(piece, at, removed, inserted);
+        states_.pieceEdited(piece, at, removed, inserted);
+    });
     followChange(piece, 1, 1);
 }
 
 void CodeView::followChange(std::size_t first, std::size_t removed, std::size_t inserted)
 {
     widest_.piecesReplaced(first, removed, inserted);
+    if (page_.history().forgotten() && !historyNoteDue_) {
+        // Told once the command that made the change is done, not while the page is telling.
+        historyNoteDue_ = true;
+        QMetaObject::invokeMethod(this, &CodeView::tellForgottenHistory, Qt::QueuedConnection);
+    }
     if (!pushing_) {
         cursor_ = movedByChange(cursor_, first, removed, inserted);
         anchor_ = movedByChange(anchor_, first, removed, inserted);
@@ -399,13 +419,17 @@ std::pair<CodeView::Position, CodeView::Position> CodeView::selectionRange() con
 
 void CodeView::moveTo(Position p, bool keepAnchor, bool keepColumn)
 {
-    cursor_ = clamped(p);
+    // Where the columns cannot tell for want of memory, the place is only kept inside its line.
+    if (!withMemory([&] { cursor_ = clamped(p); })) {
+        cursor_.line = std::min(p.line, page_.pieceCount() - 1);
+        cursor_.column = std::clamp(p.column, lineFloor(cursor_.line), lineEnd(cursor_.line));
+    }
     if (!keepAnchor)
         anchor_ = cursor_;
     if (!keepColumn)
         wantedX_ = -1;
     restartBlink();
-    ensureCursorVisible();
+    withMemory([&] { ensureCursorVisible(); });
     viewport()->update();
     gutter_->update();
     if (hasFocus())
@@ -488,6 +512,54 @@ QString CodeView::toPlainText() const
         out += decodedBytes(i, lineFloor(i), lineEnd(i));
     }
     return out;
+}
+
+// --- Memory ----------------------------------------------------------------------------------
+
+void CodeView::forgetReadings() noexcept
+{
+    pushing_ = false;
+    columns_.clear();
+    states_.clear();
+    shownStale_ = true;
+    blinkCell_ = {};
+}
+
+void CodeView::refuse(Refusal why) const
+{
+    QString text;
+    switch (why) {
+    case Refusal::Edit:
+        text = QStringLiteral("Не хватает памяти для этой правки. Страничка осталась прежней.");
+        break;
+    case Refusal::Undo:
+        text = QStringLiteral("Не хватает памяти, чтобы отменить правку. Страничка осталась прежней.");
+        break;
+    case Refusal::Redo:
+        text = QStringLiteral("Не хватает памяти, чтобы повторить правку. Страничка осталась прежней.");
+        break;
+    case Refusal::UndoCutShort:
+        text = QStringLiteral("Не хватает памяти: правка отменена не до конца, и прежние правки больше не отменить.");
+        break;
+    case Refusal::Copy:
+        text = QStringLiteral("Не хватает памяти, чтобы скопировать выделенный текст.");
+        break;
+    case Refusal::HistoryForgotten:
+        text = QStringLiteral("Не хватает памяти для истории правок: прежние правки больше не отменить.");
+        break;
+    }
+    try {
+        messageBoxes().error(window(), QCoreApplication::applicationName(), text);
+    } catch (const std::bad_alloc&) {
+        // Not even the message: the command stays undone all the same.
+    }
+}
+
+void CodeView::tellForgottenHistory()
+{
+    historyNoteDue_ = false;
+    if (page_.history().takeForgotten())
+        refuse(Refusal::HistoryForgotten);
 }
 
 // --- Focus and the blinking cursor -------------------------------------------------------------

@@ -17,6 +17,12 @@
 // own (its history keeps every change, the program's and the user's), in every mode: after either
 // the cursor stands where the change was, on a line of the page.
 //
+// Where memory runs out the view degrades instead of failing: an edit, a paste, an undo or a copy
+// that finds none is refused with a message and leaves the page as it was; a paint draws what it
+// could lay out; what the view reads of the page (the columns' indexes, the colours' states) is
+// given up and read again when next asked; the widest line is left unknown. A history the page
+// lines had to forget is told in a note.
+//
 // The class is written in four files: this one's .cpp (geometry, scrolling, the page's changes,
 // the cursor), CodeViewEditing.cpp (keys and editing), CodeViewInput.cpp (mouse, wheel, input
 // methods) and CodeViewPainting.cpp (what the screen shows and how it is painted).
@@ -29,6 +35,7 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +50,7 @@
 #include "core/page/PagePlace.h"
 #include "core/page/WidestLine.h"
 
+class QInputMethodEvent;
 class QPainter;
 
 namespace zentiro {
@@ -166,8 +174,32 @@ private:
     void followChange(std::size_t first, std::size_t removed, std::size_t inserted);
     Position movedByChange(Position p, std::size_t first, std::size_t removed, std::size_t inserted) const;
 
+    // Memory. withMemory runs `work` and gives false where it found no memory: the view's
+    // readings of the page are given up then (the page is as the work left it). refuse() tells
+    // the user why a command did nothing (for UndoCutShort, only part of it);
+    // tellForgottenHistory() gives the note of a history the page lines forgot, once the command
+    // that forgot it is done.
+    template <typename Work>
+    bool withMemory(Work&& work)
+    {
+        try {
+            work();
+            return true;
+        } catch (const std::bad_alloc&) {
+            forgetReadings();
+            return false;
+        }
+    }
+    void forgetReadings() noexcept;
+    enum class Refusal { Edit, Undo, Redo, UndoCutShort, Copy, HistoryForgotten };
+    void refuse(Refusal why) const;
+    void tellForgottenHistory();
+    bool historyNoteDue_ = false;
+
     // Editing (CodeViewEditing.cpp).
     void replaceRange(Position from, Position to, const QString& text, bool typing);
+    bool copySelection() const;
+    void refuseStep(Refusal why);  // an undo or a redo that found no memory
     void placeAfterHistory(std::optional<EditHistory::Span> span);
     void deleteSelection();
     bool editCommand(QKeyEvent* event);
@@ -198,8 +230,11 @@ private:
         std::size_t to = 0;
     };
     Surrounding surrounding() const;
+    QVariant inputMethodAnswer(Qt::InputMethodQuery query) const;
+    std::pair<Position, Position> replacedByInputMethod(const QInputMethodEvent& event);
     std::size_t utf16Column(Position p) const;  // as the input method counts, in the surrounding
     void autoScroll();
+    void selectWordAt(const QPoint& point);  // a double click's
 
     // Geometry.
     void keepScrollBarsInPlace();
@@ -245,6 +280,7 @@ private:
     void paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip);
     void paintCursor(QPainter& painter, int y);
     void paintGutter(QPaintEvent* event);
+    void paintNumbers(QPainter& painter, const QRect& rect);
     bool fitsCell(char32_t code) const;
     bool fitsPlainCell(QChar ch) const;  // one column wide in the plain face, which has it
 

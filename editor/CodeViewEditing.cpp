@@ -51,25 +51,37 @@ void CodeView::replaceRange(Position from, Position to, const QString& text, boo
 {
     if (readOnly_)
         return;
-    from = clamped(from);
-    to = clamped(to);
-    if (to < from)
-        std::swap(from, to);
-    if (from == to && text.isEmpty())
-        return;
-    // In the page's charset; a character it cannot hold becomes a character reference.
-    const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
+    // Where the memory for the edit is gone (the page lines then leave the page as it was), the
+    // edit is refused.
+    std::optional<Position> end;
+    const bool made = withMemory([&] {
+        from = clamped(from);
+        to = clamped(to);
+        if (to < from)
+            std::swap(from, to);
+        if (from == to && text.isEmpty())
+            return;
+        // In the page's charset; a character it cannot hold becomes a character reference.
+        const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
 
-    // The text's breaks cut it into the lines that take the place of the range.
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = bytes.find('\n', start)) != std::string::npos; start = at + 1)
-        lines.emplace_back(bytes, start, at - start);
-    lines.emplace_back(bytes, start);
-    pushing_ = true;
-    const Position end = page_.replaceText(from, to, lines, typing && from == to && lines.size() == 1);
-    pushing_ = false;
-    moveTo(end, false);
+        // The text's breaks cut it into the lines that take the place of the range.
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t at; (at = bytes.find('\n', start)) != std::string::npos; start = at + 1)
+            lines.emplace_back(bytes, start, at - start);
+        lines.emplace_back(bytes, start);
+        pushing_ = true;
+        end = page_.replaceText(from, to, lines, typing && from == to && lines.size() == 1);
+        pushing_ = false;
+    });
+    if (!made) {
+        refuse(Refusal::Edit);
+        return;
+    }
+    if (!end)
+        return;
+    moveTo(*end, false);
+    tellForgottenHistory();
 }
 
 void CodeView::insertText(const QString& text)
@@ -84,49 +96,101 @@ void CodeView::deleteSelection()
 
 void CodeView::copy() const
 {
+    copySelection();
+}
+
+bool CodeView::copySelection() const
+{
     if (!hasSelection())
-        return;
+        return true;
+    // The selection's text takes two bytes a character: where that memory is gone, the
+    // clipboard keeps what it had.
+    const auto text = [this]() -> std::optional<QString> {
+        try {
+            return selectedText();
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    };
     // A large selection is decoded on a worker while the window keeps painting; the toolkit's
     // decoders of multi-byte charsets keep a state, so those pages copy here.
+    std::optional<QString> copied;
     if (page_.codec().kind() == PageCodec::Kind::MultiByte) {
-        QGuiApplication::clipboard()->setText(selectedText());
-        return;
+        copied = text();
+    } else {
+        page_.closeGap();
+        copied = whilePainting(text);
     }
-    page_.closeGap();
-    QGuiApplication::clipboard()->setText(whilePainting([this] { return selectedText(); }));
+    if (!copied) {
+        refuse(Refusal::Copy);
+        return false;
+    }
+    QGuiApplication::clipboard()->setText(*copied);
+    return true;
 }
 
 void CodeView::cut()
 {
     if (readOnly_ || !hasSelection())
         return;
-    copy();
-    deleteSelection();
+    // What could not be copied is not taken away either.
+    if (copySelection())
+        deleteSelection();
 }
 
 void CodeView::paste()
 {
     if (readOnly_)
         return;
-    const QString text = QGuiApplication::clipboard()->text();
+    QString text;
+    if (!withMemory([&] { text = QGuiApplication::clipboard()->text(); })) {
+        refuse(Refusal::Edit);
+        return;
+    }
     if (!text.isEmpty())
         insertText(text);
 }
 
 void CodeView::undo()
 {
-    pushing_ = true;
-    const std::optional<EditHistory::Span> span = page_.undo();
-    pushing_ = false;
+    std::optional<EditHistory::Span> span;
+    if (!withMemory([&] {
+            pushing_ = true;
+            span = page_.undo();
+            pushing_ = false;
+        })) {
+        refuseStep(Refusal::Undo);
+        return;
+    }
     placeAfterHistory(span);
+    tellForgottenHistory();
 }
 
 void CodeView::redo()
 {
-    pushing_ = true;
-    const std::optional<EditHistory::Span> span = page_.redo();
-    pushing_ = false;
+    std::optional<EditHistory::Span> span;
+    if (!withMemory([&] {
+            pushing_ = true;
+            span = page_.redo();
+            pushing_ = false;
+        })) {
+        refuseStep(Refusal::Redo);
+        return;
+    }
     placeAfterHistory(span);
+    tellForgottenHistory();
+}
+
+void CodeView::refuseStep(Refusal why)
+{
+    // The step stays where it was and the page as it was; only where even taking back the part
+    // of the step made is impossible, the page stands between two steps and the history is gone.
+    if (page_.history().takeForgotten()) {
+        moveTo(cursor_, false);  // kept on the page as it now is
+        refuse(Refusal::UndoCutShort);
+        return;
+    }
+    refuse(why);
 }
 
 void CodeView::placeAfterHistory(std::optional<EditHistory::Span> span)
@@ -350,12 +414,16 @@ void CodeView::keyPressEvent(QKeyEvent* event)
     if (fill_.isActive())
         readOnSoon();  // after the keys
     bool handled = true;
-    if (event->matches(QKeySequence::Copy))
-        copy();
-    else if (event->matches(QKeySequence::SelectAll))
-        selectAll();
-    else
-        handled = navigate(event) || editCommand(event) || (!readOnly_ && (deleteKey(event) || typeKey(event)));
+    // A key that finds no memory where the edits do not refuse it themselves (a step of the
+    // cursor through a long line's index, say) does nothing.
+    withMemory([&] {
+        if (event->matches(QKeySequence::Copy))
+            copy();
+        else if (event->matches(QKeySequence::SelectAll))
+            selectAll();
+        else
+            handled = navigate(event) || editCommand(event) || (!readOnly_ && (deleteKey(event) || typeKey(event)));
+    });
     if (handled)
         event->accept();
     else

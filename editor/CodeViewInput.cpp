@@ -52,6 +52,16 @@ std::size_t CodeView::utf16Column(Position p) const
 
 QVariant CodeView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
+    // The toolkit asks at any time: where the memory for an answer is gone, there is none.
+    try {
+        return inputMethodAnswer(query);
+    } catch (const std::bad_alloc&) {
+        return QVariant();
+    }
+}
+
+QVariant CodeView::inputMethodAnswer(Qt::InputMethodQuery query) const
+{
     switch (query) {
     case Qt::ImEnabled:
         return !readOnly_;
@@ -83,25 +93,32 @@ void CodeView::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        Position from = anchor_, to = cursor_;
-        if (!hasSelection() && (event->replacementStart() != 0 || event->replacementLength() > 0)) {
-            // The input method counts in UTF-16 units of the text it was shown.
-            const PageCodec& codec = page_.codec();
-            const Surrounding s = surrounding();
-            std::string scratch;
-            const std::string_view bytes = page_.pieceBytes(cursor_.line, s.from, s.to, scratch);
-            const auto shown = static_cast<long long>(utf16Length(codec, bytes, 0, bytes.size()));
-            const auto at = static_cast<long long>(utf16Column(cursor_));
-            const long long start = std::clamp<long long>(at + event->replacementStart(), 0, shown);
-            const long long end = std::min<long long>(start + event->replacementLength(), shown);
-            from = {cursor_.line, s.from + startAtUtf16(codec, bytes, 0, static_cast<std::size_t>(start))};
-            to = {cursor_.line, s.from + startAtUtf16(codec, bytes, 0, static_cast<std::size_t>(end))};
-        }
-        replaceRange(from, to, event->commitString(), false);
+        std::pair<Position, Position> replaced{anchor_, cursor_};
+        if (withMemory([&] { replaced = replacedByInputMethod(*event); }))
+            replaceRange(replaced.first, replaced.second, event->commitString(), false);
+        else
+            refuse(Refusal::Edit);
     }
     preedit_ = event->preeditString();
     viewport()->update();
     event->accept();
+}
+
+std::pair<CodeView::Position, CodeView::Position> CodeView::replacedByInputMethod(const QInputMethodEvent& event)
+{
+    if (hasSelection() || (event.replacementStart() == 0 && event.replacementLength() <= 0))
+        return {anchor_, cursor_};
+    // The input method counts in UTF-16 units of the text it was shown.
+    const PageCodec& codec = page_.codec();
+    const Surrounding s = surrounding();
+    std::string scratch;
+    const std::string_view bytes = page_.pieceBytes(cursor_.line, s.from, s.to, scratch);
+    const auto shown = static_cast<long long>(utf16Length(codec, bytes, 0, bytes.size()));
+    const auto at = static_cast<long long>(utf16Column(cursor_));
+    const long long start = std::clamp<long long>(at + event.replacementStart(), 0, shown);
+    const long long end = std::min<long long>(start + event.replacementLength(), shown);
+    return {{cursor_.line, s.from + startAtUtf16(codec, bytes, 0, static_cast<std::size_t>(start))},
+            {cursor_.line, s.from + startAtUtf16(codec, bytes, 0, static_cast<std::size_t>(end))}};
 }
 
 // --- Mouse and wheel ---------------------------------------------------------------------------
@@ -114,7 +131,7 @@ void CodeView::mousePressEvent(QMouseEvent* event)
     }
     dragging_ = true;
     dragPoint_ = event->position().toPoint();
-    moveTo(positionAt(dragPoint_), event->modifiers() & Qt::ShiftModifier);
+    withMemory([&] { moveTo(positionAt(dragPoint_), event->modifiers() & Qt::ShiftModifier); });
     event->accept();
 }
 
@@ -123,7 +140,7 @@ void CodeView::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
     dragPoint_ = event->position().toPoint();
-    moveTo(positionAt(dragPoint_), true);
+    withMemory([&] { moveTo(positionAt(dragPoint_), true); });
     // Held above or below the text, the selection goes on growing as the view scrolls.
     if (viewport()->rect().contains(dragPoint_))
         autoScroll_.stop();
@@ -137,7 +154,7 @@ void CodeView::autoScroll()
         autoScroll_.stop();
         return;
     }
-    moveTo(positionAt(dragPoint_), true);
+    withMemory([&] { moveTo(positionAt(dragPoint_), true); });
 }
 
 void CodeView::mouseReleaseEvent(QMouseEvent* event)
@@ -148,14 +165,21 @@ void CodeView::mouseReleaseEvent(QMouseEvent* event)
     autoScroll_.stop();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+        withMemory([&] { clipboard->setText(selectedText(), QClipboard::Selection); });
 }
 
 void CodeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Position p = positionAt(event->position().toPoint());
+    withMemory([&] { selectWordAt(event->position().toPoint()); });
+    dragging_ = false;
+    event->accept();
+}
+
+void CodeView::selectWordAt(const QPoint& point)
+{
+    const Position p = positionAt(point);
     const std::size_t end = lineEnd(p.line);
     const std::size_t floor = lineFloor(p.line);
     if (end <= floor)
@@ -169,8 +193,6 @@ void CodeView::mouseDoubleClickEvent(QMouseEvent* event)
         to = nextStart(p.line, to);
     moveTo({p.line, from}, false);
     moveTo({p.line, to}, true);
-    dragging_ = false;
-    event->accept();
 }
 
 void CodeView::wheelEvent(QWheelEvent* event)

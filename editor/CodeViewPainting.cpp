@@ -135,7 +135,10 @@ void CodeView::readSlice()
     Budget budget(kSliceBudget);
     if (fillTarget_.line >= page_.pieceCount())
         return;
-    if (states_.stopBefore(fillTarget_.line, fillTarget_.column, budget)) {
+    bool read = false;
+    if (!withMemory([&] { read = states_.stopBefore(fillTarget_.line, fillTarget_.column, budget).has_value(); }))
+        return;  // the states are given up: the next paint guesses and asks again
+    if (read) {
         shownStale_ = true;
         viewport()->update();
     } else {
@@ -178,8 +181,10 @@ void CodeView::paintEvent(QPaintEvent* event)
     const bool sameCell = blinking_ && clip == blinkCell_.cell && !stale;
     if (!sameCell)
         blinkCell_ = {};
+    // Where the memory to lay the screen out runs short, the lines laid out are painted and the
+    // rest of the screen is left blank until the next paint tries again.
     if (stale)
-        layOut();
+        withMemory([&] { layOut(); });
     QPainter painter(viewport());
     if (sameCell && putBackBlinkCell(painter, clip))
         return;
@@ -189,7 +194,7 @@ void CodeView::paintEvent(QPaintEvent* event)
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const int y = static_cast<int>(i) * lineHeight_;
         if (y < clip.bottom() + 1 && y + lineHeight_ > clip.top())
-            paintLine(painter, shown_[i], y, dark, clip);
+            withMemory([&] { paintLine(painter, shown_[i], y, dark, clip); });
     }
     if (blinking_)
         keepBlinkCell(painter, clip);
@@ -438,8 +443,13 @@ bool CodeView::fitsPlainCell(QChar ch) const
 void CodeView::paintGutter(QPaintEvent* event)
 {
     QPainter painter(gutter_);
+    withMemory([&] { paintNumbers(painter, event->rect()); });
+}
+
+void CodeView::paintNumbers(QPainter& painter, const QRect& rect)
+{
     const bool dark = darkBackground();
-    painter.fillRect(event->rect(), gutterColour(dark));
+    painter.fillRect(rect, gutterColour(dark));
     const QFontMetricsF fm(font());
     const qreal right = gutter_->width() - QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
     // Each number's line centred in its row, as a line of text is.
@@ -455,9 +465,9 @@ void CodeView::paintGutter(QPaintEvent* event)
     const std::size_t rows = static_cast<std::size_t>(gutter_->height() / lineHeight_) + 2;
     for (std::size_t line = top; line < lines && line < top + rows; ++line) {
         const int y = static_cast<int>(line - top) * lineHeight_;
-        if (y > event->rect().bottom())
+        if (y > rect.bottom())
             break;
-        if (y + lineHeight_ < event->rect().top())
+        if (y + lineHeight_ < rect.top())
             continue;
         const QString text = QString::number(line + 1);
         const int which = line == cursor_.line ? 1 : 0;
