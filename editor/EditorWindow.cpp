@@ -787,7 +787,12 @@ QString EditorWindow::previewInto()
         // it was: no step. A failed write, or the break an open end keeps, is one.
         EditHistory::Step closing(page_.history());
         const bool closedEnd = !page_.openEnd();
-        page_.appendLine(kClosingLine);
+        try {
+            page_.appendLine(kClosingLine);
+        } catch (const std::bad_alloc&) {
+            // No memory even for the closing line: nothing is written, the page stays as it was.
+            return QStringLiteral("Не хватает памяти, чтобы показать страничку в броузере");
+        }
         // A failed write ends the command after the append: the closing line stays.
         if (const QString failure = writePage(previewFile_); !failure.isEmpty())
             return failure;

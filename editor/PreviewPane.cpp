@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <new>
+
+#include "core/page/SystemMemory.h"
 
 namespace zentiro {
 
@@ -86,6 +89,23 @@ void dropSandboxNotice(QtMsgType type, const QMessageLogContext& context, const 
     g_previousHandler(type, context, message);
 }
 
+// What the engine takes when it starts, beside what the editor holds (measured on Qt WebEngine
+// 6.4 with a small page): 4.2 GB more address space, 470 MB more data (most of it the stacks of its
+// fifty threads) and 170 MB more memory in use, its page's process apart. Where less is left it
+// cannot start its threads and ends the program ("Failed to start BrowserThread:IO"), so it is not
+// started then; these figures leave it room.
+constexpr std::size_t kEngineAddressSpace = std::size_t(5) << 30;
+constexpr std::size_t kEngineData = std::size_t(640) << 20;
+constexpr std::size_t kEngineMemory = std::size_t(256) << 20;
+
+const char16_t kNoRoomForTheEngine[] = u"Не хватает памяти, чтобы показать страничку в броузере";
+
+bool roomForTheEngine()
+{
+    const MemoryLeft left = memoryLeft();
+    return left.addressSpace >= kEngineAddressSpace && left.data >= kEngineData && left.free >= kEngineMemory;
+}
+
 QPointer<QWidget> g_paneWidget;
 PreviewPane* g_pane = nullptr;
 
@@ -95,12 +115,23 @@ PreviewPane* createPreviewPane(QWidget* parent, QString* error)
 {
     if (g_paneWidget)
         return g_pane;
+    if (!roomForTheEngine()) {
+        if (error)
+            *error = QString::fromUtf16(kNoRoomForTheEngine);
+        return nullptr;
+    }
     CreatePane create = loadFactory(error);
     if (!create)
         return nullptr;
     quietenTheEngine();
     g_previousHandler = qInstallMessageHandler(dropSandboxNotice);
-    PreviewPane* pane = create(parent, error);
+    PreviewPane* pane = nullptr;
+    try {
+        pane = create(parent, error);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = QString::fromUtf16(kNoRoomForTheEngine);
+    }
     qInstallMessageHandler(g_previousHandler);
     if (!pane)
         return nullptr;

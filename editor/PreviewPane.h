@@ -30,7 +30,8 @@ public:
 
 // Creates the browser inside `parent` the first time it is asked for and returns the same one
 // after that (a new one only once the widget has been destroyed with its parent); nullptr with
-// `error` set when the web engine cannot be loaded. The pane is its widget: it goes with it.
+// `error` set when the web engine cannot be loaded, or when the memory left would not hold it
+// (the engine ends the program where it cannot start). The pane is its widget: it goes with it.
 // The engine is loaded here, not at start-up.
 PreviewPane* createPreviewPane(QWidget* parent, QString* error);
 

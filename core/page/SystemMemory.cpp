@@ -43,21 +43,19 @@ std::size_t machineFree()
     return found ? total : kUnknown;
 }
 
-// What the address-space (RLIMIT_AS) and data (RLIMIT_DATA) limits leave.
-std::size_t processLimitsLeave()
+// What the address-space (RLIMIT_AS) and data (RLIMIT_DATA) limits leave, into `left`.
+void processLimitsLeave(MemoryLeft& left)
 {
     std::size_t pages = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
     std::ifstream statm("/proc/self/statm");
     if (!(statm >> pages >> resident >> shared >> text >> lib >> data))
-        return kUnknown;
+        return;
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::size_t left = kUnknown;
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        left = std::min(left, minus(static_cast<std::size_t>(limit.rlim_cur), pages * page));
+        left.addressSpace = minus(static_cast<std::size_t>(limit.rlim_cur), pages * page);
     if (::getrlimit(RLIMIT_DATA, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        left = std::min(left, minus(static_cast<std::size_t>(limit.rlim_cur), data * page));
-    return left;
+        left.data = minus(static_cast<std::size_t>(limit.rlim_cur), data * page);
 }
 
 std::size_t numberIn(const std::string& file)
@@ -131,11 +129,19 @@ std::size_t groupMemoryLeft(const std::string& root)
     return left;
 }
 
-std::size_t availableMemory()
+MemoryLeft memoryLeft()
 {
     if (g_available)
-        return *g_available;
-    return std::min({machineFree(), processLimitsLeave(), groupMemoryLeft("/")});
+        return {*g_available, *g_available, *g_available};
+    MemoryLeft left{kUnknown, kUnknown, std::min(machineFree(), groupMemoryLeft("/"))};
+    processLimitsLeave(left);
+    return left;
+}
+
+std::size_t availableMemory()
+{
+    const MemoryLeft left = memoryLeft();
+    return std::min({left.addressSpace, left.data, left.free});
 }
 
 void setAvailableMemoryForTesting(std::optional<std::size_t> bytes)

@@ -1,8 +1,8 @@
-// The code view when memory runs out. The widest line's measure, painting, typing, a paste, undo
-// and the history each find no memory in turn, and each degrades instead of ending the program:
-// the width is left unknown, the screen is painted as far as it was laid out, an edit or an undo
-// is refused with a message and leaves the page as it was, a history that cannot be kept is
-// forgotten with a note.
+// The editor when memory runs out. The widest line's measure, painting, typing, a paste, undo,
+// the history and the preview each find no memory in turn, and each degrades instead of ending
+// the program: the width is left unknown, the screen is painted as far as it was laid out, an edit
+// or an undo is refused with a message and leaves the page as it was, a history that cannot be
+// kept is forgotten with a note, the preview is refused.
 //
 // The tests make allocations of a given size and more fail (of the heap and of page memory), as
 // under a limit where small allocations still find room. This program replaces operator new.
@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
@@ -20,8 +21,12 @@
 
 #include "CodeViewFixture.h"
 #include "FakeSeams.h"
+#include "GuiTestUtil.h"
+#include "app/Startup.h"
 #include "core/page/PageMemory.h"
+#include "core/page/SystemMemory.h"
 #include "editor/CodeView.h"
+#include "editor/EditorWindow.h"
 
 namespace {
 
@@ -88,6 +93,7 @@ constexpr std::size_t kMiB = std::size_t(1) << 20;
 
 const QString kEditRefused = QStringLiteral("Не хватает памяти для этой правки. Страничка осталась прежней.");
 const QString kUndoRefused = QStringLiteral("Не хватает памяти, чтобы отменить правку. Страничка осталась прежней.");
+const QString kPreviewRefused = QStringLiteral("Не хватает памяти, чтобы показать страничку в броузере.");
 const QString kHistoryForgotten =
     QStringLiteral("Не хватает памяти для истории правок: прежние правки больше не отменить.");
 
@@ -128,6 +134,7 @@ private Q_SLOTS:
     {
         g_failingFrom = 0;
         zentiro::failPageMemoryFrom(0);
+        zentiro::setAvailableMemoryForTesting(std::nullopt);
         dropView();
         seams_.reset();
     }
@@ -260,6 +267,44 @@ private Q_SLOTS:
                 QCOMPARE(page_->history().undoSteps(), c.changes ? 0 : steps);
             }
         }
+    }
+
+    // The engine takes gigabytes of address space and the stacks of fifty threads when it starts,
+    // and ends the program where it cannot: with less left, the preview is refused. So it is
+    // where the closing line the preview writes finds no memory, before anything is written.
+    void aPreviewIsRefusedWhereItFindsNoMemory()
+    {
+        dropView();
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        zentiro::Program program;
+        zentiro::EditorWindow& window = program.editor();
+        const QString file = dir.filePath(QStringLiteral("page.htm"));
+        const QByteArray page = "<HTML>\r\n<P>x</P>\r\n";
+        QVERIFY(gui::writeFile(file, page));
+        seams_->dialogs.choose(file);
+        window.findChild<QAction*>(QStringLiteral("N4"))->trigger();
+        QVERIFY(seams_->boxes.boxes.isEmpty());
+        // The closing line first, while the page keeps no block of edited text to put it in.
+        for (const bool engine : {false, true}) {
+            seams_->boxes.boxes.clear();
+            {
+                std::optional<LargeAllocationsFail> failing;
+                if (engine)
+                    zentiro::setAvailableMemoryForTesting(256 * kMiB);
+                else
+                    failing.emplace(64 << 10);  // the page's next block of edited text
+                window.findChild<QAction*>(QStringLiteral("N35"))->trigger();
+                zentiro::setAvailableMemoryForTesting(std::nullopt);
+            }
+            QCOMPARE(texts(seams_->boxes.boxes), QStringList{kPreviewRefused});
+            QVERIFY(!window.browser());
+            QCOMPARE(gui::bytesOf(window.pageLines().text()), page);
+            if (!engine) {
+                QCOMPARE(gui::readFile(file), page);
+            }
+        }
+        QDir::setCurrent(QDir::tempPath());
     }
 
 private:
