@@ -22,6 +22,12 @@ void runWhilePainting(const std::function<void()>& work)
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
+    if (!worker->isRunning() && !worker->isFinished()) {
+        // No thread could be made (its stack is memory too): the work is done here, the windows
+        // still meanwhile.
+        work();
+        return;
+    }
     if (worker->wait(QDeadlineTimer(kStillMs)))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -2,31 +2,41 @@
 // the history and the preview each find no memory in turn, and each degrades instead of ending
 // the program: the width is left unknown, the screen is painted as far as it was laid out, an edit
 // or an undo is refused with a message and leaves the page as it was, a history that cannot be
-// kept is forgotten with a note, the preview is refused.
+// kept is forgotten with a note, the preview is refused. The page still saves byte for byte.
 //
-// The tests make allocations of a given size and more fail (of the heap and of page memory), as
-// under a limit where small allocations still find room. This program replaces operator new.
+// The view's tests make allocations of a given size and more fail (of the heap and of page
+// memory), as under a limit where small allocations still find room; this program replaces
+// operator new for them. The window's test runs this program again in a child process under a real
+// limit (RLIMIT_DATA, then RLIMIT_AS): a large page opened with a few megabytes left beyond what
+// the open takes, and then each command with a few megabytes left beyond what the program holds.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "CodeViewFixture.h"
 #include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "app/Startup.h"
-#include "core/page/PageMemory.h"
-#include "core/page/SystemMemory.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
+#include "core/page/PageMemory.h"
+#include "core/page/Stretches.h"
+#include "core/page/SystemMemory.h"
 
 namespace {
 
@@ -75,6 +85,12 @@ namespace {
 using zentiro::CodeView;
 using zentiro::PageLines;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // While one lives, asking for `bytes` or more at once fails, of the heap and of page memory.
 struct LargeAllocationsFail {
     explicit LargeAllocationsFail(std::size_t bytes)
@@ -93,9 +109,10 @@ constexpr std::size_t kMiB = std::size_t(1) << 20;
 
 const QString kEditRefused = QStringLiteral("Не хватает памяти для этой правки. Страничка осталась прежней.");
 const QString kUndoRefused = QStringLiteral("Не хватает памяти, чтобы отменить правку. Страничка осталась прежней.");
-const QString kPreviewRefused = QStringLiteral("Не хватает памяти, чтобы показать страничку в броузере.");
 const QString kHistoryForgotten =
     QStringLiteral("Не хватает памяти для истории правок: прежние правки больше не отменить.");
+const QString kCopyRefused = QStringLiteral("Не хватает памяти, чтобы скопировать выделенный текст.");
+const QString kPreviewRefused = QStringLiteral("Не хватает памяти, чтобы показать страничку в броузере.");
 
 // A digest of the page text, read from the pieces: no copy of the page is made for it.
 QByteArray digestOf(const PageLines& page)
@@ -109,6 +126,13 @@ QByteArray digestOf(const PageLines& page)
         hash.addData(QByteArrayView(parts.back.data(), static_cast<qsizetype>(parts.back.size())));
     }
     return hash.result();
+}
+
+QByteArray digestOfFile(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
 }
 
 QStringList texts(const QList<RecordedBox>& boxes)
@@ -307,9 +331,235 @@ private Q_SLOTS:
         QDir::setCurrent(QDir::tempPath());
     }
 
+    // The window under a real limit, in a child process: the open of a large page, then its
+    // measure, typing, a paste, undo, a copy, a history too large, the preview and a save, each
+    // with just a few megabytes left.
+    void theWindowKeepsThePageUnderALimit_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("data") << QStringLiteral("data");
+        QTest::newRow("address space") << QStringLiteral("as");
+    }
+    void theWindowKeepsThePageUnderALimit()
+    {
+        if (kSanitized)
+            QSKIP("the sanitizers reserve address space beyond any limit set here");
+        QFETCH(QString, limit);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZENTIRO_TEST_LIMIT"), limit);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(240000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(output));
+        QVERIFY2(child.exitCode() == 0, qPrintable(output));
+    }
+
 private:
     std::unique_ptr<FakeSeams> seams_;
 };
 
-QTEST_MAIN(TestMemoryLimits)
+namespace {
+
+// The child of theWindowKeepsThePageUnderALimit: the window, its page and the limit it sets.
+class UnderALimit {
+public:
+    explicit UnderALimit(bool addressSpace) : resource_(addressSpace ? RLIMIT_AS : RLIMIT_DATA) {}
+
+    int run()
+    {
+        QTemporaryDir dir;
+        if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+            return fail("no folder of its own");
+        FakeSeams seams;
+        boxes_ = &seams.boxes.boxes;
+        dialogs_ = &seams.dialogs;
+        zentiro::startPageThreads();
+        zentiro::Program program;
+        window_ = &program.editor();
+        view_ = window_->findChild<CodeView*>(QStringLiteral("Memo1"));
+        const QString big = dir.filePath(QStringLiteral("big.htm"));
+        const QString small = dir.filePath(QStringLiteral("small.htm"));
+        const QString saved = dir.filePath(QStringLiteral("saved.htm"));
+        if (!writePage(big) || !gui::writeFile(small, "<HTML>\r\n"))
+            return fail("the pages are not written");
+        window_->resize(600, 400);
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_))
+            return fail("the window is not shown");
+
+        // What the open of the page takes, found with the window hidden (so nothing measures the
+        // page) and given back by the open of a small page; then the page is opened again, shown,
+        // with that and a few megabytes left: fewer than the widths of its lines take.
+        window_->hide();
+        QTest::qWait(20);
+        const std::size_t before = used();
+        open(big);
+        const std::size_t opening = used() - before;
+        open(small);
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_))
+            return fail("the window is not shown again");
+        QTest::qWait(20);
+        limitTo(used() + opening + kLeft);
+        open(big);
+        check(window_->pageLines().count() == kLines + 1, "the page opens under the limit");
+        QTest::qWait(50);  // painted, then measured
+        check(!view_->widestPending(), "the measure is done");
+        check(view_->widestLine() < kLong, "the measure finds no memory: the long line is not counted yet");
+        check(noBoxes(), "the open and the measure show no box");
+
+        // Each step: what it is, the message it gives (none: it is done) and whether the page changes.
+        const auto step = [&](const char* what, const QString& message, bool changes,
+                              const std::function<void()>& action) {
+            unlimited();
+            const QByteArray digest = digestOf(window_->pageLines());
+            boxes_->clear();
+            limitTo(used() + kLeft);
+            action();
+            QTest::qWait(1);
+            unlimited();
+            check(texts(*boxes_) == (message.isEmpty() ? QStringList() : QStringList{message}), what);
+            check((digestOf(window_->pageLines()) != digest) == changes, what);
+        };
+        step("a character typed", {}, true, [&] { keyAt(5, 3, Qt::Key_Q); });
+        step("a character typed into the long line", kEditRefused, false, [&] { keyAt(kLongAt, 1000, Qt::Key_Q); });
+        unlimited();
+        QGuiApplication::clipboard()->setText(QString(int(kLong / 2), QLatin1Char('p')));
+        step("a paste", kEditRefused, false, [&] { keyAt(7, 0, Qt::Key_V, Qt::ControlModifier); });
+        step("an undo", {}, true, [&] { QTest::keyClick(view_, Qt::Key_Z, Qt::ControlModifier); });
+        // Half the long line taken away with the memory there is; its undo then asks for the
+        // whole line again.
+        unlimited();
+        select(kLongAt, 0, kLongAt, kLong / 2);
+        QTest::keyClick(view_, Qt::Key_Delete);
+        step("the undo of half the long line", kUndoRefused, false,
+             [&] { QTest::keyClick(view_, Qt::Key_Z, Qt::ControlModifier); });
+        check(view_->canUndo(), "the step refused is still there to undo");
+        unlimited();
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        select(kLongAt, 0, kLongAt, kLong / 2);
+        step("a copy of the long line", kCopyRefused, false,
+             [&] { QTest::keyClick(view_, Qt::Key_C, Qt::ControlModifier); });
+        check(QGuiApplication::clipboard()->text() == QLatin1String("kept"), "the clipboard keeps what it had");
+        unlimited();
+        select(kLongAt, 0, kLongAt + 1, 0);
+        step("the long line taken away", kHistoryForgotten, true, [&] { QTest::keyClick(view_, Qt::Key_Delete); });
+        check(!view_->canUndo(), "the history is forgotten");
+        step("the preview", kPreviewRefused, false, [&] { trigger("N35"); });
+        check(!window_->browser(), "the engine is not started");
+
+        // A save with too little left for a thread of its own: it writes on this one.
+        unlimited();
+        boxes_->clear();
+        dialogs_->choose(saved);
+        limitTo(used() + 2 * kMiB);
+        trigger("N2");
+        unlimited();
+        check(noBoxes(), "the save shows no box");
+        check(digestOfFile(saved) == digestOf(window_->pageLines()), "the page saves byte for byte");
+        check(window_->pageLines().count() == kLines, "the page has its lines but the long one");
+        window_->hide();
+        return failures_;
+    }
+
+private:
+    // The page: a line of 32 MB among four million short ones, whose widths take 16 MB. (Its
+    // short lines are long enough that what the open checks, their bytes and 40 bytes a line,
+    // fits in what the open takes.)
+    static constexpr std::size_t kLines = 4'000'000;
+    static constexpr std::size_t kLongAt = 1000;
+    static constexpr std::size_t kLong = 32 * kMiB;
+    // What each step is left beyond what the program holds before it.
+    static constexpr std::size_t kLeft = 6 * kMiB;
+
+    static bool writePage(const QString& path)
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        std::string shortLines;
+        for (int i = 0; i < 1000; ++i)
+            shortLines += "<p>yyyyyyyyyy</p>\r\n";
+        for (std::size_t i = 0; i < kLines / 1000; ++i) {
+            out << shortLines;
+            if (i == 0)
+                out << std::string(kLong, 'x') << "\r\n";
+        }
+        return bool(out);
+    }
+
+    std::size_t used() const
+    {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+        statm >> pages >> resident >> shared >> text >> lib >> data;
+        return (resource_ == RLIMIT_AS ? pages : data) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    }
+    void limitTo(std::size_t bytes)
+    {
+        const rlimit limit{bytes, RLIM_INFINITY};
+        if (::setrlimit(resource_, &limit) != 0)
+            fail("setrlimit");
+    }
+    void unlimited()
+    {
+        const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(resource_, &limit);
+    }
+
+    void trigger(const char* action) { window_->findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
+    void open(const QString& file)
+    {
+        boxes_->clear();
+        dialogs_->choose(file);
+        trigger("N4");
+        trigger("N18");  // the manual mode, which an open leaves: the view takes typing
+    }
+    void select(std::size_t l1, std::size_t c1, std::size_t l2, std::size_t c2)
+    {
+        view_->setPosition(l1, c1);
+        view_->setPosition(l2, c2, true);
+    }
+    void keyAt(std::size_t line, std::size_t column, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        view_->setPosition(line, column);
+        QTest::keyClick(view_, key, mods);
+    }
+    bool noBoxes() const { return boxes_->isEmpty(); }
+
+    void check(bool ok, const char* what)
+    {
+        if (!ok)
+            fail(what);
+    }
+    int fail(const char* what)
+    {
+        unlimited();
+        std::fprintf(stderr, "failed: %s; boxes: %s\n", what, qPrintable(texts(*boxes_).join(QStringLiteral(" | "))));
+        return ++failures_;
+    }
+
+    const int resource_;
+    zentiro::EditorWindow* window_ = nullptr;
+    CodeView* view_ = nullptr;
+    QList<RecordedBox> noBoxes_;
+    QList<RecordedBox>* boxes_ = &noBoxes_;
+    FakeFileDialogs* dialogs_ = nullptr;
+    int failures_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QByteArray limit = qgetenv("ZENTIRO_TEST_LIMIT");
+    if (!limit.isEmpty())
+        return UnderALimit(limit == "as").run();
+    TestMemoryLimits test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_memory_limits.moc"
