@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page lines when memory runs out: every change is tried with the first allocation after its
 // start failing, then the second, and so on until it needs no more, each time with page memory
 // there and again with none of it, so that every allocation a change makes is the one that fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor when memory runs out. The widest line's measure, painting, typing, a paste, undo,
 // the history and the preview each find no memory in turn, and each degrades instead of ending
 // the program: the width is left unknown, the screen is painted as far as it was laid out, an edit
