@@ -243,12 +243,27 @@ QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& capti
     } else {
         action = menu->addAction(caption);
         if (handler)
-            connect(action, &QAction::triggered, this, handler);
+            connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
         // Shown beside the caption; a disabled entry ignores it.
         action->setShortcut(shortcut);
     }
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+void EditorWindow::runCommand(void (EditorWindow::*handler)())
+{
+    // A command that finds no memory ends, with a message; the page lines stay whole whatever
+    // change failed, so the page can still be saved.
+    try {
+        (this->*handler)();
+    } catch (const std::bad_alloc&) {
+        try {
+            messageBoxes().error(this, applicationTitle(),
+                                 QStringLiteral("Не хватает памяти, чтобы выполнить команду. Страничку можно сохранить."));
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void EditorWindow::buildMenu()
@@ -407,7 +422,11 @@ void EditorWindow::pageChanged()
 {
     const bool unsaved = hasUnsavedChanges();
     setWindowModified(unsaved);
-    journal_->update(unsaved, pageFacts());
+    try {
+        journal_->update(unsaved, pageFacts());
+    } catch (const std::bad_alloc&) {
+        // The copy's records found no memory: it says it is failing, and the state panel says so.
+    }
     noteRecoveryState();
 }
 

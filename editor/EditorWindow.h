@@ -132,6 +132,7 @@ protected:
 
 private:
     void buildMenu();
+    void runCommand(void (EditorWindow::*handler)());
     void buildStatusBar();
     QAction* entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)() = nullptr,
                    const QKeySequence& shortcut = {});

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/ElementDialog.h"
 
+#include <QCoreApplication>
+#include <new>
+
 #include <limits>
 
 #include <QAbstractButton>
@@ -270,8 +273,19 @@ void ElementDialog::useOkCancel(QAbstractButton* ok, QAbstractButton* cancel)
 
 void ElementDialog::confirm()
 {
-    if (okStep_ && !okStep_())
+    try {
+        if (okStep_ && !okStep_())
+            return;
+    } catch (const std::bad_alloc&) {
+        // The lines did not fit in memory: none of them stays, and the dialog stays open with what
+        // was typed into it.
+        try {
+            messageBoxes().error(this, QCoreApplication::applicationName(),
+                                 QStringLiteral("Не хватает памяти, чтобы добавить строки. Страничка осталась прежней."));
+        } catch (const std::bad_alloc&) {
+        }
         return;
+    }
     resetAfterOk();
     accept();
 }
@@ -489,10 +503,20 @@ bool ElementDialog::refuseBlankLineCount(std::int64_t count)
 
 void ElementDialog::appendLines(const std::vector<std::string>& lines)
 {
-    // All the lines of one OK are one step of the page's history.
-    const EditHistory::Step ok(page_.history());
-    for (const std::string& line : lines)
-        page_.appendLine(line);
+    // All the lines of one OK are one step of the page's history; should one of them find no
+    // memory, those appended before it are taken away again (each append leaves the page whole).
+    std::size_t appended = 0;
+    try {
+        const EditHistory::Step ok(page_.history());
+        for (const std::string& line : lines) {
+            page_.appendLine(line);
+            ++appended;
+        }
+    } catch (const std::bad_alloc&) {
+        if (appended > 0 && page_.history().canUndo())
+            page_.undo();
+        throw;
+    }
 }
 
 }  // namespace zentiro

@@ -221,15 +221,21 @@ void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
         start(facts);
         return;
     }
-    if (facts != facts_) {
-        records_.facts(facts);
-        facts_ = facts;
+    try {
+        if (facts != facts_) {
+            records_.facts(facts);
+            facts_ = facts;
+        }
+        if (!records_.uncommitted())
+            return;
+        records_.commit();
+        copyBytes_ += records_.size();
+        hand(Task::of(Task::Kind::Append, records_.take()));
+    } catch (const std::bad_alloc&) {
+        // The records found no memory: the next look makes a snapshot instead.
+        records_.clear();
+        snapshotDue_ = true;
     }
-    if (!records_.uncommitted())
-        return;
-    records_.commit();
-    copyBytes_ += records_.size();
-    hand(Task::of(Task::Kind::Append, records_.take()));
 }
 
 bool RecoveryJournal::moveTo(const std::string& path, bool unsaved, const PageFacts& facts)

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@
 #include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "app/Startup.h"
+#include "dialogs/TextLineDialog.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "core/page/PageMemory.h"
@@ -223,6 +225,30 @@ private Q_SLOTS:
     // line, a pasted text, the record of a change) on a page with a line of a megabyte: refused
     // with a message and the page as it was, or for the record made with the history forgotten
     // and a note; and with the memory back, the same edit is made.
+    // A dialog's OK whose lines find no memory: none of them stays, the dialog stays open with its
+    // text, a message says why; with the memory back, the same OK appends them.
+    void aDialogsOkThatFindsNoMemoryLeavesThePage()
+    {
+        page_->setText("<HTML>\r\n<Br>\r\n");
+        zentiro::TextLineDialog dialog(*page_);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString(kMiB, QLatin1Char('t')));
+        const std::string before = page_->text();
+        const std::size_t steps = page_->history().undoSteps();
+        g_failingFrom = kMiB / 2;
+        gui::click(gui::okOf(&dialog));
+        g_failingFrom = 0;
+        QCOMPARE(page_->text(), before);
+        QCOMPARE(page_->history().undoSteps(), steps);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(texts(seams_->boxes.boxes).size(), 1);
+        QVERIFY(texts(seams_->boxes.boxes).front().contains(QStringLiteral("Не хватает памяти")));
+        gui::click(gui::okOf(&dialog));
+        QVERIFY(page_->textSize() > before.size() + kMiB);
+        QVERIFY(!dialog.isVisible());
+    }
+
     void anEditThatFindsNoMemoryIsRefused()
     {
         const std::string longLine = "<B>" + std::string(kMiB, 'x') + "</B>";
