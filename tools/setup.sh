@@ -2,9 +2,10 @@
 # Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
 # Sourced, not run; expects ZENTIRO_TOP to name the repository's folder.
 
-# What building and running the editor needs (libqt6svg6 draws the program's icon, and
-# qt6-translations-l10n puts the standard dialogs' buttons into Russian).
-zentiro_packages="cmake g++ make zlib1g-dev qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
+# What building and running the editor needs (libqt6svg6 draws the program's icon,
+# qt6-translations-l10n puts the standard dialogs' buttons into Russian, and libpcre2-dev gives the
+# search its regular expressions).
+zentiro_packages="cmake g++ make zlib1g-dev libpcre2-dev qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
 qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2 \
 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
