@@ -39,6 +39,13 @@ inline QColor invalidBytesBackground(bool darkBackground)
     return darkBackground ? QColor(0x4a, 0x22, 0x26) : QColor(0xfd, 0xe4, 0xe6);
 }
 
+// The matches of the find bar's search on screen, behind their characters (the current one is
+// the selection).
+inline QColor matchBackground(bool darkBackground)
+{
+    return darkBackground ? QColor(0x6a, 0x55, 0x10) : QColor(0xff, 0xe8, 0x80);
+}
+
 inline QColor currentLineColour(bool darkBackground)
 {
     return darkBackground ? QColor(0x33, 0x38, 0x48) : QColor(0xee, 0xf3, 0xfb);

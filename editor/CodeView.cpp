@@ -320,6 +320,28 @@ void CodeView::ensureCursorVisible()
         h->setValue(static_cast<int>(x + 2 * charWidth_ - width + width / 4));
 }
 
+void CodeView::selectRange(Position from, Position to)
+{
+    const Position start = clamped(from);
+    const std::size_t top = firstVisibleLine();
+    const bool offScreen = to.line < top || to.line >= top + visibleLines();
+    moveTo(to, false);
+    anchor_ = start;
+    if (offScreen)
+        centerCursor();
+    viewport()->update();
+}
+
+void CodeView::setSearchHighlight(std::shared_ptr<const SearchPattern> pattern)
+{
+    highlightSearch_.reset();
+    highlight_ = std::move(pattern);
+    if (highlight_ && !highlight_->empty() && highlight_->valid())
+        highlightSearch_ = std::make_unique<PageSearch>(page_, *highlight_, SearchPattern::Budget::Screen);
+    shownStale_ = true;
+    viewport()->update();
+}
+
 void CodeView::centerCursor()
 {
     const std::size_t half = visibleLines() / 2;

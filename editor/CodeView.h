@@ -35,12 +35,15 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/layout/PageSearch.h"
+#include "core/layout/SearchPattern.h"
 #include "core/page/EditHistory.h"
 #include "core/page/HighlightStates.h"
 #include "core/page/HtmlTokens.h"
@@ -90,6 +93,15 @@ public:
     QString selectedText() const;  // Unicode, lines joined by '\n'
     void ensureCursorVisible();
     void centerCursor();
+    // Selects [from, to) (a match the find bar found), the cursor at its end, and brings it into
+    // sight: in the middle of the screen when it was off it.
+    void selectRange(Position from, Position to);
+
+    // The pattern whose matches on screen are marked (the find bar's), or none.
+    void setSearchHighlight(std::shared_ptr<const SearchPattern> pattern);
+    const SearchPattern* searchHighlight() const { return highlight_.get(); }
+    // The matches the last paint marked on a line (for tests).
+    std::vector<TextSpan> markedMatches(std::size_t line) const;
 
     // The pieces joined by '\n' (for tests and small pages: it decodes the whole page).
     QString toPlainText() const;
@@ -257,6 +269,7 @@ private:
         PageColumns::Place first;  // the first character in sight and its column
         std::size_t end = 0;       // where the characters in sight end
         std::vector<HtmlSpan> spans;
+        std::vector<TextSpan> matches;  // of the search, on these bytes
     };
     struct Screen {
         std::size_t top = 0, rows = 0;
@@ -345,6 +358,8 @@ private:
     BlinkCell blinkCell_;
     bool blinking_ = false;  // the paint under way is a blink's
     QString preedit_;
+    std::shared_ptr<const SearchPattern> highlight_;
+    std::unique_ptr<PageSearch> highlightSearch_;  // the window thread's own, for the screen
     int wheelRemainder_ = 0;
     int hWheelRemainder_ = 0;
 };

@@ -85,6 +85,8 @@ void CodeView::layOut()
         shown.end = past.column > lastCol ? past.byte : nextStart(line, past.byte);
         if (highlighting_)
             colourLine(shown, budget, carried, guessed);
+        if (highlightSearch_)
+            highlightSearch_->matchesIn(line, shown.first.byte, shown.end, shown.matches);
         shown_.push_back(std::move(shown));
     }
     if (guessed && !shown_.empty()) {
@@ -150,6 +152,14 @@ void CodeView::readOnSoon()
 {
     const qint64 sinceKey = lastKey_.isValid() ? lastKey_.elapsed() : kTypingPause.count();
     fill_.start(static_cast<int>(std::max<qint64>(0, kTypingPause.count() - sinceKey)));
+}
+
+std::vector<TextSpan> CodeView::markedMatches(std::size_t line) const
+{
+    for (const ShownLine& s : shown_)
+        if (s.line == line)
+            return s.matches;
+    return {};
 }
 
 bool CodeView::linePainted(std::size_t line) const
@@ -271,12 +281,14 @@ public:
     {}
 
     // The character at column `col` up to `next`; kind is 0 for plain text, else a token + 1.
-    void add(std::size_t col, std::size_t next, const PageCharacter& ch, int kind, bool selected)
+    void add(std::size_t col, std::size_t next, const PageCharacter& ch, int kind, bool selected, bool found = false)
     {
         const QRectF cell(view_.xOfColumn(col), y_, static_cast<qreal>(next - col) * view_.charWidth_,
                           view_.lineHeight_);
         if (selected)
             painter_.fillRect(cell, selBack_);
+        else if (found)
+            painter_.fillRect(cell, matchBackground(dark_));
         const int cls = kind * 2 + (selected ? 1 : 0);
         const char32_t drawn = ch.valid() ? shownCharacter(ch.code) : kReplacementCharacter;
         if (ch.code == '\t')
@@ -370,7 +382,7 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
     std::string scratch;
     const std::string_view bytes = page_.pieceBytes(line, shown.first.byte, shown.end, scratch);
     const PageCodec& codec = page_.codec();
-    std::size_t col = shown.first.column, b = shown.first.byte, span = 0;
+    std::size_t col = shown.first.column, b = shown.first.byte, span = 0, match = 0;
     while (b < shown.end) {
         const PageCharacter ch = codec.characterAt(bytes, b - shown.first.byte);
         const std::size_t next = columnAfter(col, ch);
@@ -378,8 +390,11 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
             while (span < shown.spans.size() && shown.spans[span].start + shown.spans[span].length <= b)
                 ++span;
             const bool token = span < shown.spans.size() && shown.spans[span].start <= b;
+            while (match < shown.matches.size() && shown.matches[match].to <= b)
+                ++match;
+            const bool found = match < shown.matches.size() && shown.matches[match].from <= b;
             characters.add(col, next, ch, token ? static_cast<int>(shown.spans[span].kind) + 1 : 0,
-                           b >= selFrom && b < selTo);
+                           b >= selFrom && b < selTo, found);
         }
         col = next;
         b += ch.length;

@@ -20,6 +20,8 @@
 
 #include "editor/BusyWork.h"
 #include "editor/CodeView.h"
+#include "editor/FindBar.h"
+#include "editor/GoToLineBar.h"
 #include "widgets/FileNames.h"
 #include "widgets/Look.h"
 #include "widgets/Notebook.h"
@@ -168,6 +170,10 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     codeLayout->setContentsMargins(0, 0, 0, 0);
     codeView_ = new CodeView(page_, codeTab);
     codeLayout->addWidget(codeView_);
+    findBar_ = new FindBar(page_, *codeView_, codeTab);
+    codeLayout->addWidget(findBar_);
+    goToLine_ = new GoToLineBar(page_, *codeView_, codeTab);
+    codeLayout->addWidget(goToLine_);
     browserTab_ = new QWidget;
     browserTab_->setObjectName(QStringLiteral("TabSheet2"));
     auto* browserLayout = new QVBoxLayout(browserTab_);
@@ -180,6 +186,7 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
 
     buildMenu();
     buildStatusBar();
+    findBar_->addKeysTo(this);
     page_.addListener(this);
 
     // The benchmarks compare typing with the recovery copy and without it.
@@ -285,6 +292,11 @@ void EditorWindow::buildMenu()
 
     QMenu* n16 = topMenu("N16", QStringLiteral("Строки Кода"));
     entry(n16, "N17", QStringLiteral("Удалить не нужную строку"), &EditorWindow::showLineRemovalDialog);
+    entry(n16, "FindEntry", QStringLiteral("Найти"), &EditorWindow::showFindBar, QKeySequence(Qt::CTRL | Qt::Key_F));
+    replaceEntry_ = entry(n16, "ReplaceEntry", QStringLiteral("Заменить"), &EditorWindow::showReplaceBar,
+                          QKeySequence(Qt::CTRL | Qt::Key_H));
+    entry(n16, "GoToLineEntry", QStringLiteral("Перейти к строке"), &EditorWindow::showGoToLineBar,
+          QKeySequence(Qt::CTRL | Qt::Key_G));
     entry(n16, "N20", QStringLiteral("-"));
     manualEntry_ = entry(n16, "N18", QStringLiteral("Ручной режим"), &EditorWindow::setManualMode);
     programmaticEntry_ = entry(n16, "N19", QStringLiteral("Програмный режим"), &EditorWindow::setProgrammaticMode);
@@ -603,6 +615,9 @@ void EditorWindow::setMode(Mode mode)
         break;
     }
     codeView_->setReadOnly(mode == Mode::Programmatic);
+    // Finding is reading, in every mode; replacing changes the page.
+    findBar_->setReplaceAllowed(mode != Mode::Programmatic);
+    replaceEntry_->setEnabled(mode != Mode::Programmatic);
     manualEntry_->setChecked(mode == Mode::Manual);
     programmaticEntry_->setChecked(mode == Mode::Programmatic);
     mixedEntry_->setChecked(mode == Mode::Mixed);
@@ -789,6 +804,8 @@ void EditorWindow::finishPage()
     setBaseFile(static_cast<int>(RecoveryJournal::Base::SavedFile), path);
     markSaved();
     setNameShown(false);
+    findBar_->closeBar();
+    goToLine_->closeBar();
     codeView_->setVisible(false);
     setPageMenusEnabled(false);
 }
@@ -887,6 +904,21 @@ void EditorWindow::showRunningLineDialog()
 void EditorWindow::showLineRemovalDialog()
 {
     showDialog(dialogs_.lineRemoval);
+}
+void EditorWindow::showFindBar()
+{
+    goToLine_->hide();
+    findBar_->openFind();
+}
+void EditorWindow::showReplaceBar()
+{
+    goToLine_->hide();
+    findBar_->openReplace();
+}
+void EditorWindow::showGoToLineBar()
+{
+    findBar_->closeBar();
+    goToLine_->open();
 }
 void EditorWindow::showRunningPictureDialog()
 {

@@ -22,6 +22,8 @@ class QTimer;
 namespace zentiro {
 
 class CodeView;
+class FindBar;
+class GoToLineBar;
 class RecoveryJournal;
 struct PageFacts;
 struct RecoveredPage;
@@ -39,6 +41,8 @@ public:
 
     PageLines& pageLines() { return page_; }
     CodeView* codeView() const { return codeView_; }
+    FindBar* findBar() const { return findBar_; }
+    GoToLineBar* goToLineBar() const { return goToLine_; }
     std::size_t cursorPiece() const;
 
     // The dialogs the menu commands show, made after this window (they may be missing before).
@@ -116,6 +120,10 @@ public Q_SLOTS:
     void showBackgroundPictureDialog();
     void showRunningLineDialog();
     void showLineRemovalDialog();
+    // Find and replace in the code view's page, and go to a line: the bars under the code view.
+    void showFindBar();
+    void showReplaceBar();
+    void showGoToLineBar();
     void showRunningPictureDialog();
     void showHypertextDialog();
     void showHyperPictureDialog();
@@ -172,6 +180,8 @@ private:
     QLabel* pageName_ = nullptr;
     Notebook* notebook_ = nullptr;
     CodeView* codeView_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    GoToLineBar* goToLine_ = nullptr;
     QWidget* browserTab_ = nullptr;
     PreviewPane* preview_ = nullptr;
     QLabel* modePanel_ = nullptr;
@@ -182,6 +192,7 @@ private:
     QMenu* codeLinesMenu_ = nullptr;
     QAction* saveEntry_ = nullptr;
     QAction* returnEntry_ = nullptr;
+    QAction* replaceEntry_ = nullptr;
     QAction* manualEntry_ = nullptr;
     QAction* programmaticEntry_ = nullptr;
     QAction* mixedEntry_ = nullptr;
