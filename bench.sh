@@ -14,6 +14,7 @@
 #   SHAPES="current longline"    only these page shapes (bench/shapes.sh has them all)
 #   PREVIEW=0 ./bench.sh         without the preview rows (the unclosed-tags page takes minutes)
 #   PREVIEW_RUNS=7 ./bench.sh    more runs of the well-formed page's preview (default 5; medians)
+#   FIND=0 ./bench.sh            without the find and replace rows (bench/find.sh, against grep and sed)
 #   BENCH_BUILD=dir              the build folder (default build-benchmarks)
 #   BENCH_TYPE=RelWithDebInfo    the build type (default Release), e.g. for a profiler
 set -u
@@ -54,7 +55,7 @@ fi
 
 echo "building in $BUILD (${BENCH_TYPE:-Release})" >&2
 zentiro_build "$BUILD" -DCMAKE_BUILD_TYPE="${BENCH_TYPE:-Release}" -DZENTIRO_BENCH=ON -DZENTIRO_TESTS=OFF \
-  -- zentiro core_bench gui_driver qt_minimal map_watch preview_yardstick >/dev/null || exit 1
+  -- zentiro core_bench gui_driver find_driver qt_minimal map_watch preview_yardstick >/dev/null || exit 1
 B=$BUILD/bench
 
 TMP=$(mktemp -d /tmp/zentiro-bench.XXXXXX)
@@ -389,3 +390,7 @@ printf 'Start-up peak memory (MB): ours %s, minimal Qt %s, FeatherPad %s, Bluefi
   "$(or_na "$(calc "${minimal_kb:-} / 1024" "${minimal_kb:-}")")" "$(or_na "$fp_mb")" "$(or_na "$(calc "${bf_kb:-} / 1024" "${bf_kb:-}")")"
 for m in "${pv_mem[@]}"; do echo "Preview, $m"; done
 for n in "${NOTES[@]}"; do echo "note: $n"; done
+if [[ ${FIND:-1} != 0 ]]; then
+  printf '\nFind and replace, against grep and sed (bench/find.sh):\n\n'
+  "$ROOT/bench/find.sh" "$BUILD" 2>/dev/null
+fi

@@ -89,3 +89,20 @@ make_preview_wellformed() {
 make_preview_unclosed() {
   make_page_current "$1.all" && head -c 5000000 "$1.all" >"$1" && rm -f "$1.all"
 }
+
+# The page for replace all: the page the benchmarks always had (1M lines of 48 bytes, 50 MB), but
+# a tenth of its lines name the word replaced ("Main"), 100,000 matches. Not a shape of its own.
+label_replace="50 MB page, 1M lines of 48 bytes, every tenth naming the word"
+make_replace_page() {
+  cycled_page "$1" 1000000 '%-48s' '<HTML>' '</HTML>' \
+    '<A Href="index.htm"> Main page of the site </A><' \
+    '<Font Size="3"> <Font Color="Red"> <H1 Align=Lef' \
+    '<HR Color="Black" Size=0 Width=0 </HR> <Br><Br> ' \
+    '<Font Size="3"> <Font Color="Red"> <H1 Align=Lef' \
+    '<HR Color="Black" Size=0 Width=0 </HR> <Br><Br> ' \
+    '<Font Size="3"> <Font Color="Red"> <H1 Align=Lef' \
+    '<HR Color="Black" Size=0 Width=0 </HR> <Br><Br> ' \
+    '<Font Size="3"> <Font Color="Red"> <H1 Align=Lef' \
+    '<HR Color="Black" Size=0 Width=0 </HR> <Br><Br> ' \
+    '<P>A paragraph of the page, and nothing else    '
+}
