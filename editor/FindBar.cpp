@@ -323,7 +323,7 @@ void FindBar::search(Step step)
     bool forward = true;
     if (step == Step::Next) {
         origin = to;
-        if (from == to) {
+        if (from == to && hasMatch_ && match_.from == from && match_.to == to) {
             // An empty match is not found again where it stands.
             origin.column = to.column + 1;
         }
@@ -434,6 +434,7 @@ void FindBar::showCount(std::uint64_t job, PageSearch::Status status, std::size_
 
 void FindBar::recount(std::uint64_t job)
 {
+    recountDue_ = false;
     if (job != job_ || !isVisible() || !pattern_ || pattern_->empty() || !pattern_->valid())
         return;
     if (&pattern_->codec() != &page_.codec()) {
