@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Find and replace against grep and sed on the same files, in one run: a word's matches counted
 # in the 1M-line page (the case ignored, and kept, against `grep -c -F -i` and `grep -c -F`), a
 # regular expression's (against `grep -c -E`), the first match near the page's end from its top,
