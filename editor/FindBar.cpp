@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <new>
 
 #include "core/layout/PageReplace.h"
 #include "editor/CodeView.h"
@@ -493,7 +494,12 @@ void FindBar::replaceOne()
     stopSearch();
     bool replaced = false;
     editing_ = true;
-    const PagePlace end = replaceMatch(page_, *pattern_, match_, view16(replaceText_->text()), replaced);
+    PagePlace end = match_.to;
+    try {
+        end = replaceMatch(page_, *pattern_, match_, view16(replaceText_->text()), replaced);
+    } catch (const std::bad_alloc&) {
+        setStatus(QStringLiteral("Не хватило памяти для замены."), true);
+    }
     editing_ = false;
     if (!replaced) {
         search(Step::FromSelection);
@@ -512,9 +518,19 @@ void FindBar::replaceAllMatches()
     ++job_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     editing_ = true;
-    const ReplaceResult result = replaceAll(page_, *pattern_, view16(replaceText_->text()));
+    ReplaceResult result;
+    bool noMemory = false;
+    try {
+        result = replaceAll(page_, *pattern_, view16(replaceText_->text()));
+    } catch (const std::bad_alloc&) {
+        noMemory = true;  // what was replaced stays, as one step that undo takes back
+    }
     editing_ = false;
     QApplication::restoreOverrideCursor();
+    if (noMemory) {
+        setStatus(QStringLiteral("Не хватило памяти: заменено не всё."), true);
+        return;
+    }
     hasMatch_ = false;
     if (result.status == PageSearch::Status::TooComplex)
         setStatus(QStringLiteral("Выражение слишком сложное: заменено %1, дальше поиск остановлен.").arg(result.replaced), true);
