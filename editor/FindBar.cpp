@@ -42,23 +42,6 @@ QCheckBox* makeOption(const char* name, const QString& caption, QWidget* parent)
     return box;
 }
 
-// The input that may change the page, or start a command that does.
-bool isInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 FindBar::FindBar(PageLines& page, CodeView& view, QWidget* parent) : QWidget(parent), page_(page), view_(view)
@@ -134,13 +117,25 @@ FindBar::FindBar(PageLines& page, CodeView& view, QWidget* parent) : QWidget(par
     findText_->installEventFilter(this);
     replaceText_->installEventFilter(this);
     page_.addListener(this);
+    // Whatever changes the page stops a search first: it reads the page on its own thread.
+    page_.setBeforeChange([this] { stopForChange(); });
     hide();
 }
 
 FindBar::~FindBar()
 {
+    page_.setBeforeChange({});
     stopSearch();
     page_.removeListener(this);
+}
+
+void FindBar::stopForChange()
+{
+    if (!worker_.busy())
+        return;
+    worker_.cancel();
+    const std::uint64_t job = job_;
+    QMetaObject::invokeMethod(this, [this, job] { recount(job); }, Qt::QueuedConnection);
 }
 
 void FindBar::addKeysTo(QWidget* window)
@@ -227,14 +222,6 @@ void FindBar::setStatus(const QString& text, bool error)
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
-    // While a search runs, the whole application's input is watched: any input on its way to the
-    // window stops the search first, since the page may change, and the count is taken again
-    // after it.
-    if (watchingInput_ && isInput(event->type()) && worker_.busy()) {
-        worker_.cancel();
-        const std::uint64_t job = job_;
-        QMetaObject::invokeMethod(this, [this, job] { recount(job); }, Qt::QueuedConnection);
-    }
     if ((watched != findText_ && watched != replaceText_) || event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -344,10 +331,6 @@ void FindBar::startJob(PagePlace origin, bool forward, bool locate)
         setStatus(QStringLiteral("Поиск…"));
     // The worker reads the line being typed in as one run of bytes.
     page_.closeGap();
-    if (!watchingInput_) {
-        qApp->installEventFilter(this);
-        watchingInput_ = true;
-    }
     const std::shared_ptr<const SearchPattern> pattern = pattern_;
     const PageLines* page = &page_;
     const PageSearch::Match shown = match_;
@@ -410,10 +393,6 @@ void FindBar::showCount(std::uint64_t job, PageSearch::Status status, std::size_
 {
     if (job != job_)
         return;
-    if (watchingInput_ && !worker_.busy()) {
-        qApp->removeEventFilter(this);
-        watchingInput_ = false;
-    }
     if (status == PageSearch::Status::TooComplex) {
         setStatus(QStringLiteral("Выражение слишком сложное: поиск остановлен."), true);
         return;
@@ -452,10 +431,6 @@ void FindBar::recount(std::uint64_t job)
 void FindBar::stopSearch()
 {
     worker_.cancel();
-    if (watchingInput_) {
-        qApp->removeEventFilter(this);
-        watchingInput_ = false;
-    }
 }
 
 void FindBar::waitForSearch()

@@ -65,6 +65,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Stops a search under way before the page changes, and counts again after.
+    void stopForChange();
 
 private:
     enum class Step { FromSelection, Next, Previous };
@@ -97,7 +99,6 @@ private:
     QString patternText_;           // what pattern_ was made of
     SearchWorker worker_;
     std::uint64_t job_ = 0;         // the newest job; results of older ones are dropped
-    bool watchingInput_ = false;    // the application's input is watched while a job runs
     bool recountDue_ = false;
     bool editing_ = false;          // the bar's own replacing under way
     bool wrapped_ = false;          // the match shown was found past the page's end

@@ -168,6 +168,7 @@ std::vector<std::string> PageLines::pieces() const
 
 void PageLines::appendLine(std::string_view text)
 {
+    aboutToChange();
     // A text that holds breaks is several lines, split exactly as loading splits a file (CR LF, a
     // lone CR, a lone LF): a break kept inside a piece would become one after a save and an open,
     // and the lines would not be the same any more.
@@ -199,6 +200,7 @@ void PageLines::appendLine(std::string_view text)
 
 void PageLines::emptyLine(long long index, std::size_t cursorPiece)
 {
+    aboutToChange();
     std::size_t i;
     if (index >= 0) {
         i = static_cast<std::size_t>(index);
@@ -218,6 +220,7 @@ void PageLines::emptyLine(long long index, std::size_t cursorPiece)
 
 std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
 {
+    aboutToChange();
     if (text.empty())
         return 0;
     const std::size_t lines = count();
@@ -254,6 +257,7 @@ std::size_t PageLines::emptyLinesEqualTo(std::string_view text)
 
 void PageLines::deleteLine(std::size_t index)
 {
+    aboutToChange();
     if (index >= count())
         return;
     capture(index, 1);
@@ -272,6 +276,7 @@ void PageLines::deleteLine(std::size_t index)
 
 void PageLines::clear()
 {
+    aboutToChange();
     history_.clear();
     if (pieces_.size() == 1 && pieces_[0].empty())
         return;
@@ -284,6 +289,7 @@ void PageLines::clear()
 
 void PageLines::purgeEmptyLines()
 {
+    aboutToChange();
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     try {
         runs = takeOutEmptyLines();
@@ -588,6 +594,7 @@ void PageLines::setText(PageBuffer&& bytes)
 
 void PageLines::setText(PageBuffer&& bytes, std::string_view emptied, const LineCensus* census)
 {
+    aboutToChange();
     // Split before anything changes: should the memory for it be gone, the page stays as it was
     // and the buffer the caller's. The pieces point into the buffer's memory, which moves with it.
     Split fresh = split(std::string_view(bytes.data(), bytes.size()), emptied, census);
@@ -607,6 +614,7 @@ void PageLines::setText(PageBuffer&& bytes, std::string_view emptied, const Line
 
 void PageLines::replacePieces(std::size_t first, std::size_t removed, std::vector<std::string> replacement)
 {
+    aboutToChange();
     first = std::min(first, pieces_.size());
     removed = std::min(removed, pieces_.size() - first);
     // A replacement piece holding breaks (a paste, say) is several pieces, split as loading does.
@@ -716,6 +724,7 @@ void PageLines::recordChange(std::size_t first, std::size_t removed, std::size_t
 
 void PageLines::applyChange(PageChange& change)
 {
+    aboutToChange();
     if (change.kind == PageChange::Kind::EmptyLines) {
         if (change.takenOut) {
             putBackEmptyRuns(change.runs);
@@ -818,6 +827,7 @@ std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, c
 
 PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector<std::string>& lines, bool typed)
 {
+    aboutToChange();
     static const std::vector<std::string> kNothing{std::string()};
     const std::vector<std::string>& text = lines.empty() ? kNothing : lines;
     from = clampedPlace(from);

@@ -157,6 +157,10 @@ public:
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
+    // Told before the page lines change, and before the gap of the line being typed in moves, on
+    // the thread that does it: a reader on another thread (a search) stops there first, whatever
+    // makes the change (a key, a timer, a command). One hook; an empty one for none.
+    void setBeforeChange(std::function<void()> hook) { beforeChange_ = std::move(hook); }
 
     // While one lives, the listeners are told nothing; when the last one ends, they are told
     // once, of the one stretch that holds every change made meanwhile. An open, which loads the
@@ -174,6 +178,11 @@ public:
     };
 
 private:
+    void aboutToChange() const
+    {
+        if (beforeChange_)
+            beforeChange_();
+    }
     void tellListeners(std::size_t first, std::size_t removed, std::size_t inserted);
     void releaseHeld();
     void notify(std::size_t first, std::size_t removed, std::size_t inserted);
@@ -267,6 +276,7 @@ private:
     mutable std::size_t hotGap_ = 0;
     std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
     std::vector<Listener*> listeners_;
+    std::function<void()> beforeChange_;
     // What the listeners have not been told while a OneChange lives: pieces [heldFirst_,
     // heldFirst_ + heldRemoved_) as they were became [heldFirst_, heldFirst_ + heldInserted_).
     int heldDepth_ = 0;

@@ -61,6 +61,8 @@ char PageLines::byteAt(std::size_t i, std::size_t at) const
 
 void PageLines::moveGap(std::size_t to) const
 {
+    if (to != hotGap_)
+        aboutToChange();
     // The bytes between the gap's place and its new one cross it: nothing else moves.
     char* const d = hotLine_.data();
     const std::size_t after = hotSize_ - hotGap_;

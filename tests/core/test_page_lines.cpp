@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -832,4 +834,51 @@ TEST(PageLines, TheClosingLineScanReadsTheLineBeingTypedIn)
     ASSERT_FALSE(p.pieceParts(1).back.empty());
     zentiro::emptyClosingLines(p);
     EXPECT_EQ(p.text(), "<HTML>\r\n\r\n");
+}
+
+// A reader on another thread stops before any change: the hook is told before each kind of change
+// and before the gap of the line being typed in moves, and the page has not changed yet then.
+TEST(PageLinesBeforeChange, EveryKindOfChangeTellsItFirst)
+{
+    zentiro::PageLines page;
+    page.setText("<HTML>\r\nline\r\n\r\n</HTML>\r\n");
+    std::string seen;
+    int told = 0;
+    page.setBeforeChange([&] {
+        ++told;
+        seen = page.text();
+    });
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } rows[] = {
+        {"append", [&] { page.appendLine("x"); }},
+        {"empty", [&] { page.emptyLine(0); }},
+        {"delete", [&] { page.deleteLine(0); }},
+        {"purge", [&] { page.purgeEmptyLines(); }},
+        {"empty equal", [&] { page.emptyLinesEqualTo("x"); }},
+        {"replace pieces", [&] { page.replacePieces(0, 1, {"a", "b"}); }},
+        {"typed", [&] { page.replaceText({0, 0}, {0, 0}, {"t"}, true); }},
+        {"undo", [&] { page.undo(); }},
+        {"redo", [&] { page.redo(); }},
+        {"set text", [&] { page.setText("new\r\n"); }},
+        {"clear", [&] { page.clear(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string before = page.text();
+        told = 0;
+        row.change();
+        EXPECT_GE(told, 1);
+        EXPECT_EQ(seen, before);
+    }
+    // Typing far into a long line moves the gap when the gap is read closed.
+    page.setText(std::string(100000, 'y'));
+    page.replaceText({0, 10}, {0, 10}, {"a"}, true);
+    page.replaceText({0, 11}, {0, 11}, {"b"}, true);
+    told = 0;
+    page.closeGap();
+    EXPECT_EQ(told, 1);
+    page.setBeforeChange({});
+    page.appendLine("no hook");
 }
