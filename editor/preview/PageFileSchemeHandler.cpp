@@ -9,8 +9,6 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zentiro::preview {
@@ -67,11 +65,11 @@ void PageFileSchemeHandler::setPage(const QString& absolutePath, const QByteArra
     pageCharset_ = charset;
 }
 
-std::optional<PreviewScope::File> PageFileSchemeHandler::fileFor(const QUrl& url) const
+std::optional<OpenedFile> PageFileSchemeHandler::open(const QUrl& url) const
 {
     if (url.scheme() != QLatin1String(kPageFileScheme) || !url.host().isEmpty())
         return std::nullopt;
-    return scope_.fileFor(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString());
+    return scope_.open(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString());
 }
 
 void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
@@ -80,23 +78,13 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    const std::optional<PreviewScope::File> served = fileFor(job->requestUrl());
+    std::optional<OpenedFile> served = open(job->requestUrl());
     if (!served) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    // Opened without waiting (a pipe would block the window) and without following a link put in
-    // place since the scope was checked; only a regular file is served, folders are not listed.
-    const int fd = ::open(served->path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto* file = new QFile(job);  // the job closes it when the request ends
+    const int fd = served->release();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
@@ -104,8 +92,8 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     }
     // The type goes by the name asked for, as a link's target may be named otherwise.
     const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
-    const QByteArray charset = served->isPage ? pageCharset_ : QByteArray();
-    job->reply(pageFileContentType(name, file->peek(kCharsetPrescanBytes), served->isPage, charset), file);
+    const QByteArray charset = served->isPage() ? pageCharset_ : QByteArray();
+    job->reply(pageFileContentType(name, file->peek(kCharsetPrescanBytes), served->isPage(), charset), file);
 }
 
 void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)

@@ -15,6 +15,8 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <optional>
+
 #include "core/page/PreviewScope.h"
 
 namespace zentiro::preview {
@@ -43,8 +45,8 @@ public:
     // served in the charset the editor reads and writes it in (empty: the one it declares); every
     // other file in its own.
     void setPage(const QString& absolutePath, const QByteArray& charset = QByteArray());
-    // The file an address of the scheme stands for, when it is one that may be shown.
-    std::optional<PreviewScope::File> fileFor(const QUrl& url) const;
+    // The file an address of the scheme stands for, opened, when it is one that may be shown.
+    std::optional<OpenedFile> open(const QUrl& url) const;
 
 private:
     PreviewScope scope_;

@@ -72,7 +72,7 @@ protected:
     {
         if (url.scheme() == QLatin1String("about"))  // a frame's empty document
             return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
-        return files_->fileFor(url).has_value();
+        return files_->open(url).has_value();
     }
     // No new windows: a link meant for one is not followed.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preview's walls that a page cannot attack from inside: a folder swapped for a link by
+// another process while the page's files are served, and a page whose folder's path is longer
+// than any path the kernel takes at once.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "BrowserFixture.h"
+#include "GuiTestUtil.h"
+#include "editor/PreviewPane.h"
+
+using gui::evaluate;
+using gui::pngPicture;
+
+namespace {
+
+// Makes `depth` folders of the name `name`, one in another, below `top` (by descriptors, as no
+// path that long can be named at once); returns the innermost one's path.
+QString makeDeepFolder(const QString& top, const QByteArray& name, int depth)
+{
+    int folder = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QString path = top;
+    for (int i = 0; i < depth && folder >= 0; ++i) {
+        const int inner = ::mkdirat(folder, name.constData(), 0700) == 0
+                              ? ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(folder);
+        folder = inner;
+        path += QLatin1Char('/') + QString::fromLatin1(name);
+    }
+    if (folder < 0)
+        return QString();
+    ::close(folder);
+    return path;
+}
+
+// Writes a file below the folder at the long path `folder`, named relatively to it.
+bool writeBelow(const QString& folder, int depth, const QByteArray& name, const QByteArray& relative,
+                const QByteArray& content)
+{
+    int fd = ::open(QFile::encodeName(folder.section(QLatin1Char('/'), 0, -depth - 1)).constData(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        const int inner = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = inner;
+    }
+    if (fd < 0)
+        return false;
+    const QList<QByteArray> parts = relative.split('/');
+    for (int i = 0; i + 1 < parts.size() && fd >= 0; ++i) {
+        ::mkdirat(fd, parts[i].constData(), 0700);
+        const int inner = ::openat(fd, parts[i].constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = inner;
+    }
+    const int file = fd >= 0 ? ::openat(fd, parts.last().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    const bool written = file >= 0 && ::write(file, content.constData(), content.size()) == content.size();
+    if (file >= 0)
+        ::close(file);
+    return written;
+}
+
+// Removes everything below the folder open as `folder`, by descriptors, so that paths of any
+// length go (QDir names whole paths).
+void removeBelow(int folder)
+{
+    DIR* entries = ::fdopendir(::dup(folder));
+    if (!entries)
+        return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (::unlinkat(folder, name.constData(), 0) == 0)
+            continue;
+        const int inner = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0) {
+            removeBelow(inner);
+            ::close(inner);
+        }
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+    }
+    ::closedir(entries);
+}
+
+}  // namespace
+
+class TestPreviewWalls : public QObject, private gui::BrowserFixture {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString pages_;  // <dir>/site/pages: a page's folder, below the folder of its tree
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        pages_ = dir_.filePath(QStringLiteral("site/pages"));
+        QVERIFY(QDir().mkpath(pages_));
+        open();
+    }
+
+    // pages/race is a folder of the tree with a picture and a script; outside, a folder the page
+    // may not reach holds a picture and a script of the same names. Another thread swaps the
+    // folder with a link to the one outside again and again while the page loads its picture 300
+    // times and its script 100 times: each load gets the tree's file or nothing.
+    void aFolderSwappedForALinkLeadsNowhereOutside()
+    {
+        const QString race = pages_ + QStringLiteral("/race"), swap = pages_ + QStringLiteral("/swap");
+        const QString outside = dir_.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(race));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(gui::writeFile(race + QStringLiteral("/pic.png"), pngPicture(40, 30)));
+        QVERIFY(gui::writeFile(race + QStringLiteral("/code.js"), "window.inside = (window.inside || 0) + 1;"));
+        QVERIFY(gui::writeFile(outside + QStringLiteral("/pic.png"), pngPicture(7, 7, Qt::red)));
+        QVERIFY(gui::writeFile(outside + QStringLiteral("/code.js"), "window.outside = (window.outside || 0) + 1;"));
+        QVERIFY(QFile::link(outside, swap));
+        const QString page = pages_ + QStringLiteral("/race.htm");
+        QVERIFY(gui::writeFile(page, R"(<HTML><body><script>
+function picture(n) {
+  return new Promise(done => { const i = new Image(); i.onload = () => done(i.naturalWidth); i.onerror = () => done(0);
+    i.src = 'race/pic.png?' + n; });
+}
+function script(n) {
+  return new Promise(done => { const s = document.createElement('script'); s.onload = s.onerror = done;
+    s.src = 'race/code.js?' + n; document.head.appendChild(s); });
+}
+(async () => {
+  const widths = {};
+  for (let n = 0; n < 300; n += 10) {
+    const batch = [];
+    for (let k = n; k < n + 10; ++k) batch.push(picture(k));
+    for (const w of await Promise.all(batch)) widths[w] = (widths[w] || 0) + 1;
+  }
+  for (let n = 0; n < 100; n += 10) {
+    const batch = [];
+    for (let k = n; k < n + 10; ++k) batch.push(script(k));
+    await Promise.all(batch);
+  }
+  window.outcome = JSON.stringify({inside: widths[40] || 0, outside: widths[7] || 0,
+                                   insideScripts: window.inside || 0, outsideScripts: window.outside || 0});
+})();
+</script></body></HTML>)"));
+
+        const QByteArray raceName = QFile::encodeName(race), swapName = QFile::encodeName(swap);
+        std::atomic<bool> stop = false;
+        std::atomic<int> swaps = 0;
+        std::thread swapper([&] {
+            while (!stop) {
+                if (::renameat2(AT_FDCWD, raceName.constData(), AT_FDCWD, swapName.constData(), RENAME_EXCHANGE) == 0)
+                    ++swaps;
+                std::this_thread::yield();
+            }
+        });
+        const bool shown = show(page);
+        QString outcome;
+        if (shown)
+            (void)QTest::qWaitFor(
+                [&] {
+                    outcome = evaluate(pane_, QStringLiteral("window.outcome === undefined ? '' : window.outcome"))
+                                  .toString();
+                    return !outcome.isEmpty();
+                },
+                120000);
+        stop = true;
+        swapper.join();
+        QVERIFY(shown);
+        qInfo("outcome: %s after %d swaps", qPrintable(outcome), int(swaps));
+        const QJsonObject counts = QJsonDocument::fromJson(outcome.toUtf8()).object();
+        QCOMPARE(counts.value(QStringLiteral("outside")).toInt(-1), 0);
+        QCOMPARE(counts.value(QStringLiteral("outsideScripts")).toInt(-1), 0);
+        QVERIFY(counts.value(QStringLiteral("inside")).toInt() > 0);
+        QVERIFY(counts.value(QStringLiteral("insideScripts")).toInt() > 0);
+        QVERIFY(swaps > 100);
+    }
+
+    // A page in a folder whose path is over 4,096 bytes, with its pictures (beside it and in
+    // ../Picture) and its script.
+    void aPageInAFolderOfAnyPathLength()
+    {
+        const QByteArray name(240, 'd');
+        const QString deep = makeDeepFolder(dir_.path(), name, 20);
+        QVERIFY(!deep.isEmpty());
+        QVERIFY(QFile::encodeName(deep).size() > 4096);
+        const QByteArray picture = pngPicture(40, 30);
+        QVERIFY(writeBelow(deep, 20, name, "pages/pic.png", picture));
+        QVERIFY(writeBelow(deep, 20, name, "Picture/pic.png", picture));
+        QVERIFY(writeBelow(deep, 20, name, "pages/code.js", "window.scriptRan = true;"));
+        QVERIFY(writeBelow(deep, 20, name, "pages/page.htm",
+                           "<HTML><body><p>Deep</p><img id=\"p1\" src=\"pic.png\">"
+                           "<img id=\"p3\" src=\"../Picture/pic.png\"><script src=\"code.js\"></script>"
+                           "</body></HTML>"));
+        const bool shown = show(deep + QStringLiteral("/pages/page.htm"));
+        const QString text = shown ? gui::shownText(pane_) : QString();
+        const bool ran = shown && evaluate(pane_, QStringLiteral("window.scriptRan === true")).toBool();
+        int widths = 0;
+        if (shown)
+            (void)QTest::qWaitFor(
+                [&] {
+                    widths = evaluate(pane_, QStringLiteral("document.getElementById('p1').naturalWidth + "
+                                                            "document.getElementById('p3').naturalWidth"))
+                                 .toInt();
+                    return widths == 80;
+                },
+                10000);
+        const int top = ::open(QFile::encodeName(dir_.filePath(QString::fromLatin1(name))).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        removeBelow(top);
+        ::close(top);
+        QDir(dir_.path()).rmdir(QString::fromLatin1(name));
+        QVERIFY(shown);
+        QCOMPARE(text.trimmed(), QStringLiteral("Deep"));
+        QVERIFY(ran);
+        QCOMPARE(widths, 80);
+    }
+};
+
+QTEST_MAIN(TestPreviewWalls)
+#include "tst_preview_walls.moc"
