@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -236,7 +237,22 @@ std::string lexicallyCleanPath(std::string_view path)
     return out.empty() ? std::string("/") : out;
 }
 
+std::vector<std::string> userHomeFolders()
+{
+    std::vector<std::string> homes;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        homes.emplace_back(home);
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        homes.emplace_back(pw->pw_dir);
+    return homes;
+}
+
 PreviewScope PreviewScope::forPage(const std::string& pagePath)
+{
+    return forPage(pagePath, userHomeFolders());
+}
+
+PreviewScope PreviewScope::forPage(const std::string& pagePath, const std::vector<std::string>& homes)
 {
     PreviewScope scope;
     if (!usableAbsolutePath(pagePath))
@@ -246,9 +262,28 @@ PreviewScope PreviewScope::forPage(const std::string& pagePath)
     if (walk(parentOf(scope.page_), folder, WalkEnd::Folder) != 0)
         return scope;
 
-    // The folder above the page's, where "../Picture" leads; but never the whole file system.
+    // The folders a tree must not have as its top: the top of the file system, every home folder
+    // and every folder that holds one, each by the path as given and as its links lead.
+    std::vector<Identity> tooWide{{folder.folders().front().device, folder.folders().front().inode}};
+    for (const std::string& home : homes) {
+        if (!usableAbsolutePath(home))
+            continue;
+        for (std::string prefix = lexicallyCleanPath(home);; prefix = parentOf(prefix)) {
+            FolderChain chain;
+            if (walk(prefix, chain, WalkEnd::Folder) == 0)
+                for (const FolderChain::Folder& f : chain.folders())
+                    tooWide.push_back({f.device, f.inode});
+            if (prefix == "/")
+                break;
+        }
+    }
+
+    // The folder above the page's, where "../Picture" leads; the page's own where that is too wide.
     const std::vector<FolderChain::Folder>& chain = folder.folders();
-    const std::size_t top = chain.size() > 2 ? chain.size() - 2 : chain.size() - 1;
+    std::size_t top = chain.size() > 1 ? chain.size() - 2 : 0;
+    for (const Identity& wide : tooWide)
+        if (wide == Identity{chain[top].device, chain[top].inode})
+            top = chain.size() - 1;
     scope.rootFd_ = ::fcntl(chain[top].fd, F_DUPFD_CLOEXEC, 0);
     if (scope.rootFd_ < 0)
         return scope;

@@ -3,7 +3,9 @@
 // Which local files the browser tab may show for a page, and the opening of them: the page itself,
 // and the files in the folder tree that the page's relative references reach as users write them
 // ("pic.png", "sub/pic.png", "../Picture/pic.png"): the tree under the folder that holds the
-// page's folder, but never the whole file system.
+// page's folder. Where that folder is the user's home, the top of the file system or a folder
+// above the home, the tree is the page's own folder alone, so that a page in ~/Downloads does
+// not reach ~/Documents.
 //
 // Nothing outside the tree is shown, whether named by an absolute path, climbed to with "..",
 // reached through a symbolic link that leads out of it, or put in place of a folder of the tree
@@ -44,8 +46,11 @@ private:
 class PreviewScope {
 public:
     PreviewScope() = default;  // shows nothing
-    // For the page file at the absolute path `pagePath`.
+    // For the page file at the absolute path `pagePath`, with the user's home folders taken from
+    // HOME and the password database.
     static PreviewScope forPage(const std::string& pagePath);
+    // The same with the home folders given.
+    static PreviewScope forPage(const std::string& pagePath, const std::vector<std::string>& homes);
 
     PreviewScope(PreviewScope&& other) noexcept;
     PreviewScope& operator=(PreviewScope&& other) noexcept;
@@ -75,6 +80,9 @@ private:
     Identity rootId_;
     std::optional<Identity> pageId_;  // the file the page's path led to when the scope was made
 };
+
+// The user's home folders: HOME and the password database's, where they are absolute paths.
+std::vector<std::string> userHomeFolders();
 
 // An absolute path with ".", ".." and repeated slashes taken out, as the file system would walk
 // it if no component were a link; ".." above the top stays at the top.

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the browser tab may show for a page: the page and the tree above its folder, nothing that an
-// absolute path, a "..", a link or a folder swapped for a link leads to outside it, at any length
-// of path.
+// What the browser tab may show for a page: the page and the tree above its folder (or its folder
+// alone, where the folder above is a home or holds one), nothing that an absolute path, a "..", a
+// link or a folder swapped for a link leads to outside it, at any length of path.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -128,7 +129,7 @@ protected:
 
 TEST_F(PreviewScopeFiles, ShowsThePageAndTheTreeAboveItsFolder)
 {
-    const PreviewScope scope = PreviewScope::forPage(at("site/pages/page"));
+    const PreviewScope scope = PreviewScope::forPage(at("site/pages/page"), {});
     EXPECT_EQ(scope.root(), at("site"));
     struct Case {
         std::string requested;
@@ -180,7 +181,7 @@ TEST_F(PreviewScopeFiles, ShowsThePageAndTheTreeAboveItsFolder)
 
 TEST_F(PreviewScopeFiles, APageThatIsALinkIsShownWhereItLeads)
 {
-    const PreviewScope scope = PreviewScope::forPage(at("site/pages/linked-page"));
+    const PreviewScope scope = PreviewScope::forPage(at("site/pages/linked-page"), {});
     EXPECT_EQ(scope.root(), at("site"));
     EXPECT_EQ(served(scope, at("site/pages/linked-page")), std::make_pair(std::string("elsewhere/page.htm"), true));
     EXPECT_EQ(served(scope, at("elsewhere/page.htm")), std::make_pair(std::string("elsewhere/page.htm"), true));
@@ -189,7 +190,7 @@ TEST_F(PreviewScopeFiles, APageThatIsALinkIsShownWhereItLeads)
 
 TEST_F(PreviewScopeFiles, APageSwappedForALinkIsNoLongerThePage)
 {
-    const PreviewScope scope = PreviewScope::forPage(at("site/pages/page"));
+    const PreviewScope scope = PreviewScope::forPage(at("site/pages/page"), {});
     fs::remove(top_ / "site" / "pages" / "page");
     fs::create_symlink(top_ / "secret.txt", top_ / "site" / "pages" / "page");
     EXPECT_FALSE(scope.open(at("site/pages/page")).has_value());
@@ -198,24 +199,79 @@ TEST_F(PreviewScopeFiles, APageSwappedForALinkIsNoLongerThePage)
 TEST_F(PreviewScopeFiles, NeverTheWholeFileSystem)
 {
     // A page in a folder just below the top shows only its own folder; nothing shows nothing.
-    EXPECT_EQ(PreviewScope::forPage(at("site/pages/page")).root(), at("site"));
-    EXPECT_EQ(PreviewScope::forPage("/tmp/page.htm").root(), fs::canonical("/tmp").string());
-    EXPECT_EQ(PreviewScope::forPage("/page.htm").root(), "/");  // a page at the top itself
+    EXPECT_EQ(PreviewScope::forPage(at("site/pages/page"), {}).root(), at("site"));
+    EXPECT_EQ(PreviewScope::forPage("/tmp/page.htm", {}).root(), fs::canonical("/tmp").string());
+    EXPECT_EQ(PreviewScope::forPage("/page.htm", {}).root(), "/");  // a page at the top itself
     EXPECT_FALSE(PreviewScope().open(at("site/pages/page")).has_value());
-    EXPECT_FALSE(PreviewScope::forPage("relative/page").open(at("site/pages/page")).has_value());
-    EXPECT_FALSE(PreviewScope::forPage(at("missing/page")).open(at("site/pages/page")).has_value());
+    EXPECT_FALSE(PreviewScope::forPage("relative/page", {}).open(at("site/pages/page")).has_value());
+    EXPECT_FALSE(PreviewScope::forPage(at("missing/page"), {}).open(at("site/pages/page")).has_value());
 }
 
 TEST_F(PreviewScopeFiles, ALinkedFolderOnTheWayIsResolved)
 {
     // The page reached through a link to its site: the tree is the site's real one.
     fs::create_symlink(top_ / "site", top_ / "alias");
-    const PreviewScope scope = PreviewScope::forPage(at("alias/pages/page"));
+    const PreviewScope scope = PreviewScope::forPage(at("alias/pages/page"), {});
     EXPECT_EQ(scope.root(), at("site"));
     EXPECT_EQ(served(scope, at("alias/Picture/pic.png")), std::make_pair(std::string("site/Picture/pic.png"), false));
     EXPECT_EQ(served(scope, at("site/Picture/pic.png")), std::make_pair(std::string("site/Picture/pic.png"), false));
     EXPECT_TRUE(scope.open(at("alias/pages/page"))->isPage());
     EXPECT_FALSE(scope.open(at("alias/../secret.txt")).has_value());
+}
+
+TEST_F(PreviewScopeFiles, AHomeOrAFolderAboveOneIsNoTreesTop)
+{
+    // top/home is the home: top/home/{Downloads,Documents,site/pages}; top/pages and top/other/pages
+    // are beside it.
+    for (const char* folder : {"home/Downloads", "home/Documents", "home/site/pages", "pages", "other/pages"})
+        fs::create_directories(top_ / folder);
+    for (const char* name : {"home/Downloads/page", "home/Downloads/pic.png", "home/Documents/diary.txt",
+                             "home/page", "home/site/pages/page", "home/site/pic.png", "pages/page",
+                             "other/pages/page", "other/pic.png"})
+        write(name, name);
+    fs::create_symlink(top_ / "home", top_ / "home-link");
+    struct Case {
+        std::string page;
+        std::vector<std::string> homes;
+        std::string root;
+        std::vector<std::pair<std::string, bool>> requests;  // and whether each is served
+    };
+    const std::vector<std::string> home{at("home")};
+    const Case cases[] = {
+        // The folder above is the home: the page's folder alone.
+        {at("home/Downloads/page"), home, at("home/Downloads"),
+         {{"home/Downloads/pic.png", true}, {"home/Documents/diary.txt", false}}},
+        // So it is when the home is named through a link, or the page is.
+        {at("home/Downloads/page"), {at("home-link")}, at("home/Downloads"), {{"home/Documents/diary.txt", false}}},
+        {at("home-link/Downloads/page"), home, at("home/Downloads"), {{"home-link/Documents/diary.txt", false}}},
+        // The folder above holds the home: the page's folder alone, here the home itself.
+        {at("home/page"), home, at("home"), {{"home/Documents/diary.txt", true}}},
+        {at("pages/page"), home, at("pages"), {{"other/pic.png", false}}},
+        // Elsewhere, the folder above.
+        {at("home/site/pages/page"), home, at("home/site"),
+         {{"home/site/pic.png", true}, {"home/Documents/diary.txt", false}}},
+        {at("other/pages/page"), home, at("other"), {{"other/pic.png", true}}},
+        // With no home known, the folder above.
+        {at("home/Downloads/page"), {}, at("home"), {{"home/Documents/diary.txt", true}}},
+    };
+    for (const Case& c : cases) {
+        const PreviewScope scope = PreviewScope::forPage(c.page, c.homes);
+        EXPECT_EQ(scope.root(), c.root) << c.page;
+        EXPECT_TRUE(scope.open(c.page).has_value()) << c.page;
+        for (const auto& [name, shown] : c.requests)
+            EXPECT_EQ(scope.open(at(name)).has_value(), shown) << c.page << " asks for " << name;
+    }
+
+    // The homes of the environment, by default.
+    const char* saved = std::getenv("HOME");
+    const std::string savedHome = saved ? saved : "";
+    ::setenv("HOME", at("home").c_str(), 1);
+    const std::string root = PreviewScope::forPage(at("home/Downloads/page")).root();
+    if (saved)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    EXPECT_EQ(root, at("home/Downloads"));
 }
 
 TEST_F(PreviewScopeFiles, AFolderSwappedForALinkWhileOpeningLeadsNowhereOutside)
@@ -228,7 +284,7 @@ TEST_F(PreviewScopeFiles, AFolderSwappedForALinkWhileOpeningLeadsNowhereOutside)
     write("site/pages/race/pic.png", "inside");
     write("outside/pic.png", "outside");
     fs::create_symlink(top_ / "outside", top_ / "site" / "pages" / "swap");
-    const PreviewScope scope = PreviewScope::forPage(at("site/pages/page"));
+    const PreviewScope scope = PreviewScope::forPage(at("site/pages/page"), {});
 
     std::atomic<bool> stop = false;
     std::atomic<int> swaps = 0;
@@ -275,7 +331,7 @@ TEST_F(PreviewScopeFiles, APathOfAnyLength)
     ::close(folder);
     ASSERT_GT(deep.size(), 4096U);
 
-    const PreviewScope scope = PreviewScope::forPage(deep + "/pages/page");
+    const PreviewScope scope = PreviewScope::forPage(deep + "/pages/page", {});
     EXPECT_EQ(scope.root(), deep);
     EXPECT_EQ(served(scope, deep + "/pages/page"), std::make_pair(std::string("pages/page"), true));
     EXPECT_EQ(served(scope, deep + "/pages/pic.png"), std::make_pair(std::string("pages/pic.png"), false));

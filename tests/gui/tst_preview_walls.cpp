@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's walls that a page cannot attack from inside: a folder swapped for a link by
-// another process while the page's files are served, and a page whose folder's path is longer
-// than any path the kernel takes at once.
+// another process while the page's files are served, a page in a folder of the home, and a page
+// whose folder's path is longer than any path the kernel takes at once.
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +26,8 @@ using gui::evaluate;
 using gui::pngPicture;
 
 namespace {
+
+const QByteArray kFileSecret = "ZENTIRO-FILE-SECRET-7c41";
 
 // Makes `depth` folders of the name `name`, one in another, below `top` (by descriptors, as no
 // path that long can be named at once); returns the innermost one's path.
@@ -188,6 +190,37 @@ function script(n) {
         QVERIFY(counts.value(QStringLiteral("inside")).toInt() > 0);
         QVERIFY(counts.value(QStringLiteral("insideScripts")).toInt() > 0);
         QVERIFY(swaps > 100);
+    }
+
+    // A page in ~/Downloads: the folder above is the home, so the page sees its own folder alone,
+    // not ~/Documents.
+    void aPageInAFolderOfTheHomeSeesThatFolderAlone()
+    {
+        const QString home = dir_.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Downloads")));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
+        QVERIFY(gui::writeFile(home + QStringLiteral("/Downloads/pic.png"), pngPicture(40, 30)));
+        QVERIFY(gui::writeFile(home + QStringLiteral("/Documents/photo.png"), pngPicture(40, 30)));
+        QVERIFY(gui::writeFile(home + QStringLiteral("/Documents/diary.txt"), kFileSecret));
+        const QString page = home + QStringLiteral("/Downloads/page.htm");
+        QVERIFY(gui::writeFile(page, "<HTML><body><img id=\"own\" src=\"pic.png\">"
+                                     "<img id=\"above\" src=\"../Documents/photo.png\"></body></HTML>"));
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        const bool shown = show(page);
+        qputenv("HOME", savedHome);
+        QVERIFY(shown);
+        const QUrl pageUrl = view_->property("url").toUrl();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(pane_, QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 40, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("document.getElementById('above').complete")).toBool(),
+                                 10000);
+        QCOMPARE(evaluate(pane_, QStringLiteral("document.getElementById('above').naturalWidth")).toInt(), 0);
+        // Nor is the diary shown in the page's place.
+        evaluate(pane_, QStringLiteral("location.href = '../Documents/diary.txt'; 0"));
+        QTest::qWait(1500);
+        QCOMPARE(view_->property("url").toUrl(), pageUrl);
+        QVERIFY(!gui::shownText(pane_).contains(QString::fromLatin1(kFileSecret)));
     }
 
     // A page in a folder whose path is over 4,096 bytes, with its pictures (beside it and in
