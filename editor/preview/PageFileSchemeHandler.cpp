@@ -6,12 +6,92 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 #include <unistd.h>
 
 namespace zentiro::preview {
+
+namespace {
+
+// The request header in which the interceptor tells the handler what a request is for: a word
+// drawn at random for this run, then the engine's resource type. A page may send headers of its
+// own, but the interceptor writes this one over whatever a page put there, and a label without the
+// word (from a request the interceptor did not see) counts as none.
+constexpr char kPurposeHeader[] = "X-Zentiro-Purpose";
+
+const QByteArray& purposeWord()
+{
+    static const QByteArray word = [] {
+        quint32 bits[4];
+        QRandomGenerator::system()->fillRange(bits);
+        return QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex();
+    }();
+    return word;
+}
+
+// What a file's name says it is, for the requests that may only have one kind of file.
+enum class NamedKind { JavaScript, Css, Font, Other };
+
+NamedKind namedKind(const QString& fileName, bool isPage)
+{
+    static const QMimeDatabase mimeTypes;
+    if (isPage)
+        return NamedKind::Other;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const char* font : {"ttf", "otf", "ttc", "woff", "woff2"})
+        if (suffix == QLatin1String(font))
+            return NamedKind::Font;
+    const QString type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    if (type == QLatin1String("application/javascript"))
+        return NamedKind::JavaScript;
+    if (type == QLatin1String("text/css"))
+        return NamedKind::Css;
+    return NamedKind::Other;
+}
+
+// Whether a request labelled with the resource type `purpose` may be answered with a file of this
+// kind. A script runs only from a JavaScript file and a style only from a CSS file, as a browser
+// does with files served with their type and "X-Content-Type-Options: nosniff". Requests for
+// reading a file (fetch, XMLHttpRequest), prefetches, pings and reports get nothing.
+bool mayServe(int purpose, NamedKind kind)
+{
+    using Info = QWebEngineUrlRequestInfo;
+    switch (purpose) {
+    case Info::ResourceTypeScript:
+    case Info::ResourceTypeWorker:
+    case Info::ResourceTypeSharedWorker:
+    case Info::ResourceTypeServiceWorker:
+        return kind == NamedKind::JavaScript;
+    case Info::ResourceTypeFontResource:
+        return kind == NamedKind::Font;
+    case Info::ResourceTypeStylesheet:
+        return kind == NamedKind::Css;
+    case Info::ResourceTypeMainFrame:
+    case Info::ResourceTypeSubFrame:
+    case Info::ResourceTypeObject:
+    case Info::ResourceTypeImage:
+    case Info::ResourceTypeMedia:
+    case Info::ResourceTypeSubResource:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The resource type the interceptor labelled the request with, or -1 when it bears no label.
+int purposeOf(const QWebEngineUrlRequestJob* job)
+{
+    const QList<QByteArray> label = job->requestHeaders().value(kPurposeHeader).split(' ');
+    bool ok = false;
+    const int purpose = label.size() == 2 && label[0] == purposeWord() ? label[1].toInt(&ok) : -1;
+    return ok ? purpose : -1;
+}
+
+}  // namespace
 
 bool registerPageFileScheme()
 {
@@ -74,13 +154,20 @@ std::optional<OpenedFile> PageFileSchemeHandler::open(const QUrl& url) const
 
 void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
-    if (job->requestMethod() != "GET") {
+    const int purpose = purposeOf(job);
+    if (job->requestMethod() != "GET" || purpose < 0) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
     std::optional<OpenedFile> served = open(job->requestUrl());
     if (!served) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    // The type goes by the name asked for, as a link's target may be named otherwise.
+    const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
+    if (!mayServe(purpose, namedKind(name, served->isPage()))) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
     auto* file = new QFile(job);  // the job closes it when the request ends
@@ -90,15 +177,17 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    // The type goes by the name asked for, as a link's target may be named otherwise.
-    const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
     const QByteArray charset = served->isPage() ? pageCharset_ : QByteArray();
     job->reply(pageFileContentType(name, file->peek(kCharsetPrescanBytes), served->isPage(), charset), file);
 }
 
 void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
-    info.block(info.requestUrl().scheme() != QLatin1String(kPageFileScheme));
+    if (info.requestUrl().scheme() != QLatin1String(kPageFileScheme)) {
+        info.block(true);
+        return;
+    }
+    info.setHttpHeader(kPurposeHeader, purposeWord() + ' ' + QByteArray::number(int(info.resourceType())));
 }
 
 }  // namespace zentiro::preview

@@ -6,8 +6,11 @@
 // engine guesses instead, often wrongly.)
 //
 // The scheme is also the preview's sandbox wall: it serves only what the page's scope allows
-// (PreviewScope), gives every document an origin of its own so that no script reads another
-// file's content, and is the only scheme the preview loads anything from.
+// (PreviewScope), gives every document an origin of its own, so that no frame's document is
+// another's to read, and is the only scheme the preview loads anything from. What a request is
+// for (a picture, a script, a style…) is told by the request interceptor, which labels each
+// request of the scheme before the handler sees it: a script is served only a JavaScript file, a
+// style only a CSS file, and a request for reading a file (fetch, XMLHttpRequest) nothing.
 
 #include <QByteArray>
 #include <QString>
@@ -54,7 +57,8 @@ private:
 };
 
 // Lets only requests of the page scheme through: nothing the preview shows reaches the network
-// (http, https, WebSocket, loopback included) or a file: address.
+// (http, https, WebSocket, loopback included) or a file: address. Each request it lets through is
+// labelled with what it is for, for the scheme handler.
 class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:

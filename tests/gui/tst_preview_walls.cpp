@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's walls that a page cannot attack from inside: a folder swapped for a link by
-// another process while the page's files are served, a page in a folder of the home, and a page
-// whose folder's path is longer than any path the kernel takes at once.
+// another process while the page's files are served, a page in a folder of the home, a file that
+// is no script named by a script tag, and a page whose folder's path is longer than any path the
+// kernel takes at once.
 
 #include <QDir>
 #include <QFile>
@@ -221,6 +222,36 @@ function script(n) {
         QTest::qWait(1500);
         QCOMPARE(view_->property("url").toUrl(), pageUrl);
         QVERIFY(!gui::shownText(pane_).contains(QString::fromLatin1(kFileSecret)));
+    }
+
+    // Only a JavaScript file runs as a script, only a CSS file applies as a style, whatever the
+    // page's tags say; each of these files would add its name to window.ran. The page has no
+    // doctype, as the editor's pages have none: in that mode the engine takes a style of any type.
+    void onlyAScriptFileRunsAsAScript()
+    {
+        const QString folder = pages_ + QStringLiteral("/typed");
+        QVERIFY(QDir().mkpath(folder));
+        const std::pair<const char*, const char*> scripts[] = {
+            {"code.js", "js"},   {"code.mjs", "mjs"},  {"code.txt", "txt"}, {"code", "no extension"},
+            {"code.json", "json"}, {"code.css", "css"}, {"code.htm", "htm"},
+        };
+        for (const auto& [name, word] : scripts)
+            QVERIFY(gui::writeFile(folder + QLatin1Char('/') + QLatin1String(name),
+                                   QByteArray("window.ran.push('") + word + "');"));
+        QVERIFY(gui::writeFile(folder + QStringLiteral("/style.txt"), "body { color: rgb(7, 8, 9); }"));
+        const QString page = folder + QStringLiteral("/page.htm");
+        QVERIFY(gui::writeFile(page, "<HTML><head><script>window.ran = [];</script>"
+                                     "<link rel=\"stylesheet\" href=\"style.txt\">"
+                                     "<script src=\"code.js\"></script><script src=\"code.mjs\"></script>"
+                                     "<script src=\"code.txt\"></script><script src=\"code\"></script>"
+                                     "<script src=\"code.json\"></script><script src=\"code.css\"></script>"
+                                     "<script src=\"code.htm\"></script>"
+                                     "</head><body>Typed</body></HTML>"));
+        QVERIFY(show(page));
+        QTest::qWait(300);
+        QCOMPARE(evaluate(pane_, QStringLiteral("window.ran.sort().join()")).toString(), QStringLiteral("js,mjs"));
+        QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
+                 QStringLiteral("rgb(0, 0, 0)"));
     }
 
     // A page in a folder whose path is over 4,096 bytes, with its pictures (beside it and in
