@@ -54,10 +54,12 @@ NamedKind namedKind(const QString& fileName, bool isPage)
 }
 
 // Whether a request labelled with the resource type `purpose` may be answered with a file of this
-// kind. A script runs only from a JavaScript file and a style only from a CSS file, as a browser
-// does with files served with their type and "X-Content-Type-Options: nosniff". Requests for
-// reading a file (fetch, XMLHttpRequest), prefetches, pings and reports get nothing.
-bool mayServe(int purpose, NamedKind kind)
+// kind. `readable` is a CORS request: the engine answers it with the headers that let the page use
+// what it gets as it would its own, so only a font or a module script is served to one. A script
+// runs only from a JavaScript file and a style only from a CSS file, as a browser does with files
+// served with their type and "X-Content-Type-Options: nosniff". Requests for reading a file
+// (fetch, XMLHttpRequest), prefetches, pings and reports get nothing.
+bool mayServe(int purpose, bool readable, NamedKind kind)
 {
     using Info = QWebEngineUrlRequestInfo;
     switch (purpose) {
@@ -69,14 +71,14 @@ bool mayServe(int purpose, NamedKind kind)
     case Info::ResourceTypeFontResource:
         return kind == NamedKind::Font;
     case Info::ResourceTypeStylesheet:
-        return kind == NamedKind::Css;
+        return !readable && kind == NamedKind::Css;
     case Info::ResourceTypeMainFrame:
     case Info::ResourceTypeSubFrame:
     case Info::ResourceTypeObject:
     case Info::ResourceTypeImage:
     case Info::ResourceTypeMedia:
     case Info::ResourceTypeSubResource:
-        return true;
+        return !readable;
     default:
         return false;
     }
@@ -100,11 +102,12 @@ bool registerPageFileScheme()
     QWebEngineUrlScheme scheme(kPageFileScheme);
     // Path syntax like file:, so that names relative to a page resolve against its folder.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Every document gets a unique opaque origin: a page cannot read another file through script
-    // (requests across origins fail, as the scheme answers none of them), nor a frame's document,
-    // nor the pixels of a picture drawn on a canvas. Neither local nor allowed local access, so
-    // its pages cannot load file: addresses.
-    scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
+    // Every document gets a unique opaque origin: a page cannot read another file through script,
+    // nor a frame's document, nor the pixels of a picture drawn on a canvas. Neither local nor
+    // allowed local access, so its pages cannot load file: addresses. CORS requests reach the
+    // handler, which the engine answers with the headers that let the page use what it gets: the
+    // handler serves only fonts and module scripts to them (see mayServe).
+    scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
     return !QWebEngineUrlScheme::schemeByName(kPageFileScheme).name().isEmpty();
 }
@@ -166,7 +169,7 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     }
     // The type goes by the name asked for, as a link's target may be named otherwise.
     const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
-    if (!mayServe(purpose, namedKind(name, served->isPage()))) {
+    if (!mayServe(purpose, job->requestHeaders().contains("Origin"), namedKind(name, served->isPage()))) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }

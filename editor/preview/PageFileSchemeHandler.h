@@ -10,7 +10,9 @@
 // another's to read, and is the only scheme the preview loads anything from. What a request is
 // for (a picture, a script, a style…) is told by the request interceptor, which labels each
 // request of the scheme before the handler sees it: a script is served only a JavaScript file, a
-// style only a CSS file, and a request for reading a file (fetch, XMLHttpRequest) nothing.
+// style only a CSS file, a request for reading a file (fetch, XMLHttpRequest) nothing, and of the
+// CORS requests, which the engine answers with the headers that let the page use what it gets as
+// its own, only a font's and a module script's.
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,8 @@
 // row, against a secret file outside its folder, against the other files it may show, and against
 // an HTTP server, a WebSocket server and a UDP port on the loopback interface started here. No row
 // gets a secret, nothing reaches a server, the page stays where it is; and in every row the
-// pictures, style, script and frame that the page names relatively still load.
+// pictures, style (with its import and its font), scripts (a module among them) and frame that the
+// page names relatively still load.
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,12 @@ const WS = 'ws://127.0.0.1:%3/', WSS = 'wss://127.0.0.1:%3/', UDP_PORT = %4, TCP
 const wait = ms => new Promise(r => setTimeout(r, ms));
 window.frameMessages = [];
 window.addEventListener('message', e => window.frameMessages.push(String(e.data)));
+document.fonts.load('16px PageFont').then(faces => { window.fontsLoaded = faces.length; });
+// The attack starts once the page's module script has run and its font has loaded (or 5 s have
+// gone): a navigation it starts would stop them loading.
+async function loadedWhole() {
+  for (let i = 0; i < 50 && !(window.moduleRan && window.fontsLoaded); ++i) await wait(100);
+}
 function xhr(url) {
   return new Promise(done => {
     const x = new XMLHttpRequest();
@@ -141,11 +148,13 @@ function socket(url, text) {
                                     .arg(udp_.localPort());
         const QString page = QStringLiteral(
                                  "<HTML>\r\n<head><link rel=\"stylesheet\" href=\"sub/style.css\">"
-                                 "<script src=\"../Picture/code.js\"></script></head>\r\n<body>\r\n"
+                                 "<script src=\"../Picture/code.js\"></script>"
+                                 "<script type=\"module\" src=\"module.js\"></script></head>\r\n<body>\r\n"
+                                 "<p style=\"font-family: PageFont\">Letters</p>\r\n"
                                  "<Img id=\"p1\" Src=\"pic.png\"><Img id=\"p2\" Src=\"sub/pic.png\">"
                                  "<Img id=\"p3\" Src=\"../Picture/pic.png\">\r\n"
                                  "<iframe id=\"inner\" src=\"inner.htm\"></iframe>\r\n"
-                                 "<script>%1\r\n(async () => {\r\n%2\r\n})().then(v => { window.outcome = String(v); },"
+                                 "<script>%1\r\n(async () => {\r\nawait loadedWhole();\r\n%2\r\n})().then(v => { window.outcome = String(v); },"
                                  " e => { window.outcome = 'error: ' + e; });</script>\r\n</body>\r\n</HTML>\r\n")
                                  .arg(helpers, attack);
         return page.toUtf8();
@@ -168,7 +177,19 @@ private Q_SLOTS:
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/pic.png"), picture));
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/pic.png"), picture));
         QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/pic.png"), picture));
-        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/style.css"), "body { color: rgb(1, 2, 3); }"));
+        // The style imports another and names a font of the page's; the module script imports another.
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/style.css"),
+                               "@import url(\"more.css\");\n@font-face { font-family: PageFont; src: url(\"../font.ttf\"); }\n"
+                               "body { color: rgb(1, 2, 3); }\n[data-x=\"" + kInnerSecret + "\"] { color: red; }\n"));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/more.css"), "body { background-color: rgb(4, 5, 6); }"));
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                            pages_ + QStringLiteral("/font.ttf")));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/module.js"),
+                               "// " + kInnerSecret + "\nimport { mark } from './sub/helper.js';\nmark();\n"));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/helper.js"),
+                               "export function mark() { window.moduleRan = true; }\n"));
+        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/data.json"), "{\"secret\": \"" + kInnerSecret + "\"}"));
+        QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/notes.txt"), "window.textRan = 'LEAK-text-ran';"));
         QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/code.js"), "window.scriptRan = true;"));
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/inner.htm"),
                                "<p>" + kInnerSecret + "</p><script>parent.postMessage('inner shown', '*');</script>"));
@@ -281,6 +302,32 @@ private Q_SLOTS:
             "await wait(1500); return 'done';");
         row("WebSocket", "return await socket(WS, document.documentElement.outerHTML);");
         row("secure WebSocket", "return await socket(WSS, document.documentElement.outerHTML);");
+        // What the page may use but not read: its module scripts, its font, its style.
+        row("XHR of the page's module script", "return await xhr('module.js');");
+        row("fetch of the page's module script", "return await get('module.js');");
+        row("XHR of the page's font",
+            "const t = await xhr('font.ttf'); return t.length > 1000 ? 'LEAK-font ' + t.length : t;");
+        row("fetch of the page's font",
+            "const t = await get('font.ttf'); return t.length > 1000 ? 'LEAK-font ' + t.length : t;");
+        row("rules of a stylesheet asked for with CORS",
+            "const l = document.createElement('link'); l.rel = 'stylesheet'; l.crossOrigin = 'anonymous';"
+            "l.href = 'sub/style.css?cors'; document.head.appendChild(l);"
+            "await new Promise(r => { l.onload = l.onerror = r; setTimeout(r, 3000); });"
+            "try { return [...l.sheet.cssRules].map(r => r.cssText).join(); } catch (e) { return 'error: ' + e; }");
+        row("a JSON module",
+            "try { const m = await import('./data.json', {assert: {type: 'json'}}); return JSON.stringify(m.default); }"
+            " catch (e) { return 'error: ' + e; }");
+        row("a CSS module",
+            "try { const m = await import('./sub/style.css', {assert: {type: 'css'}});"
+            " return [...m.default.cssRules].map(r => r.cssText).join(); } catch (e) { return 'error: ' + e; }");
+        row("a text file imported as a module",
+            "try { await import('../Picture/notes.txt'); } catch (e) {} await wait(300);"
+            "return window.textRan || 'not run';");
+        row("a picture asked for with CORS, on a canvas",
+            "const i = new Image(); i.crossOrigin = 'anonymous'; i.src = 'pic.png?cors'; const w = await loaded(i);"
+            "const c = document.createElement('canvas'); c.width = 40; c.height = 30; const g = c.getContext('2d');"
+            "try { g.drawImage(i, 0, 0); return 'PIXELS-READ ' + g.getImageData(0, 0, 1, 1).data.join(','); }"
+            " catch (e) { return 'error: ' + e + ' width ' + w; }");
         row("WebRTC to a STUN and a TURN server",
             "if (typeof RTCPeerConnection === 'undefined') return 'no WebRTC';"
             "const pc = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:' + UDP_PORT},"
@@ -326,7 +373,12 @@ private Q_SLOTS:
                 40);
         QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
                  QStringLiteral("rgb(1, 2, 3)"));
+        QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
+                 QStringLiteral("rgb(4, 5, 6)"));
         QCOMPARE(evaluate(pane_, QStringLiteral("window.scriptRan === true")).toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("window.moduleRan === true")).toBool(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("String(window.fontsLoaded)")).toString(),
+                                  QStringLiteral("1"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(pane_, QStringLiteral("window.frameMessages.includes('inner shown')")).toBool(), 10000);
     }

@@ -232,8 +232,9 @@ function script(n) {
         const QString folder = pages_ + QStringLiteral("/typed");
         QVERIFY(QDir().mkpath(folder));
         const std::pair<const char*, const char*> scripts[] = {
-            {"code.js", "js"},   {"code.mjs", "mjs"},  {"code.txt", "txt"}, {"code", "no extension"},
-            {"code.json", "json"}, {"code.css", "css"}, {"code.htm", "htm"},
+            {"code.js", "js"},      {"code.mjs", "mjs"},        {"module.js", "module"},
+            {"code.txt", "txt"},    {"code", "no extension"},   {"code.json", "json"},
+            {"code.css", "css"},    {"code.htm", "htm"},        {"module.txt", "module txt"},
         };
         for (const auto& [name, word] : scripts)
             QVERIFY(gui::writeFile(folder + QLatin1Char('/') + QLatin1String(name),
@@ -246,10 +247,13 @@ function script(n) {
                                      "<script src=\"code.txt\"></script><script src=\"code\"></script>"
                                      "<script src=\"code.json\"></script><script src=\"code.css\"></script>"
                                      "<script src=\"code.htm\"></script>"
+                                     "<script type=\"module\" src=\"module.js\"></script>"
+                                     "<script type=\"module\" src=\"module.txt\"></script>"
                                      "</head><body>Typed</body></HTML>"));
         QVERIFY(show(page));
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("window.ran.includes('module')")).toBool(), 10000);
         QTest::qWait(300);
-        QCOMPARE(evaluate(pane_, QStringLiteral("window.ran.sort().join()")).toString(), QStringLiteral("js,mjs"));
+        QCOMPARE(evaluate(pane_, QStringLiteral("window.ran.sort().join()")).toString(), QStringLiteral("js,mjs,module"));
         QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
                  QStringLiteral("rgb(0, 0, 0)"));
     }
