@@ -10,9 +10,10 @@ qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev fonts-dejavu-core fon
 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
 # xdotool to press keys in the real program under a virtual display, man to render the manual
-# pages, and the Debian package tools with lintian to build and check the package.
+# pages, the Debian package tools with lintian to build and check the package, and iproute2 and
+# tcpdump for the network namespace whose link the preview's offline test records.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool man-db dpkg-dev \
-lintian"
+lintian iproute2 tcpdump"
 # What ./bench.sh needs: Google Benchmark, an X server and XCB for watching programs from outside,
 # the editors it compares with, and bc for its arithmetic.
 zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish bc"

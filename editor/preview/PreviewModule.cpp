@@ -13,6 +13,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <unistd.h>
 
 // Qt's own hook for the context every other one shares with (what Qt::AA_ShareOpenGLContexts
@@ -41,22 +42,32 @@ void ensureSharedGraphicsContext()
 
 // The switches the engine reads when it starts, for what its settings cannot turn off: no host
 // name is ever looked up, so that no connection is made to any host (a preconnect or a relay
-// server for WebRTC goes past the request interceptor), and WebRTC sends no UDP at all.
+// server for WebRTC goes past the request interceptor); WebRTC gathers no address and sends no
+// UDP (its policy for pages without a proxy), and it starts no responder for the mDNS names that
+// hide a page's addresses, which joined the multicast group 224.0.0.251 on every interface for
+// each peer connection. Reading a canvas back is off altogether.
 void addOfflineSwitches()
 {
     static bool added = false;
     if (added)
         return;
     added = true;
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QList<QByteArray> flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
+    flags.removeAll(QByteArray());
     for (const char* flag :
          {"--host-resolver-rules=\"MAP * ~NOTFOUND\"", "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
-          "--disable-reading-from-canvas"}) {
-        if (!flags.isEmpty())
-            flags += ' ';
-        flags += flag;
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+          "--disable-reading-from-canvas"})
+        flags.append(flag);
+    // The engine reads one list of features to turn off, the last given: ours joins the user's.
+    constexpr char kDisableFeatures[] = "--disable-features=";
+    constexpr char kMdnsFeature[] = "WebRtcHideLocalIpsWithMdns";
+    auto given = std::find_if(flags.rbegin(), flags.rend(),
+                              [&](const QByteArray& flag) { return flag.startsWith(kDisableFeatures); });
+    if (given == flags.rend())
+        flags.append(QByteArray(kDisableFeatures) + kMdnsFeature);
+    else
+        *given += QByteArray(given->size() > int(sizeof kDisableFeatures) - 1 ? "," : "") + kMdnsFeature;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
 }
 
 // The page of the preview: it stays on the files of its scope. A link or script that would lead
