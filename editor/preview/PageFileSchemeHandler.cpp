@@ -102,11 +102,14 @@ bool registerPageFileScheme()
     QWebEngineUrlScheme scheme(kPageFileScheme);
     // Path syntax like file:, so that names relative to a page resolve against its folder.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Every document gets a unique opaque origin: a page cannot read another file through script,
-    // nor a frame's document, nor the pixels of a picture drawn on a canvas. Neither local nor
-    // allowed local access, so its pages cannot load file: addresses. CORS requests reach the
-    // handler, which the engine answers with the headers that let the page use what it gets: the
-    // handler serves only fonts and module scripts to them (see mayServe).
+    // Every document gets a unique opaque origin, so no frame's document is another's to read.
+    // The engine still counts every answer of the scheme as the page's own (it applies no rules
+    // across origins to the answers of a custom scheme): the pixels of a picture are kept from
+    // script by the engine's switch that taints every canvas, and what is served to which request
+    // is the handler's to decide (see mayServe). Neither local nor allowed local access, so its
+    // pages cannot load file: addresses. CORS requests reach the handler, which the engine
+    // answers with the headers that let the page use what it gets: the handler serves only fonts
+    // and module scripts to them.
     scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
     return !QWebEngineUrlScheme::schemeByName(kPageFileScheme).name().isEmpty();

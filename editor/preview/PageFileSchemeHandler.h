@@ -2,8 +2,8 @@
 #pragma once
 // Serves the page file and the files beside it to the browser under a scheme of our own, so that
 // each page is handed over with the encoding it is to be read in: the previewed page in the
-// page's own charset, every other one in the one it declares, else Windows-1251. (Loaded by its file: address the
-// engine guesses instead, often wrongly.)
+// page's own charset, every other one in the one it declares, else Windows-1251. (Loaded by its
+// file: address the engine guesses instead, often wrongly.)
 //
 // The scheme is also the preview's sandbox wall: it serves only what the page's scope allows
 // (PreviewScope), gives every document an origin of its own, so that no frame's document is
