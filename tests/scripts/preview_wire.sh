@@ -71,8 +71,10 @@ done
 grep -q "listening on" "$work/tcpdump.log" || { echo "preview_wire: tcpdump did not start:"; cat "$work/tcpdump.log"; exit 1; }
 
 # The pages may collect their closed peer connections (gc), of which the engine keeps a few
-# hundred at most.
+# hundred at most; Qt Test's watchdog, which ends a test function after 5 minutes unless told
+# otherwise, waits for all the rows of the long run.
 ip netns exec "$page" env ZENTIRO_WIRE_HOST=192.0.2.1 ZENTIRO_WIRE_SECONDS="$seconds" QT_QPA_PLATFORM=offscreen \
+  QTEST_FUNCTION_TIMEOUT=$(((seconds + 60) * 10 * 1000)) \
   QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu} --js-flags=--expose-gc" "$program"
 status=$?
 sleep 1
