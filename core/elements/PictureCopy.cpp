@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/elements/PictureCopy.h"
 
+#include "core/elements/ChosenPaths.h"
+#include "core/page/PreviewScope.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -90,6 +93,33 @@ bool writeNew(const std::string& path, const std::string& bytes, std::string& er
     return true;
 }
 
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Both paths name one file, or files of the same bytes.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat one {}, other {};
+    if (::stat(a.c_str(), &one) != 0 || ::stat(b.c_str(), &other) != 0)
+        return false;
+    if (one.st_dev == other.st_dev && one.st_ino == other.st_ino)
+        return true;
+    if (!S_ISREG(one.st_mode) || !S_ISREG(other.st_mode) || one.st_size != other.st_size)
+        return false;
+    std::string ignored;
+    const std::optional<std::string> bytes = readWhole(a, ignored);
+    return bytes && placeFor(b, *bytes) == Place::Same;
+}
+
 }  // namespace
 
 std::string numberedName(std::string_view name, int n)
@@ -136,6 +166,36 @@ std::optional<std::string> copyIntoFolders(const std::string& source, const std:
     }
     error = std::strerror(EEXIST);
     return std::nullopt;
+}
+
+PicturePlace picturePlace(const std::string& pageFolder, std::string_view fieldText)
+{
+    const std::optional<std::string> file = referencedFile(pageFolder, fieldText);
+    if (!file || !isFile(*file))
+        return PicturePlace::NoFile;
+    // Any name in the folder stands for the page: only its folder decides what is served.
+    if (!PreviewScope::forPage(pageFolder + "/Begin.Htm").open(*file))
+        return PicturePlace::OutsideTree;
+    const std::string startFolder = pageFolder + "/" + kStartPageFolder;
+    if (!isFolder(startFolder))
+        return PicturePlace::Shown;
+    const std::optional<std::string> forStartPage = referencedFile(startFolder, fieldText);
+    const bool found = forStartPage && PreviewScope::forPage(startFolder + "/Begin.Htm").open(*forStartPage) &&
+                       sameFile(*file, *forStartPage);
+    return found ? PicturePlace::Shown : PicturePlace::NotForStartPage;
+}
+
+std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source,
+                                          std::string& error)
+{
+    std::vector<std::string> folders{pageFolder + "/Picture"};
+    const std::string startFolder = pageFolder + "/" + kStartPageFolder;
+    if (isFolder(startFolder))
+        folders.push_back(startFolder + "/Picture");
+    const std::optional<std::string> name = copyIntoFolders(source, folders, error);
+    if (!name)
+        return std::nullopt;
+    return relativeReference(pageFolder, folders.front() + "/" + *name);
 }
 
 }  // namespace zentiro

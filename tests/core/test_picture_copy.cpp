@@ -109,4 +109,62 @@ TEST_F(PictureCopyFolders, FailuresSayWhy)
     EXPECT_FALSE(error.empty());
 }
 
+// Where a field's picture stands for the page and its start page, one folder below it.
+TEST_F(PictureCopyFolders, PlacesForThePageAndItsStartPage)
+{
+    const fs::path site = top / "home/site";
+    write(site / "sun.png", "sun");
+    write(site / "Picture/moon.png", "moon");
+    write(top / "home/Picture/star.png", "star");
+    write(top / "far/photo.jpg", "photo");
+    const std::string folder = site.string();
+    const std::pair<std::string, PicturePlace> withoutStartPage[] = {
+        {"sun.png", PicturePlace::Shown},
+        {"Picture/moon.png", PicturePlace::Shown},
+        {"../Picture/star.png", PicturePlace::Shown},
+        {"../../far/photo.jpg", PicturePlace::OutsideTree},
+        {(top / "far/photo.jpg").string(), PicturePlace::OutsideTree},
+        {"missing.png", PicturePlace::NoFile},
+        {"Picture", PicturePlace::NoFile},
+        {"http://example.org/sun.png", PicturePlace::NoFile},
+        {"", PicturePlace::NoFile},
+    };
+    for (const auto& [text, place] : withoutStartPage)
+        EXPECT_EQ(picturePlace(folder, text), place) << text;
+
+    fs::create_directories(site / kStartPageFolder);
+    write(site / kStartPageFolder / "Picture/moon.png", "moon");
+    write(site / kStartPageFolder / "sun.png", "another sun");
+    const std::pair<std::string, PicturePlace> withStartPage[] = {
+        {"sun.png", PicturePlace::NotForStartPage},       // another file of that name
+        {"Picture/moon.png", PicturePlace::Shown},        // the same bytes in both places
+        {"../Picture/star.png", PicturePlace::NotForStartPage},  // the start page looks in site/Picture
+        {(site / "sun.png").string(), PicturePlace::Shown},  // an absolute path names one file for both
+        {"../../far/photo.jpg", PicturePlace::OutsideTree},
+    };
+    for (const auto& [text, place] : withStartPage)
+        EXPECT_EQ(picturePlace(folder, text), place) << text;
+}
+
+TEST_F(PictureCopyFolders, CopiesBesideThePageAndItsStartPage)
+{
+    const fs::path site = top / "site";
+    write(top / "far/Моё фото #1.jpg", "photo");
+    fs::create_directories(site);
+    std::string error;
+    // Without the start page's folder, beside the page alone.
+    EXPECT_EQ(copyBesidePage(site.string(), (top / "far/Моё фото #1.jpg").string(), error).value_or(error),
+              "Picture/Моё фото %231.jpg");
+    EXPECT_EQ(read(site / "Picture/Моё фото #1.jpg"), "photo");
+    EXPECT_FALSE(fs::exists(site / kStartPageFolder));
+    EXPECT_EQ(picturePlace(site.string(), "Picture/Моё фото %231.jpg"), PicturePlace::Shown);
+
+    fs::create_directories(site / kStartPageFolder);
+    EXPECT_EQ(picturePlace(site.string(), "Picture/Моё фото %231.jpg"), PicturePlace::NotForStartPage);
+    EXPECT_EQ(copyBesidePage(site.string(), (site / "Picture/Моё фото #1.jpg").string(), error).value_or(error),
+              "Picture/Моё фото %231.jpg");
+    EXPECT_EQ(read(site / kStartPageFolder / "Picture/Моё фото #1.jpg"), "photo");
+    EXPECT_EQ(picturePlace(site.string(), "Picture/Моё фото %231.jpg"), PicturePlace::Shown);
+}
+
 }  // namespace
