@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/Seams.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include "widgets/FileNames.h"
+#include "widgets/PicturePreview.h"
 
 namespace zentiro {
 
@@ -31,11 +33,11 @@ void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString
     // The filters show their own texts; the patterns behind them match either letter case.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // No extension is added, and the open dialog also takes the name of a file that does not exist.
     dialog.setDefaultSuffix(QString());
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(QDir::currentPath());
+    dialog.setFileMode(kind == FileDialogKind::Picture ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDirectory(state.folder.isEmpty() ? QDir::currentPath() : state.folder);
     QStringList names;
     for (const auto& [shown, patterns] : filters)
         names << shown + QStringLiteral(" (") + patterns + QLatin1Char(')');
@@ -77,6 +79,8 @@ struct RealFileDialogs final : FileDialogs {
     {
         QFileDialog dialog(parent);
         configureFileDialog(dialog, kind, objectName, filters, state);
+        if (kind == FileDialogKind::Picture)
+            addPicturePreview(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = fileChosen(dialog.selectedFiles().constFirst(), state);
@@ -86,10 +90,24 @@ struct RealFileDialogs final : FileDialogs {
     }
 };
 
+struct RealColourDialogs final : ColourDialogs {
+    std::optional<QColor> choose(QWidget* parent, const QColor& initial) override
+    {
+        QColorDialog dialog(initial, parent);
+        dialog.setObjectName(QStringLiteral("ColourDialog"));
+        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.selectedColor();
+    }
+};
+
 RealMessageBoxes g_realBoxes;
 RealFileDialogs g_realDialogs;
+RealColourDialogs g_realColours;
 MessageBoxes* g_boxes = &g_realBoxes;
 FileDialogs* g_dialogs = &g_realDialogs;
+ColourDialogs* g_colours = &g_realColours;
 
 }  // namespace
 
@@ -108,6 +126,14 @@ void setMessageBoxes(MessageBoxes* boxes)
 void setFileDialogs(FileDialogs* dialogs)
 {
     g_dialogs = dialogs ? dialogs : &g_realDialogs;
+}
+ColourDialogs& colourDialogs()
+{
+    return *g_colours;
+}
+void setColourDialogs(ColourDialogs* dialogs)
+{
+    g_colours = dialogs ? dialogs : &g_realColours;
 }
 
 }  // namespace zentiro

@@ -3,6 +3,7 @@
 // The places where the editor waits for the user outside its own windows: message boxes and file
 // dialogs. The program uses the real ones; tests install recorders that answer at once.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,9 +24,11 @@ struct MessageBoxes {
 struct FileDialogState {
     QString fileName;
     int filterIndex = 0;
+    QString folder;  // shown while no name is remembered; empty: the current directory
 };
 
-enum class FileDialogKind { Open, Save };
+// Picture: an open dialog for an existing file, with a thumbnail of the file under the cursor.
+enum class FileDialogKind { Open, Save, Picture };
 
 struct FileDialogs {
     virtual ~FileDialogs() = default;
@@ -42,11 +45,19 @@ struct FileDialogs {
 void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString& objectName,
                          const QList<QPair<QString, QString>>& filters, const FileDialogState& state);
 
+struct ColourDialogs {
+    virtual ~ColourDialogs() = default;
+    // Shows the colour dialog starting at `initial`; the colour chosen with OK, nothing on cancel.
+    virtual std::optional<QColor> choose(QWidget* parent, const QColor& initial) = 0;
+};
+
 MessageBoxes& messageBoxes();
 FileDialogs& fileDialogs();
+ColourDialogs& colourDialogs();
 // Replace the real ones (nullptr puts them back). Tests only.
 void setMessageBoxes(MessageBoxes* boxes);
 void setFileDialogs(FileDialogs* dialogs);
+void setColourDialogs(ColourDialogs* dialogs);
 
 // The title of the system's own error boxes.
 inline const char16_t* const kSystemErrorTitle = u"Ошибка! {Код 01}";
