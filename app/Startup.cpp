@@ -10,6 +10,7 @@
 #include "app/Translations.h"
 #include "core/page/Stretches.h"
 #include "widgets/Look.h"
+#include "widgets/PathField.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "dialogs/TextLineDialog.h"
@@ -60,6 +61,8 @@ void Program::createDialogs()
     // desktop may show, some milliseconds that the window's first frame does not wait for.
     QApplication::setWindowIcon(programIcon());
     EditorWindow* editor = editor_.get();
+    // The dialogs' choosers write paths relative to the folder of the file the preview shows.
+    setPageFileSource([editor] { return editor->previewFile(); });
     EditorWindow::Dialogs d;
     d.textLine = new TextLineDialog(page_, editor);
     d.backgroundColour = new BackgroundColourDialog(page_, editor);

@@ -25,12 +25,12 @@ QString fromPage(const std::string& bytes)
 BackgroundPictureDialog::BackgroundPictureDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
                     {QStringLiteral("Form4"), QStringLiteral("Меню рисунка фона:"), FrameKind::Resizable,
-                     QSize(473, 123), Backdrop::ButtonFace},
+                     QSize(473, 150), Backdrop::ButtonFace},
                     parent)
 {
     QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Путь рисунка:"));
     path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Фон 1.Gif"));
-    pathGroup->layout()->addWidget(path_);
+    makePathField(path_, PathKind::Picture, pathGroup)->addTo(static_cast<QVBoxLayout*>(pathGroup->layout()));
     const OkCancel buttons = makeOkCancel(fromPage(backgroundPictureCaptionAtCreation()));
 
     // The window may be resized, but its controls keep their places and sizes: they are placed

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 
+#include "widgets/ColourSwatches.h"
 #include "widgets/SpinEdit.h"
 #include "core/elements/HorizontalLine.h"
 

@@ -19,7 +19,9 @@ HyperPictureDialog::HyperPictureDialog(PageLines& page, QWidget* parent)
     QGroupBox* pictureGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите адрес картинки:"));
     picturePath_ =
         makeEdit(QStringLiteral("Edit1"), pictureGroup, QStringLiteral("...\\Странички\\Picture\\Picture 1.Gif"));
-    placeField(pictureGroup, picturePath_, FieldPlace::Top);
+    makePathField(picturePath_, PathKind::Picture, pictureGroup)
+        ->addTo(static_cast<QVBoxLayout*>(pictureGroup->layout()));
+    keepAtTop(pictureGroup);
 
     QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
     alignment_ = makeAlignmentTrio(alignmentGroup);
@@ -31,7 +33,8 @@ HyperPictureDialog::HyperPictureDialog(PageLines& page, QWidget* parent)
 
     QGroupBox* addressGroup = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Укажите адрес ссылки:"));
     address_ = makeEdit(QStringLiteral("Edit2"), addressGroup, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    placeField(addressGroup, address_, FieldPlace::Top);
+    makePathField(address_, PathKind::Link, addressGroup)->addTo(static_cast<QVBoxLayout*>(addressGroup->layout()));
+    keepAtTop(addressGroup);
 
     const OkCancel buttons = makeOkCancel();
 

@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
+#include "widgets/ColourSwatches.h"
 #include "widgets/SpinEdit.h"
 #include "core/elements/Hypertext.h"
 
@@ -39,7 +41,8 @@ HypertextDialog::HypertextDialog(PageLines& page, QWidget* parent)
 
     QGroupBox* addressGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Укажите адрес ссылки:"));
     address_ = makeEdit(QStringLiteral("Edit1"), addressGroup);
-    placeField(addressGroup, address_, FieldPlace::Top);
+    makePathField(address_, PathKind::Link, addressGroup)->addTo(static_cast<QVBoxLayout*>(addressGroup->layout()));
+    keepAtTop(addressGroup);
 
     const OkCancel buttons = makeOkCancel();
 

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "core/elements/Picture.h"
 
@@ -17,7 +18,8 @@ PictureDialog::PictureDialog(PageLines& page, QWidget* parent)
 {
     QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
     path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Фото 1.Jpg"));
-    placeField(pathGroup, path_, FieldPlace::Top);
+    makePathField(path_, PathKind::Picture, pathGroup)->addTo(static_cast<QVBoxLayout*>(pathGroup->layout()));
+    keepAtTop(pathGroup);
 
     QGroupBox* alignmentGroup = makeGroup(QStringLiteral("GroupBox2"), QStringLiteral("Позиция картинки:"));
     alignment_ = makeAlignmentTrio(alignmentGroup);

@@ -13,12 +13,12 @@ namespace zentiro {
 RunningPictureDialog::RunningPictureDialog(PageLines& page, QWidget* parent)
     : ElementDialog(page,
                     {QStringLiteral("Form7"), QStringLiteral("Меню бегающей картинки:"), FrameKind::Tool,
-                     QSize(520, 182), Backdrop::ButtonFace},
+                     QSize(520, 206), Backdrop::ButtonFace},
                     parent)
 {
     QGroupBox* pathGroup = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Укажите дерикторию картинки:"));
     path_ = makeEdit(QStringLiteral("Edit1"), pathGroup, QStringLiteral("...\\Странички\\Picture\\Image 1.Gif"));
-    pathGroup->layout()->addWidget(path_);
+    makePathField(path_, PathKind::Picture, pathGroup)->addTo(static_cast<QVBoxLayout*>(pathGroup->layout()));
 
     direction_ = makeDirectionGroup(QStringLiteral("Движение картинки слева направо."),
                                     QStringLiteral("Движение картинки справа налево."));

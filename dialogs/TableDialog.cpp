@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "widgets/ColourSwatches.h"
 #include "widgets/SpinEdit.h"
 
 namespace zentiro {
@@ -131,7 +132,11 @@ QStackedWidget* TableDialog::makeNotebook()
     picturePath_ =
         makeEdit(QStringLiteral("Edit2"), picturePage, QStringLiteral("...\\Странички\\Picture\\Мини фото 1.Jpg"));
     underline(picturePath_);
-    placeField(picturePage, picturePath_, FieldPlace::Top);
+    PathField* pictureField = makePathField(picturePath_, PathKind::Picture, picturePage);
+    pictureField->addTo(static_cast<QVBoxLayout*>(picturePage->layout()));
+    keepAtTop(picturePage);
+    // A picture chosen or dropped while the text page is shown goes into the picture cell.
+    connect(pictureField, &PathField::filled, this, [this] { insertPicture_->setChecked(true); });
     notebook_->addWidget(textPage);
     notebook_->addWidget(picturePage);
     notebook_->setCurrentIndex(0);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "widgets/ColourSwatches.h"
 #include "widgets/SpinEdit.h"
 #include "core/elements/TextLine.h"
 

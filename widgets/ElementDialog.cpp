@@ -21,6 +21,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include "widgets/ColourSwatches.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 #include "widgets/Look.h"
@@ -149,6 +157,9 @@ void ElementDialog::showEvent(QShowEvent* event)
     for (QRadioButton* radio : findChildren<QRadioButton*>())
         if (radio->autoExclusive())
             radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    // The page may have been saved elsewhere since the last showing: the notes follow its folder.
+    for (PathField* field : pathFields_)
+        field->refresh();
     QDialog::showEvent(event);
     if (kind_ == FrameKind::Resizable && !sized_) {
         // The given size is the outer one; the frame is only known once the window is shown.
@@ -173,6 +184,47 @@ void ElementDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+PathField* ElementDialog::pathFieldFor(const QMimeData* data) const
+{
+    if (!data || !data->hasUrls())
+        return nullptr;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // A picture goes to the picture's field, a page or any other file to the link's.
+        for (PathKind kind : {PathKind::Picture, PathKind::Link})
+            for (PathField* field : pathFields_)
+                if (field->kind() == kind && field->takesByName(url.toLocalFile()) && field->edit()->isEnabled())
+                    return field;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void ElementDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (pathFieldFor(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        QDialog::dragEnterEvent(event);
+}
+
+void ElementDialog::dropEvent(QDropEvent* event)
+{
+    PathField* field = pathFieldFor(event->mimeData());
+    if (!field) {
+        QDialog::dropEvent(event);
+        return;
+    }
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            field->takeFile(url.toLocalFile());
+            break;
+        }
+    }
+    event->acceptProposedAction();
 }
 
 void ElementDialog::setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
@@ -202,24 +254,37 @@ QLineEdit* ElementDialog::makeEdit(const QString& name, QWidget* parent, const Q
     return edit;
 }
 
-QComboBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bool emptyEntry)
+ColourBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bool emptyEntry)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new ColourBox(parent);
     box->setObjectName(name);
     box->setFont(dialogFont());
-    box->setEditable(true);
     // The name typed is used as it stands; confirming it with Enter must not add an entry.
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     for (const std::string& colour : colourNames())
-        box->addItem(QString::fromStdString(colour));
+        box->addColourName(QString::fromStdString(colour));
     if (emptyEntry)
-        box->addItem(QString());
+        box->addColourName(QString());
     box->setCurrentIndex(0);
     box->setMaxVisibleItems(20);
     setLiveColour(box, QPalette::Text, inputColour());
     setLiveColour(box->lineEdit(), QPalette::Text, inputColour());
     return box;
+}
+
+PathField* ElementDialog::makePathField(QLineEdit* edit, PathKind kind, QWidget* parent)
+{
+    auto* field = new PathField(edit, kind, parent);
+    pathFields_.push_back(field);
+    setAcceptDrops(true);
+    keepChoosersAfterTheirFields();
+    return field;
+}
+
+ColourField* ElementDialog::makeColourField(QLineEdit* edit, QWidget* parent)
+{
+    return new ColourField(edit, parent);
 }
 
 QRadioButton* ElementDialog::makeRadio(const QString& name, const QString& caption, QWidget* parent)
@@ -477,6 +542,13 @@ void ElementDialog::setFocusChain(std::initializer_list<QWidget*> chain)
             setTabOrder(previous, w);
         previous = w;
     }
+    keepChoosersAfterTheirFields();
+}
+
+void ElementDialog::keepChoosersAfterTheirFields()
+{
+    for (PathField* field : pathFields_)
+        setTabOrder(field->edit(), field->chooseButton());
 }
 
 void ElementDialog::enableOkWhile(std::initializer_list<QLineEdit*> edits, std::function<bool()> enabled)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "widgets/FlatButton.h"
+#include "widgets/PathField.h"
 #include "core/elements/Pieces.h"
 
 class QAbstractButton;
@@ -30,10 +31,13 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QRadioButton;
 
 namespace zentiro {
 
+class ColourBox;
+class ColourField;
 class PageLines;
 class SpinEdit;
 
@@ -124,8 +128,14 @@ protected:
     // add their controls to it.
     QGroupBox* makeGroup(const QString& name, const QString& title, QWidget* parent = nullptr);
     QLineEdit* makeEdit(const QString& name, QWidget* parent, const QString& text = {});
-    // Editable, with the colour-name list (and an empty 20th entry when asked), showing "Black".
-    QComboBox* makeColourBox(const QString& name, QWidget* parent, bool emptyEntry = false);
+    // Editable, with the colour-name list (and an empty 20th entry when asked), showing "Black";
+    // each name with its swatch.
+    ColourBox* makeColourBox(const QString& name, QWidget* parent, bool emptyEntry = false);
+    // The chooser controls of a path field, children of `parent` (PathField.h). A file dropped on
+    // the dialog goes to its first path field that takes a file of that name.
+    PathField* makePathField(QLineEdit* edit, PathKind kind, QWidget* parent);
+    // The swatch, the colour dialog's button and the note of a colour field (ColourSwatches.h).
+    ColourField* makeColourField(QLineEdit* edit, QWidget* parent);
     QRadioButton* makeRadio(const QString& name, const QString& caption, QWidget* parent);
     // The radios of one choice, made in order and added to the group's layout, the one at
     // `checked` checked.
@@ -229,7 +239,8 @@ protected:
     // widths of the columns.
     static void addOkCancelAcross(QGridLayout* grid, int row, FlatButton* ok, FlatButton* cancel);
 
-    // Makes the focus move through the controls in this order.
+    // Makes the focus move through the controls in this order, each path field's «Выбрать…»
+    // button right after its field.
     void setFocusChain(std::initializer_list<QWidget*> chain);
 
     // The OK poll: OK is enabled while `enabled` holds, decided now and again after every change
@@ -239,6 +250,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     static std::vector<std::string> asLines(std::string line) { return {std::move(line)}; }
@@ -249,6 +262,10 @@ private:
     bool refuseBlankLineCount(std::int64_t count);
     // Appends the lines to the page lines, one Append line each, in order.
     void appendLines(const std::vector<std::string>& lines);
+    // Tab goes from each path field to its chooser button.
+    void keepChoosersAfterTheirFields();
+    // The path field a dropped file goes to, or none.
+    PathField* pathFieldFor(const QMimeData* data) const;
 
     PageLines& page_;
     FrameKind kind_;
@@ -258,6 +275,7 @@ private:
     std::function<bool()> okStep_;
     std::function<bool()> okEnabled_;
     QAbstractButton* ok_ = nullptr;
+    std::vector<PathField*> pathFields_;
 };
 
 }  // namespace zentiro

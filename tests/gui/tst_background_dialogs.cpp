@@ -57,7 +57,10 @@ private Q_SLOTS:
         QCOMPARE(w.form.windowTitle(), QStringLiteral("Меню цвета фона:"));
         QVERIFY(!w.form.isVisible());
         QVERIFY(w.form.findChildren<QGroupBox*>().isEmpty());
-        QVERIFY(w.form.findChildren<QLabel*>().isEmpty());
+        // The only labels are the colour's swatch and its note, which starts empty.
+        QCOMPARE(w.form.findChildren<QLabel*>().size(), 2);
+        QVERIFY(gui::child<QLabel>(&w.form, "ColourSwatch"));
+        QCOMPARE(gui::child<QLabel>(&w.form, "ColourNote")->text(), QString());
         QCOMPARE(w.edit->text(), QString());
         QCOMPARE(w.ok->text(), QStringLiteral("Хорошо"));
         QCOMPARE(w.cancel->text(), QStringLiteral("Отмена"));
@@ -65,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(w.ok->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
         QVERIFY(!w.ok->isEnabled());
         QVERIFY(w.show());
-        QCOMPARE(w.form.size(), QSize(194, 48));
+        QCOMPARE(w.form.size(), QSize(250, 70));
         QVERIFY(w.ok->geometry().top() > w.edit->geometry().bottom());
         QVERIFY(w.ok->x() < w.cancel->x());
     }
@@ -163,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(w.show());
-        QCOMPARE(w.form.frameGeometry().size(), QSize(473, 123));
+        QCOMPARE(w.form.frameGeometry().size(), QSize(473, 150));
         QVERIFY(w.form.minimumSize() != w.form.maximumSize());  // not fixed
         QVERIFY(w.ok->geometry().top() > group->geometry().bottom());
         QVERIFY(w.ok->x() < w.cancel->x());

@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(w.toRight->isChecked() && !w.toLeft->isChecked());
         QVERIFY(w.ok->isEnabled());
         QVERIFY(w.show());
-        QCOMPARE(w.form.size(), QSize(520, 182));
+        QCOMPARE(w.form.size(), QSize(520, 206));
         QVERIFY(w.form.windowFlags() & Qt::Tool);
         QVERIFY(w.ok->geometry().right() < w.cancel->geometry().left());
     }
