@@ -37,17 +37,24 @@ struct FakeFileDialogs final : zentiro::FileDialogs {
     std::deque<Answer> answers;
     QStringList shownWithName;  // the name field of each showing
     QStringList shownObjects;   // which dialog was shown ("OnDg", "SvDg")
+    QList<zentiro::FileDialogKind> shownKinds;
+    QList<QList<QPair<QString, QString>>> shownFilters;
+    QStringList shownInFolder;  // the folder each showing starts in while it remembers no name
 
     void choose(const QString& path, std::function<void()> meanwhile = {})
     {
         answers.push_back({path, std::move(meanwhile)});
     }
 
-    std::optional<QString> choose(QWidget*, zentiro::FileDialogKind, const QString& objectName,
-                                  const QList<QPair<QString, QString>>&, zentiro::FileDialogState& state) override
+    std::optional<QString> choose(QWidget*, zentiro::FileDialogKind kind, const QString& objectName,
+                                  const QList<QPair<QString, QString>>& filters,
+                                  zentiro::FileDialogState& state) override
     {
         shownWithName << state.fileName;
         shownObjects << objectName;
+        shownKinds << kind;
+        shownFilters << filters;
+        shownInFolder << state.folder;
         if (answers.empty())
             return std::nullopt;
         const Answer answer = answers.front();
@@ -60,18 +67,35 @@ struct FakeFileDialogs final : zentiro::FileDialogs {
     }
 };
 
-// Installs both recorders for the lifetime of a test.
+struct FakeColourDialogs final : zentiro::ColourDialogs {
+    std::deque<std::optional<QColor>> answers;  // each showing takes the next; with none left, Cancel
+    QList<QColor> shownWith;                    // the colour each showing started at
+    std::optional<QColor> choose(QWidget*, const QColor& initial) override
+    {
+        shownWith << initial;
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<QColor> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Installs the recorders for the lifetime of a test.
 struct FakeSeams {
     FakeMessageBoxes boxes;
     FakeFileDialogs dialogs;
+    FakeColourDialogs colours;
     FakeSeams()
     {
         zentiro::setMessageBoxes(&boxes);
         zentiro::setFileDialogs(&dialogs);
+        zentiro::setColourDialogs(&colours);
     }
     ~FakeSeams()
     {
         zentiro::setMessageBoxes(nullptr);
         zentiro::setFileDialogs(nullptr);
+        zentiro::setColourDialogs(nullptr);
     }
 };
