@@ -275,7 +275,7 @@ ColourBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bo
 
 PathField* ElementDialog::makePathField(QLineEdit* edit, PathKind kind, QWidget* parent)
 {
-    auto* field = new PathField(edit, kind, parent);
+    auto* field = new PathField(edit, kind, page_, parent);
     pathFields_.push_back(field);
     setAcceptDrops(true);
     keepChoosersAfterTheirFields();

@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "core/elements/ChosenPaths.h"
+#include "core/page/Charset.h"
+#include "core/page/PageLines.h"
 #include "widgets/ElementDialog.h"
 #include "widgets/PicturePreview.h"
 #include "widgets/Seams.h"
@@ -81,7 +82,8 @@ const QList<QPair<QString, QString>>& PathField::filters(PathKind kind)
     return kind == PathKind::Picture ? pictures : links;
 }
 
-PathField::PathField(QLineEdit* edit, PathKind kind, QWidget* parent) : QObject(edit), edit_(edit), kind_(kind)
+PathField::PathField(QLineEdit* edit, PathKind kind, const PageLines& page, QWidget* parent)
+    : QObject(edit), edit_(edit), kind_(kind), page_(page)
 {
     const bool picture = kind == PathKind::Picture;
     choose_ = new QPushButton(QStringLiteral("Выбрать…"), parent);
@@ -160,9 +162,18 @@ bool PathField::takesByName(const QString& path) const
     return pictures.contains(suffix);
 }
 
+Letters PathField::letters() const
+{
+    std::string firstBytes;
+    for (std::size_t i = 0; i < page_.count() && firstBytes.size() < kCharsetPrescanBytes; ++i)
+        firstBytes += page_.line(i) + "\r\n";
+    return lettersFor(firstBytes);
+}
+
 void PathField::takeFile(const QString& path)
 {
-    const std::string reference = chosenReference(fileBytes(pageFolder()), fileBytes(QFileInfo(path).absoluteFilePath()));
+    const std::string reference =
+        chosenReference(fileBytes(pageFolder()), fileBytes(QFileInfo(path).absoluteFilePath()), letters());
     // Typed over the old text, as a user would, so that the field's own undo can take it back.
     edit_->selectAll();
     edit_->insert(QString::fromUtf8(reference.data(), static_cast<qsizetype>(reference.size())));
@@ -189,7 +200,7 @@ void PathField::copyBesidePage()
     if (!source)
         return;
     std::string error;
-    const std::optional<std::string> reference = zentiro::copyBesidePage(folder, *source, error);
+    const std::optional<std::string> reference = zentiro::copyBesidePage(folder, *source, letters(), error);
     if (!reference) {
         messageBoxes().error(edit_->window(), QString::fromUtf16(kSystemErrorTitle),
                              QStringLiteral("Рисунок не скопирован: %1.").arg(QString::fromLocal8Bit(error.c_str())));
@@ -210,6 +221,8 @@ void PathField::refresh()
     showPlace(picturePlace(folder, text));
     const QString path = file ? QFile::decodeName(QByteArray::fromStdString(*file)) : QString();
     asked_ = path;
+    // The file the text names, its escapes decoded.
+    edit_->setToolTip(path);
     if (!file && !edit_->text().trimmed().isEmpty()) {
         // Not a file on this machine: an address on the network, which the preview never fetches.
         thumbnail_->clear();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/elements/ChosenPaths.h"
 #include "core/elements/PictureCopy.h"
 
 class QBoxLayout;
@@ -21,6 +22,7 @@ class QWidget;
 
 namespace zentiro {
 
+class PageLines;
 class PictureFactsReader;
 struct PictureFacts;
 
@@ -41,8 +43,8 @@ public:
     // Attaches to `edit`; the new controls are children of `parent` (the edit's group), named
     // ChoosePicture or ChooseLink (the button) and, for a picture, PictureThumbnail, PictureNote
     // (the size in pixels, or why there is no picture), PicturePlace (what the preview would miss)
-    // and CopyPicture.
-    PathField(QLineEdit* edit, PathKind kind, QWidget* parent);
+    // and CopyPicture. Names beyond ASCII are written as `page` can carry them (lettersFor).
+    PathField(QLineEdit* edit, PathKind kind, const PageLines& page, QWidget* parent);
 
     PathKind kind() const { return kind_; }
     QLineEdit* edit() const { return edit_; }
@@ -81,8 +83,12 @@ private:
     void showFacts(const QString& path, const PictureFacts& facts);
     void showPlace(PicturePlace place);
 
+    // How the page being built can carry the letters of a file name.
+    Letters letters() const;
+
     QLineEdit* edit_;
     PathKind kind_;
+    const PageLines& page_;
     QPushButton* choose_;
     QLabel* thumbnail_ = nullptr;
     QLabel* note_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/page/Charset.h"
 #include "core/page/PreviewScope.h"
 
 namespace zentiro {
@@ -79,14 +80,14 @@ bool escapedInReferences(unsigned char c)
     }
 }
 
-void appendEscaped(std::string& out, std::string_view name)
+void appendEscaped(std::string& out, std::string_view name, Letters letters)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::size_t at = 0;
     while (at < name.size()) {
         const auto c = static_cast<unsigned char>(name[at]);
         if (c >= 0x80) {
-            if (const std::size_t length = utf8Length(name, at)) {
+            if (const std::size_t length = letters == Letters::AsTheyAre ? utf8Length(name, at) : 0) {
                 out.append(name.substr(at, length));
                 at += length;
                 continue;
@@ -172,7 +173,12 @@ std::string pageFolderOf(std::string_view pageFile, std::string_view currentFold
     return parentOf(lexicallyCleanPath(std::string(currentFolder) + "/" + std::string(pageFile)));
 }
 
-std::string relativeReference(std::string_view fromFolder, std::string_view toFile)
+Letters lettersFor(std::string_view firstBytes)
+{
+    return declaredCharset(firstBytes).empty() ? Letters::Escaped : Letters::AsTheyAre;
+}
+
+std::string relativeReference(std::string_view fromFolder, std::string_view toFile, Letters letters)
 {
     const std::string from = lexicallyCleanPath(fromFolder);
     const std::string to = lexicallyCleanPath(toFile);
@@ -187,7 +193,7 @@ std::string relativeReference(std::string_view fromFolder, std::string_view toFi
     for (std::size_t i = common; i < toParts.size(); ++i) {
         if (i > common)
             out += '/';
-        appendEscaped(out, toParts[i]);
+        appendEscaped(out, toParts[i], letters);
     }
     if (out.empty())
         return ".";
@@ -196,12 +202,12 @@ std::string relativeReference(std::string_view fromFolder, std::string_view toFi
     return out;
 }
 
-std::string chosenReference(const std::string& pageFolder, const std::string& file)
+std::string chosenReference(const std::string& pageFolder, const std::string& file, Letters letters)
 {
     const std::string clean = lexicallyCleanPath(file);
     const std::string folder = resolved(parentOf(clean));
     const std::string name = clean.substr(clean.rfind('/') + 1);
-    return relativeReference(resolved(pageFolder), (folder == "/" ? std::string() : folder) + "/" + name);
+    return relativeReference(resolved(pageFolder), (folder == "/" ? std::string() : folder) + "/" + name, letters);
 }
 
 std::optional<std::string> referencedFile(std::string_view pageFolder, std::string_view reference)

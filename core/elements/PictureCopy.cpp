@@ -186,7 +186,7 @@ PicturePlace picturePlace(const std::string& pageFolder, std::string_view fieldT
 }
 
 std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source,
-                                          std::string& error)
+                                          Letters letters, std::string& error)
 {
     std::vector<std::string> folders{pageFolder + "/Picture"};
     const std::string startFolder = pageFolder + "/" + kStartPageFolder;
@@ -195,7 +195,7 @@ std::optional<std::string> copyBesidePage(const std::string& pageFolder, const s
     const std::optional<std::string> name = copyIntoFolders(source, folders, error);
     if (!name)
         return std::nullopt;
-    return relativeReference(pageFolder, folders.front() + "/" + *name);
+    return relativeReference(pageFolder, folders.front() + "/" + *name, letters);
 }
 
 }  // namespace zentiro

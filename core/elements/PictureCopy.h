@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/elements/ChosenPaths.h"
+
 namespace zentiro {
 
 // The n-th name a copy of `name` may take: the name itself for 1, then "Фото (2).jpg",
@@ -39,8 +41,9 @@ PicturePlace picturePlace(const std::string& pageFolder, std::string_view fieldT
 
 // Copies the file into "Picture" beside the page and, where the start page's folder is there, into
 // "Picture" in it, under one name (copyIntoFolders), so that the reference returned, "Picture/…",
-// shows in the page and in the start page alike. Nothing, with `error` set, when it fails.
+// shows in the page and in the start page alike, written with `letters`. Nothing, with `error`
+// set, when it fails.
 std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source,
-                                          std::string& error);
+                                          Letters letters, std::string& error);
 
 }  // namespace zentiro

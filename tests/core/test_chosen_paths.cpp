@@ -97,6 +97,34 @@ TEST(ChosenPaths, FilesTheFieldsName)
     }
 }
 
+// In a page that names no charset, the browser guesses one: letters beyond ASCII go as the
+// percent-encoded UTF-8 of the name, blanks as they are.
+TEST(ChosenPaths, LettersEscapedWhereThePageNamesNoCharset)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"/site/Мой кот #1.png", "%D0%9C%D0%BE%D0%B9 %D0%BA%D0%BE%D1%82 %231.png", "Мой кот %231.png"},
+        {"/site/Фото/a.png", "%D0%A4%D0%BE%D1%82%D0%BE/a.png", "Фото/a.png"},
+        {"/site/日本.png", "%E6%97%A5%E6%9C%AC.png", "日本.png"},
+        {"/site/plain name.png", "plain name.png", "plain name.png"},
+        {"/Фото.png", "../%D0%A4%D0%BE%D1%82%D0%BE.png", "../Фото.png"},
+    };
+    for (const auto& [file, escaped, asTheyAre] : cases) {
+        EXPECT_EQ(relativeReference("/site", file, Letters::Escaped), escaped);
+        EXPECT_EQ(relativeReference("/site", file, Letters::AsTheyAre), asTheyAre);
+        EXPECT_EQ(referencedFile("/site", escaped).value_or("<none>"), file);
+    }
+    const std::pair<std::string_view, Letters> pages[] = {
+        {"<HTML>", Letters::Escaped},
+        {"", Letters::Escaped},
+        {"<HTML>\r\n<meta charset=\"utf-8\">", Letters::AsTheyAre},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">", Letters::AsTheyAre},
+        {"\xEF\xBB\xBF<HTML>", Letters::AsTheyAre},
+        {"<meta charset=\"no-such-charset\">", Letters::Escaped},
+    };
+    for (const auto& [firstBytes, letters] : pages)
+        EXPECT_EQ(lettersFor(firstBytes), letters) << firstBytes;
+}
+
 // Symbolic links in the folders: the same folder reached through a link and by its own path is
 // one folder; the chosen file keeps its own name.
 TEST(ChosenPaths, LinksInTheFoldersAreResolved)

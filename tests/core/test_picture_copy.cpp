@@ -153,7 +153,8 @@ TEST_F(PictureCopyFolders, CopiesBesideThePageAndItsStartPage)
     fs::create_directories(site);
     std::string error;
     // Without the start page's folder, beside the page alone.
-    EXPECT_EQ(copyBesidePage(site.string(), (top / "far/Моё фото #1.jpg").string(), error).value_or(error),
+    EXPECT_EQ(copyBesidePage(site.string(), (top / "far/Моё фото #1.jpg").string(), Letters::AsTheyAre, error)
+                  .value_or(error),
               "Picture/Моё фото %231.jpg");
     EXPECT_EQ(read(site / "Picture/Моё фото #1.jpg"), "photo");
     EXPECT_FALSE(fs::exists(site / kStartPageFolder));
@@ -161,8 +162,9 @@ TEST_F(PictureCopyFolders, CopiesBesideThePageAndItsStartPage)
 
     fs::create_directories(site / kStartPageFolder);
     EXPECT_EQ(picturePlace(site.string(), "Picture/Моё фото %231.jpg"), PicturePlace::NotForStartPage);
-    EXPECT_EQ(copyBesidePage(site.string(), (site / "Picture/Моё фото #1.jpg").string(), error).value_or(error),
-              "Picture/Моё фото %231.jpg");
+    EXPECT_EQ(copyBesidePage(site.string(), (site / "Picture/Моё фото #1.jpg").string(), Letters::Escaped, error)
+                  .value_or(error),
+              "Picture/%D0%9C%D0%BE%D1%91 %D1%84%D0%BE%D1%82%D0%BE %231.jpg");
     EXPECT_EQ(read(site / kStartPageFolder / "Picture/Моё фото #1.jpg"), "photo");
     EXPECT_EQ(picturePlace(site.string(), "Picture/Моё фото %231.jpg"), PicturePlace::Shown);
 }

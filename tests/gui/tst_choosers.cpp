@@ -74,6 +74,13 @@ QImage pixmapImage(const QLabel* label)
     return label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A relative path as the choosers write it into a page that names no charset: letters beyond ASCII
+// as their percent-encoded UTF-8, "#" escaped, blanks and "/" as they are.
+QString escaped(const QString& path)
+{
+    return QString::fromLatin1(path.toUtf8().toPercentEncoding(" /()"));
+}
+
 // Sends a drag of the file over the widget and drops it there, as the file manager does.
 bool dropFile(QWidget* target, const QString& path)
 {
@@ -175,8 +182,9 @@ private Q_SLOTS:
                                                 : QStringLiteral("/Странички/Вторая страница.htm"));
         QVERIFY(QDir().mkpath(QFileInfo(chosen).absolutePath()));
         QVERIFY(gui::writeFile(chosen, gui::pngPicture(12, 8)));
-        const QString written = picture ? QStringLiteral("Фото/Мой рисунок %231.PNG")
-                                        : QStringLiteral("Странички/Вторая страница.htm");
+        const QString written = escaped(picture ? QStringLiteral("Фото/Мой рисунок #1.PNG")
+                                                : QStringLiteral("Странички/Вторая страница.htm"));
+        QVERIFY(written.startsWith(QStringLiteral("%D0%")));
 
         zentiro::PageLines page;
         std::unique_ptr<zentiro::ElementDialog> dialog = row.make(page);
@@ -212,6 +220,20 @@ private Q_SLOTS:
 
         gui::click(gui::child<QWidget>(dialog.get(), "SpeedButton1"));
         gui::compareLines(gui::pageLines(page), row.lines(zentiro::encodeCp1251(written.toStdU16String())));
+    }
+
+    // In a page that names its charset, the letters of a name are written as they are.
+    void lettersStayInAPageThatNamesItsCharset()
+    {
+        const QString chosen = site_ + QStringLiteral("/Мой рисунок.png");
+        QVERIFY(gui::writeFile(chosen, gui::pngPicture(2, 2)));
+        gui::DialogFixture<zentiro::PictureDialog> w;
+        w.page.appendLine("<HTML>");
+        w.page.appendLine("<meta charset=\"utf-8\">");
+        QVERIFY(w.show());
+        seams_->dialogs.choose(chosen);
+        gui::click(w.get("ChoosePicture"));
+        QCOMPARE(w.get<QLineEdit>("Edit1")->text(), QStringLiteral("Мой рисунок.png"));
     }
 
     // The real picture chooser: Qt's own dialog with a thumbnail and the size of the file under
@@ -329,12 +351,12 @@ private Q_SLOTS:
         QVERIFY(!place->isVisible() && !copy->isVisible());
         seams_->dialogs.choose(far);
         gui::click(w.get("ChoosePicture"));
-        QCOMPARE(edit->text(), QStringLiteral("../../far/Кот.png"));
+        QCOMPARE(edit->text(), escaped(QStringLiteral("../../far/Кот.png")));
         QVERIFY(place->isVisible() && copy->isVisible());
         QVERIFY(place->text().contains(QStringLiteral("просмотр")));
         QVERIFY(!QFileInfo::exists(site_ + QStringLiteral("/Picture/Кот (2).png")));
         gui::click(copy);
-        QCOMPARE(edit->text(), QStringLiteral("Picture/Кот (2).png"));
+        QCOMPARE(edit->text(), escaped(QStringLiteral("Picture/Кот (2).png")));
         QCOMPARE(gui::readFile(site_ + QStringLiteral("/Picture/Кот (2).png")), gui::readFile(far));
         QCOMPARE(gui::readFile(site_ + QStringLiteral("/Picture/Кот.png")), gui::pngPicture(3, 3));
         QVERIFY(!place->isVisible() && !copy->isVisible());
