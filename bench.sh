@@ -55,7 +55,8 @@ fi
 
 echo "building in $BUILD (${BENCH_TYPE:-Release})" >&2
 zentiro_build "$BUILD" -DCMAKE_BUILD_TYPE="${BENCH_TYPE:-Release}" -DZENTIRO_BENCH=ON -DZENTIRO_TESTS=OFF \
-  -- zentiro core_bench gui_driver find_driver qt_minimal map_watch preview_yardstick >/dev/null || exit 1
+  -- zentiro core_bench gui_driver find_driver qt_minimal map_watch preview_yardstick picture_thumbnails \
+  >/dev/null || exit 1
 B=$BUILD/bench
 
 TMP=$(mktemp -d /tmp/zentiro-bench.XXXXXX)
@@ -292,6 +293,10 @@ else
   note "PREVIEW=0: the preview rows are n/a"
 fi
 
+# --- thumbnails -------------------------------------------------------------------------------
+echo "thumbnails of a 50-megapixel JPEG, of the same file cut short and of noise" >&2
+thumbs=$("${GUI[@]}" "$B/picture_thumbnails" "$TMP" 2>/dev/null)
+
 # --- the table --------------------------------------------------------------------------------
 calc() { [[ -n $1 && -n $2 ]] && echo "scale=6; $1" | bc -l 2>/dev/null | awk '{ printf "%.4g", $1 }'; }
 ratio() { [[ -n $1 && -n $2 && $2 != 0 ]] && calc "$1 / $2" x || echo "n/a"; }
@@ -373,6 +378,13 @@ done
 
 goal "Preview of a 5 MB well-formed page, loaded and laid out (ms)" "$pv_wellformed" "same engine, file:" "$pv_wellformed_y" "<=" 1.3
 goal "Preview of 5 MB of unclosed nested tags, loaded and laid out (ms)" "$pv_unclosed" "same engine, file:" "$pv_unclosed_y" "<=" 1.3
+
+for t in "jpeg_50mp:50-megapixel JPEG" "jpeg_cut:50-megapixel JPEG cut to a third" "noise:20 MB of noise named .png"; do
+  k=${t%%:*}
+  limit "Picture field, thumbnail of a ${t#*:}: longest pause in painting (ms, 5 ms ticks)" \
+    "$(field "thumbnail_${k}_longest_pause_ms" <<<"$thumbs")" \
+    "shown after $(or_na "$(field "thumbnail_${k}_shown_ms" <<<"$thumbs")") ms; read whole on the window's thread $(or_na "$(field "thumbnail_${k}_whole_read_ms" <<<"$thumbs")") ms" "<" 50
+done
 
 printf '\n| Figure | Ours | Comparison | Ratio | Goal | Pass |\n|---|---|---|---|---|---|\n'
 for r in "${rows[@]}"; do IFS='|' read -r a b c d e f <<<"$r"; printf '| %s | %s | %s | %s | %s | %s |\n' "$a" "$b" "$c" "$d" "$e" "$f"; done
