@@ -2,12 +2,13 @@
 # Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
 # Sourced, not run; expects ZENTIRO_TOP to name the repository's folder.
 
-# What building and running the editor needs (libqt6svg6 draws the program's icon,
+# What building and running the editor needs (libqt6svg6 draws the program's icon and SVG
+# thumbnails, qt6-image-formats-plugins reads WebP pictures for the thumbnails,
 # qt6-translations-l10n puts the standard dialogs' buttons into Russian, and libpcre2-dev gives the
 # search its regular expressions).
 zentiro_packages="cmake g++ make zlib1g-dev libpcre2-dev qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
-qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2 \
-libgtest-dev xvfb xauth"
+qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core \
+fonts-liberation2 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
 # xdotool to press keys in the real program under a virtual display, man to render the manual
 # pages, the Debian package tools with lintian to build and check the package, and iproute2 and
