@@ -334,6 +334,49 @@ private Q_SLOTS:
         gui::compareLines(gui::pageLines(w.page), {zentiro::pictureLine({"nothing.png"})});
     }
 
+    // Every kind of picture the chooser offers gives a thumbnail and its size, whatever the letter
+    // case of its name.
+    void thumbnailOfEachKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");  // empty: the bytes below as they are
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("size");
+        for (const char* format : {"png", "jpg", "webp", "bmp", "ico"})
+            QTest::newRow(format) << QStringLiteral("pic.%1").arg(QLatin1String(format)).toUpper() << QByteArray(format)
+                                  << QByteArray() << QStringLiteral("24 × 16");
+        QTest::newRow("svg") << QStringLiteral("pic.svg") << QByteArray()
+                             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+                                           "<rect width=\"30\" height=\"20\" fill=\"red\"/></svg>")
+                             << QStringLiteral("30 × 20");
+        QTest::newRow("gif") << QStringLiteral("pic.gif") << QByteArray()
+                             << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
+                                           "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                           35)
+                             << QStringLiteral("1 × 1");
+    }
+    void thumbnailOfEachKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, size);
+        const QString path = site_ + QLatin1Char('/') + name;
+        if (format.isEmpty()) {
+            QVERIFY(gui::writeFile(path, bytes));
+        } else {
+            QImage image(24, 16, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            QVERIFY2(image.save(path, format.constData()), format.constData());
+        }
+        gui::DialogFixture<zentiro::PictureDialog> w;
+        QVERIFY(w.form.findChild<zentiro::PathField*>()->takesByName(path));
+        QVERIFY(w.show());
+        gui::enter(w.get<QLineEdit>("Edit1"), name);
+        QTRY_COMPARE(w.get<QLabel>("PictureNote")->text(), size);
+        QVERIFY(!w.get<QLabel>("PictureThumbnail")->pixmap().isNull());
+    }
+
     // A picture outside the folders the preview serves is offered a copy beside the page; nothing
     // is copied until the user asks, and the copy never replaces another picture of its name.
     void pictureFromOutsideIsCopiedOnRequest()
