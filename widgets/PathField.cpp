@@ -110,7 +110,9 @@ PathField::PathField(QLineEdit* edit, PathKind kind, const PageLines& page, QWid
         note_ = makeNote(QStringLiteral("PictureNote"));
         place_ = makeNote(QStringLiteral("PicturePlace"));
         ElementDialog::setLiveColour(place_, QPalette::WindowText, QColor(0x80, 0, 0));
-        copy_ = new QPushButton(QStringLiteral("Скопировать к страничке"), parent);
+        copy_ = new QPushButton(QStringLiteral("Скопировать"), parent);
+        copy_->setToolTip(QStringLiteral("Скопировать рисунок в папку Picture рядом со страничкой "
+                                         "(и рядом с начальной страничкой в «Странички»)"));
         copy_->setObjectName(QStringLiteral("CopyPicture"));
         copy_->setFont(ElementDialog::dialogFont());
         copy_->setAutoDefault(false);
@@ -254,14 +256,19 @@ void PathField::showPlace(PicturePlace place)
 {
     switch (place) {
     case PicturePlace::OutsideTree:
-        place_->setText(QStringLiteral("Вне папки странички: просмотр его не покажет."));
+        place_->setText(QStringLiteral("Просмотр его не покажет"));
+        place_->setToolTip(QStringLiteral("Рисунок лежит вне папки странички и папки над ней: ни просмотр, "
+                                          "ни браузер на другом компьютере его не найдут."));
         break;
     case PicturePlace::NotForStartPage:
-        place_->setText(QStringLiteral("Начальная страничка в «Странички» его не найдёт."));
+        place_->setText(QStringLiteral("Начальная страничка его не найдёт"));
+        place_->setToolTip(QStringLiteral("«Закончить страничку» пишет начальную страничку в папку «Странички», "
+                                          "на папку ниже: оттуда этот путь ведёт к другому файлу."));
         break;
     case PicturePlace::NoFile:
     case PicturePlace::Shown:
         place_->clear();
+        place_->setToolTip(QString());
         break;
     }
     const bool offer = place == PicturePlace::OutsideTree || place == PicturePlace::NotForStartPage;

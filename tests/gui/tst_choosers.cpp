@@ -396,7 +396,8 @@ private Q_SLOTS:
         gui::click(w.get("ChoosePicture"));
         QCOMPARE(edit->text(), escaped(QStringLiteral("../../far/Кот.png")));
         QVERIFY(place->isVisible() && copy->isVisible());
-        QVERIFY(place->text().contains(QStringLiteral("просмотр")));
+        QCOMPARE(place->text(), QStringLiteral("Просмотр его не покажет"));
+        QCOMPARE(copy->text(), QStringLiteral("Скопировать"));
         QVERIFY(!QFileInfo::exists(site_ + QStringLiteral("/Picture/Кот (2).png")));
         gui::click(copy);
         QCOMPARE(edit->text(), escaped(QStringLiteral("Picture/Кот (2).png")));
@@ -418,7 +419,7 @@ private Q_SLOTS:
         gui::enter(edit, QStringLiteral("sun.png"));
         auto* place = w.get<QLabel>("PicturePlace");
         QVERIFY(place->isVisible());
-        QVERIFY(place->text().contains(QStringLiteral("Начальная")));
+        QCOMPARE(place->text(), QStringLiteral("Начальная страничка его не найдёт"));
         gui::click(w.get("CopyPicture"));
         QCOMPARE(edit->text(), QStringLiteral("Picture/sun.png"));
         QCOMPARE(gui::readFile(site_ + QStringLiteral("/Picture/sun.png")), gui::pngPicture(5, 5));
