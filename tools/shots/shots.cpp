@@ -7,12 +7,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "widgets/PathField.h"
+#include "widgets/PicturePreview.h"
 #include "widgets/Seams.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
@@ -41,6 +46,39 @@ bool save(QWidget* w, const QString& file)
     w->raise();
     settle(200);
     return w->grab().save(file);
+}
+
+// The dialog with a text in the field named, as the user would leave it, shown and saved.
+bool saveFilled(QDialog* d, const char* field, const QString& text, const QString& file)
+{
+    auto* edit = d->findChild<QLineEdit*>(QLatin1String(field));
+    if (!edit)
+        return false;
+    const QString before = edit->text();
+    d->show();
+    edit->setText(text);
+    settle(300);
+    const bool ok = save(d, file);
+    d->hide();
+    edit->setText(before);
+    return ok;
+}
+
+// The picture chooser in the page's folder, the picture under the cursor shown beside the list.
+bool savePictureChooser(const QString& picture, const QString& file)
+{
+    QFileDialog dialog;
+    zentiro::FileDialogState state;
+    state.folder = QFileInfo(picture).absolutePath();
+    zentiro::configureFileDialog(dialog, zentiro::FileDialogKind::Picture, QStringLiteral("PictureChooser"),
+                                 zentiro::PathField::filters(zentiro::PathKind::Picture), state);
+    zentiro::addPicturePreview(dialog);
+    dialog.resize(640, 400);
+    dialog.show();
+    dialog.selectFile(picture);
+    Q_EMIT dialog.currentChanged(picture);
+    settle(500);
+    return save(&dialog, file);
 }
 
 }  // namespace
@@ -87,6 +125,29 @@ int main(int argc, char* argv[])
         d->hide();
     }
     if (argc > 2) {
+        // The choosers at work: a picture beside the page, one from outside its folders, the
+        // chooser itself and a colour chosen.
+        const QString sun = QDir::current().absoluteFilePath(QStringLiteral("sun.png"));
+        // Outside the folder above the page's (a temporary folder, under /tmp too): in /var/tmp.
+        const QString photos = QStringLiteral("/var/tmp/zentiro-shots/Фото");
+        const QString outside = photos + QStringLiteral("/Мой кот.png");
+        QDir().mkpath(photos);
+        QFile::remove(outside);
+        QFile::copy(sun, outside);
+        auto* picture = form1->findChild<QDialog*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
+        auto* colour = form1->findChild<QDialog*>(QStringLiteral("Form3"), Qt::FindDirectChildrenOnly);
+        auto* table = form1->findChild<QDialog*>(QStringLiteral("Form11"), Qt::FindDirectChildrenOnly);
+        if (auto* radio = table ? table->findChild<QAbstractButton*>(QStringLiteral("RadioButton5")) : nullptr)
+            radio->setChecked(true);
+        ok = picture && colour && saveFilled(picture, "Edit1", QStringLiteral("sun.png"), out + QStringLiteral("/picture-chosen.png")) &&
+             saveFilled(picture, "Edit1", outside, out + QStringLiteral("/picture-outside.png")) &&
+             savePictureChooser(sun, out + QStringLiteral("/picture-chooser.png")) &&
+             saveFilled(colour, "Edit1", QStringLiteral("#87CEEB"), out + QStringLiteral("/colour-chosen.png")) &&
+             saveFilled(colour, "Edit1", QStringLiteral("голубой"), out + QStringLiteral("/colour-unknown.png")) &&
+             table && saveFilled(table, "Edit2", QStringLiteral("sun.png"), out + QStringLiteral("/table-picture.png")) && ok;
+        if (auto* radio = table ? table->findChild<QAbstractButton*>(QStringLiteral("RadioButton4")) : nullptr)
+            radio->setChecked(true);
+        QDir(QStringLiteral("/var/tmp/zentiro-shots")).removeRecursively();
         form1->findChild<QAction*>(QStringLiteral("N35"))->trigger();
         settle(3000);
         ok = save(form1, out + QStringLiteral("/preview.png")) && ok;
