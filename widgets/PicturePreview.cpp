@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <utility>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zentiro {
@@ -80,7 +81,9 @@ PictureFactsReader::~PictureFactsReader()
 
 void PictureFactsReader::request(const QString& path)
 {
-    if (watcher_->isRunning()) {
+    // Busy until the answer has been handled here, not only until the thread is done with it:
+    // a picture read meanwhile would take the place of an answer still on its way.
+    if (reading_) {
         waiting_ = path;
         hasWaiting_ = true;
         return;
@@ -92,34 +95,27 @@ void PictureFactsReader::request(const QString& path)
     start(path);
 }
 
-bool PictureFactsReader::busy() const
-{
-    return watcher_->isRunning() || hasWaiting_;
-}
-
 void PictureFactsReader::start(const QString& path)
 {
-    reading_ = path;
+    reading_ = true;
+    path_ = path;
     const QSize box = box_;
     watcher_->setFuture(QtConcurrent::run(&thumbnailPool(), [path, box] { return readPictureFacts(path, box); }));
 }
 
 void PictureFactsReader::finished()
 {
+    reading_ = false;
     const PictureFacts facts = watcher_->result();
-    if (hasWaiting_) {
+    if (hasWaiting_ && waiting_ != path_) {
         // A later request is waiting: this answer is out of date.
         hasWaiting_ = false;
-        const QString next = waiting_;
-        waiting_.clear();
-        if (next == reading_) {
-            Q_EMIT ready(reading_, facts);
-            return;
-        }
-        request(next);
+        request(std::exchange(waiting_, QString()));
         return;
     }
-    Q_EMIT ready(reading_, facts);
+    hasWaiting_ = false;
+    waiting_.clear();
+    Q_EMIT ready(path_, facts);
 }
 
 PicturePreview::PicturePreview(QWidget* parent)

@@ -43,8 +43,6 @@ public:
 
     // Reads the file at `path` (an absolute path); an empty path is answered at once as missing.
     void request(const QString& path);
-    // Whether a picture is being read or waits to be.
-    bool busy() const;
 
 Q_SIGNALS:
     void ready(const QString& path, const zentiro::PictureFacts& facts);
@@ -54,7 +52,8 @@ private:
     void finished();
 
     QSize box_;
-    QString reading_;
+    bool reading_ = false;  // from the start of a read until its answer is handled
+    QString path_;          // the file being read
     QString waiting_;
     bool hasWaiting_ = false;
     QFutureWatcher<PictureFacts>* watcher_;
