@@ -106,6 +106,87 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(picturePixels(view) > 120 * 80 / 2, 30000);
         QVERIFY(picturePixelsOnFileAddress(startPage) > 120 * 80 / 2);
     }
+
+    // The home page of the user guide, built without typing a path: a text line, a background
+    // picture, a picture, a picture link and a table with a picture, each picture chosen from
+    // another tree and copied beside the page. The preview shows all of them, in the page and in
+    // its start page.
+    void homePageWithoutTypingAPath()
+    {
+        QTemporaryDir photos;
+        QVERIFY(photos.isValid());
+        const QString site = path(QStringLiteral("Дом"));
+        QVERIFY(QDir().mkpath(site + QStringLiteral("/Странички")));
+        const QString page = site + QStringLiteral("/index.htm");
+        const QString other = site + QStringLiteral("/Обо мне.htm");
+        QVERIFY(gui::writeFile(other, "<HTML></HTML>"));
+        trigger("N5");
+        saveAs(page);
+
+        const auto pictureFile = [&](const char* name, QColor colour) {
+            const QString file = photos.filePath(QString::fromUtf8(name));
+            return gui::writeFile(file, gui::pngPicture(40, 30, colour)) ? file : QString();
+        };
+        // Chooses the file with the dialog's button, copies it beside the page when offered.
+        const auto choose = [&](QDialog* d, const char* button, const QString& file) {
+            seams_->dialogs.choose(file);
+            gui::click(gui::child<QPushButton>(d, button));
+            if (auto* copy = gui::child<QPushButton>(d, "CopyPicture"); copy && copy->isVisible())
+                gui::click(copy);
+        };
+        const auto ok = [&](QDialog* d) {
+            gui::click(gui::child<QWidget>(d, "SpeedButton1"));
+            return !d->isVisible();
+        };
+
+        QDialog* text = showDialog(2);
+        gui::enter(gui::child<QLineEdit>(text, "Edit1"), QStringLiteral("Home"));
+        QVERIFY(ok(text));
+        QDialog* background = showDialog(4);
+        choose(background, "ChoosePicture", pictureFile("фон.png", QColor(255, 255, 0)));
+        QVERIFY(ok(background));
+        QDialog* picture = showDialog(10);
+        choose(picture, "ChoosePicture", pictureFile("фото.png", QColor(255, 0, 0)));
+        QVERIFY(ok(picture));
+        QDialog* link = showDialog(9);
+        choose(link, "ChoosePicture", pictureFile("кнопка.png", QColor(0, 0, 255)));
+        choose(link, "ChooseLink", other);
+        QVERIFY(ok(link));
+        QDialog* table = showDialog(11);
+        gui::click(gui::child<QWidget>(table, "RadioButton5"));
+        choose(table, "ChoosePicture", pictureFile("мини.png", QColor(0, 255, 0)));
+        QVERIFY(ok(table));
+        QVERIFY(boxes().isEmpty());
+        saveAs(page);
+
+        const QString allShown = QStringLiteral(
+            "Array.from(document.images).filter(i => i.complete && i.naturalWidth == 40).length + ' ' +"
+            "getComputedStyle(document.body).backgroundImage.startsWith('url(')");
+        trigger("N35");
+        QVERIFY(form_->browser());
+        QTRY_COMPARE_WITH_TIMEOUT(gui::evaluate(form_->browser(), allShown).toString(), QStringLiteral("3 true"), 30000);
+        QWidget* view = form_->browser()->widget();
+        const auto colourShown = [&](QColor colour) {
+            const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (QColor(shot.pixel(x, y)) == colour)
+                        return true;
+            return false;
+        };
+        for (const QColor colour : {QColor(255, 255, 0), QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)})
+            QTRY_VERIFY2_WITH_TIMEOUT(colourShown(colour), qPrintable(colour.name()), 30000);
+
+        trigger("N8");
+        QVERIFY(boxes().isEmpty());
+        QString error;
+        QVERIFY2(form_->browser()->navigate(site + QStringLiteral("/Странички/Begin.Htm"), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(gui::evaluate(form_->browser(), QStringLiteral("location.pathname"))
+                                     .toString()
+                                     .endsWith(QStringLiteral("Begin.Htm")),
+                                 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui::evaluate(form_->browser(), allShown).toString(), QStringLiteral("3 true"), 30000);
+    }
 };
 
 QTEST_MAIN(TestChoosersPreview)
