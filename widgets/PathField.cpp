@@ -91,7 +91,8 @@ PathField::PathField(QLineEdit* edit, PathKind kind, const PageLines& page, QWid
     choose_->setFont(ElementDialog::dialogFont());
     // Enter in the dialog still presses OK.
     choose_->setAutoDefault(false);
-    choose_->setToolTip(picture ? QStringLiteral("Выбрать рисунок на диске") : QStringLiteral("Выбрать страничку на диске"));
+    choose_->setToolTip(picture ? QStringLiteral("Выбрать рисунок на диске")
+                                : QStringLiteral("Выбрать страничку на диске"));
     connect(choose_, &QPushButton::clicked, this, &PathField::choose);
     edit_->installEventFilter(this);
     if (picture) {
@@ -111,8 +112,9 @@ PathField::PathField(QLineEdit* edit, PathKind kind, const PageLines& page, QWid
         place_ = makeNote(QStringLiteral("PicturePlace"));
         ElementDialog::setLiveColour(place_, QPalette::WindowText, QColor(0x80, 0, 0));
         copy_ = new QPushButton(QStringLiteral("Скопировать"), parent);
-        copy_->setToolTip(QStringLiteral("Скопировать рисунок в папку Picture рядом со страничкой "
-                                         "(и рядом с начальной страничкой в «Странички»)"));
+        copy_->setToolTip(
+            QStringLiteral("Скопировать рисунок в папку Picture рядом со страничкой "
+                           "(и рядом с начальной страничкой в «Странички»)"));
         copy_->setObjectName(QStringLiteral("CopyPicture"));
         copy_->setFont(ElementDialog::dialogFont());
         copy_->setAutoDefault(false);
@@ -158,7 +160,7 @@ bool PathField::takesByName(const QString& path) const
     if (kind_ == PathKind::Link)
         return true;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    static const QStringList pictures = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QStringList pictures = {QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                          QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("svg"),
                                          QStringLiteral("bmp"), QStringLiteral("ico")};
     return pictures.contains(suffix);
@@ -187,10 +189,9 @@ void PathField::choose()
     FileDialogState& state = chooserState(kind_);
     state.folder = pageFolder();
     const bool picture = kind_ == PathKind::Picture;
-    const std::optional<QString> chosen =
-        fileDialogs().choose(edit_->window(), picture ? FileDialogKind::Picture : FileDialogKind::Open,
-                             picture ? QStringLiteral("PictureChooser") : QStringLiteral("LinkChooser"),
-                             filters(kind_), state);
+    const std::optional<QString> chosen = fileDialogs().choose(
+        edit_->window(), picture ? FileDialogKind::Picture : FileDialogKind::Open,
+        picture ? QStringLiteral("PictureChooser") : QStringLiteral("LinkChooser"), filters(kind_), state);
     if (chosen)
         takeFile(*chosen);
 }
@@ -257,13 +258,15 @@ void PathField::showPlace(PicturePlace place)
     switch (place) {
     case PicturePlace::OutsideTree:
         place_->setText(QStringLiteral("Просмотр его не покажет"));
-        place_->setToolTip(QStringLiteral("Рисунок лежит вне папки странички и папки над ней: ни просмотр, "
-                                          "ни браузер на другом компьютере его не найдут."));
+        place_->setToolTip(
+            QStringLiteral("Рисунок лежит вне папки странички и папки над ней: ни просмотр, "
+                           "ни браузер на другом компьютере его не найдут."));
         break;
     case PicturePlace::NotForStartPage:
         place_->setText(QStringLiteral("Начальная страничка его не найдёт"));
-        place_->setToolTip(QStringLiteral("«Закончить страничку» пишет начальную страничку в папку «Странички», "
-                                          "на папку ниже: оттуда этот путь ведёт к другому файлу."));
+        place_->setToolTip(
+            QStringLiteral("«Закончить страничку» пишет начальную страничку в папку «Странички», "
+                           "на папку ниже: оттуда этот путь ведёт к другому файлу."));
         break;
     case PicturePlace::NoFile:
     case PicturePlace::Shown:

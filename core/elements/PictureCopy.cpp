@@ -108,7 +108,8 @@ bool isFile(const std::string& path)
 // Both paths name one file, or files of the same bytes.
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat one {}, other {};
+    struct stat one {
+    }, other{};
     if (::stat(a.c_str(), &one) != 0 || ::stat(b.c_str(), &other) != 0)
         return false;
     if (one.st_dev == other.st_dev && one.st_ino == other.st_ino)
@@ -185,8 +186,8 @@ PicturePlace picturePlace(const std::string& pageFolder, std::string_view fieldT
     return found ? PicturePlace::Shown : PicturePlace::NotForStartPage;
 }
 
-std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source,
-                                          Letters letters, std::string& error)
+std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source, Letters letters,
+                                          std::string& error)
 {
     std::vector<std::string> folders{pageFolder + "/Picture"};
     const std::string startFolder = pageFolder + "/" + kStartPageFolder;

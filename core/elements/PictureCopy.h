@@ -31,10 +31,10 @@ inline constexpr const char* kStartPageFolder = "Странички";
 
 // Where the picture a field names stands for the page in `pageFolder` and for its start page.
 enum class PicturePlace {
-    NoFile,          // the field names no file there (or a network address)
-    Shown,           // the preview shows it, and the start page, where there is one, finds it too
-    OutsideTree,     // outside the folders the preview serves (the folder above the page's, downwards)
-    NotForStartPage, // the page shows it, but the start page would find nothing, or another file
+    NoFile,           // the field names no file there (or a network address)
+    Shown,            // the preview shows it, and the start page, where there is one, finds it too
+    OutsideTree,      // outside the folders the preview serves (the folder above the page's, downwards)
+    NotForStartPage,  // the page shows it, but the start page would find nothing, or another file
 };
 // The start page is there to think of only where its folder is.
 PicturePlace picturePlace(const std::string& pageFolder, std::string_view fieldText);
@@ -43,7 +43,7 @@ PicturePlace picturePlace(const std::string& pageFolder, std::string_view fieldT
 // "Picture" in it, under one name (copyIntoFolders), so that the reference returned, "Picture/…",
 // shows in the page and in the start page alike, written with `letters`. Nothing, with `error`
 // set, when it fails.
-std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source,
-                                          Letters letters, std::string& error);
+std::optional<std::string> copyBesidePage(const std::string& pageFolder, const std::string& source, Letters letters,
+                                          std::string& error);
 
 }  // namespace zentiro

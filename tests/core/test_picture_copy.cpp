@@ -19,9 +19,13 @@ namespace {
 TEST(PictureCopy, NumberedNames)
 {
     const std::tuple<const char*, int, const char*> cases[] = {
-        {"Фото.jpg", 1, "Фото.jpg"},        {"Фото.jpg", 2, "Фото (2).jpg"},  {"Фото 1.Jpg", 3, "Фото 1 (3).Jpg"},
-        {"a.tar.gz", 2, "a.tar (2).gz"},    {"noextension", 2, "noextension (2)"},
-        {".hidden", 2, ".hidden (2)"},      {"a.", 2, "a (2)."},
+        {"Фото.jpg", 1, "Фото.jpg"},
+        {"Фото.jpg", 2, "Фото (2).jpg"},
+        {"Фото 1.Jpg", 3, "Фото 1 (3).Jpg"},
+        {"a.tar.gz", 2, "a.tar (2).gz"},
+        {"noextension", 2, "noextension (2)"},
+        {".hidden", 2, ".hidden (2)"},
+        {"a.", 2, "a (2)."},
     };
     for (const auto& [name, n, numbered] : cases)
         EXPECT_EQ(numberedName(name, n), numbered) << name << " " << n;
@@ -54,7 +58,7 @@ protected:
 TEST_F(PictureCopyFolders, CopiesIntoEveryFolderUnderOneFreeName)
 {
     write(top / "photos/Кот.jpg", "cat");
-    write(top / "site/Picture/Кот.jpg", "another cat");     // taken in the first folder
+    write(top / "site/Picture/Кот.jpg", "another cat");        // taken in the first folder
     write(top / "site/Странички/Picture/Кот (2).jpg", "dog");  // and the next name in the second
     const std::vector<std::string> folders{(top / "site/Picture").string(), (top / "site/Странички/Picture").string()};
     std::string error;
@@ -89,8 +93,9 @@ TEST_F(PictureCopyFolders, ALinkOrFolderOfTheNameIsNotReplaced)
     fs::create_symlink(top / "elsewhere/a.png", top / "site/Picture/a.png");
     fs::create_directories(top / "site/Picture/a (2).png");
     std::string error;
-    EXPECT_EQ(copyIntoFolders((top / "photos/a.png").string(), {(top / "site/Picture").string()}, error).value_or(error),
-              "a (3).png");
+    EXPECT_EQ(
+        copyIntoFolders((top / "photos/a.png").string(), {(top / "site/Picture").string()}, error).value_or(error),
+        "a (3).png");
     EXPECT_TRUE(fs::is_symlink(top / "site/Picture/a.png"));
 }
 
@@ -136,10 +141,10 @@ TEST_F(PictureCopyFolders, PlacesForThePageAndItsStartPage)
     write(site / kStartPageFolder / "Picture/moon.png", "moon");
     write(site / kStartPageFolder / "sun.png", "another sun");
     const std::pair<std::string, PicturePlace> withStartPage[] = {
-        {"sun.png", PicturePlace::NotForStartPage},       // another file of that name
-        {"Picture/moon.png", PicturePlace::Shown},        // the same bytes in both places
+        {"sun.png", PicturePlace::NotForStartPage},              // another file of that name
+        {"Picture/moon.png", PicturePlace::Shown},               // the same bytes in both places
         {"../Picture/star.png", PicturePlace::NotForStartPage},  // the start page looks in site/Picture
-        {(site / "sun.png").string(), PicturePlace::Shown},  // an absolute path names one file for both
+        {(site / "sun.png").string(), PicturePlace::Shown},      // an absolute path names one file for both
         {"../../far/photo.jpg", PicturePlace::OutsideTree},
     };
     for (const auto& [text, place] : withStartPage)

@@ -143,25 +143,28 @@ private Q_SLOTS:
             << true;
         QTest::newRow("hyper-picture's picture")
             << FieldRow{maker<zentiro::HyperPictureDialog>(), "Edit1", "ChoosePicture", none,
-                        [](const std::string& p) { return Lines{zentiro::hyperPictureLine({p, kPhotoDefault})}; }}
+                        [](const std::string& p) {
+                            return Lines{zentiro::hyperPictureLine({p, kPhotoDefault})};
+                        }}
             << true;
         QTest::newRow("hyper-picture's link")
             << FieldRow{maker<zentiro::HyperPictureDialog>(), "Edit2", "ChooseLink", none,
-                        [](const std::string& p) { return Lines{zentiro::hyperPictureLine({kPictureDefault, p})}; }}
-            << false;
-        QTest::newRow("picture")
-            << FieldRow{maker<zentiro::PictureDialog>(), "Edit1", "ChoosePicture", none,
-                        [](const std::string& p) { return Lines{zentiro::pictureLine({p})}; }}
-            << true;
-        QTest::newRow("table's picture")
-            << FieldRow{maker<zentiro::TableDialog>(), "Edit2", "ChoosePicture",
-                        [](QWidget* d) { gui::click(gui::child<QWidget>(d, "RadioButton5")); },
                         [](const std::string& p) {
-                            zentiro::TableInputs in;
-                            in.picturePath = p;
-                            return zentiro::tableOutput(in, {});
+                            return Lines{zentiro::hyperPictureLine({kPictureDefault, p})};
                         }}
-            << true;
+            << false;
+        QTest::newRow("picture") << FieldRow{maker<zentiro::PictureDialog>(), "Edit1", "ChoosePicture", none,
+                                             [](const std::string& p) { return Lines{zentiro::pictureLine({p})}; }}
+                                 << true;
+        QTest::newRow("table's picture") << FieldRow{
+                                                maker<zentiro::TableDialog>(), "Edit2", "ChoosePicture",
+                                                [](QWidget* d) { gui::click(gui::child<QWidget>(d, "RadioButton5")); },
+                                                [](const std::string& p) {
+                                                    zentiro::TableInputs in;
+                                                    in.picturePath = p;
+                                                    return zentiro::tableOutput(in, {});
+                                                }}
+                                         << true;
         QTest::newRow("hypertext's link")
             << FieldRow{maker<zentiro::HypertextDialog>(), "Edit1", "ChooseLink",
                         [](QWidget* d) { gui::enter(gui::child<QLineEdit>(d, "Edit2"), QStringLiteral("Главная")); },
@@ -199,7 +202,8 @@ private Q_SLOTS:
 
         seams_->dialogs.choose(chosen);
         gui::click(button);
-        QCOMPARE(seams_->dialogs.shownKinds, QList<FileDialogKind>{picture ? FileDialogKind::Picture : FileDialogKind::Open});
+        QCOMPARE(seams_->dialogs.shownKinds,
+                 QList<FileDialogKind>{picture ? FileDialogKind::Picture : FileDialogKind::Open});
         QCOMPARE(seams_->dialogs.shownInFolder, QStringList{site_});
         const auto& filters = seams_->dialogs.shownFilters.at(0);
         if (picture) {
@@ -309,7 +313,8 @@ private Q_SLOTS:
         QImage image(60, 30, QImage::Format_RGB32);
         image.fill(QColor(200, 0, 0));
         QVERIFY(image.save(site_ + QStringLiteral("/red.png")));
-        QVERIFY(gui::writeFile(site_ + QStringLiteral("/broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20)));
+        QVERIFY(
+            gui::writeFile(site_ + QStringLiteral("/broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20)));
         gui::DialogFixture<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         auto* edit = w.get<QLineEdit>("Edit1");
@@ -346,13 +351,15 @@ private Q_SLOTS:
             QTest::newRow(format) << QStringLiteral("pic.%1").arg(QLatin1String(format)).toUpper() << QByteArray(format)
                                   << QByteArray() << QStringLiteral("24 × 16");
         QTest::newRow("svg") << QStringLiteral("pic.svg") << QByteArray()
-                             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
-                                           "<rect width=\"30\" height=\"20\" fill=\"red\"/></svg>")
+                             << QByteArray(
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+                                    "<rect width=\"30\" height=\"20\" fill=\"red\"/></svg>")
                              << QStringLiteral("30 × 20");
         QTest::newRow("gif") << QStringLiteral("pic.gif") << QByteArray()
-                             << QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
-                                           "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
-                                           35)
+                             << QByteArray(
+                                    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
+                                    "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                    35)
                              << QStringLiteral("1 × 1");
     }
     void thumbnailOfEachKind()

@@ -80,7 +80,8 @@ private Q_SLOTS:
         QVERIFY(gui::child<QWidget>(dialog, "PicturePlace")->isVisible());
         gui::click(gui::child<QPushButton>(dialog, "CopyPicture"));
         // The page names no charset: the name's letters go percent-encoded, which every browser reads.
-        QCOMPARE(edit->text(), QString::fromLatin1(QStringLiteral("Picture/Мой кот #1.png").toUtf8().toPercentEncoding(" /")));
+        QCOMPARE(edit->text(),
+                 QString::fromLatin1(QStringLiteral("Picture/Мой кот #1.png").toUtf8().toPercentEncoding(" /")));
         gui::click(gui::child<QWidget>(dialog, "SpeedButton1"));
         QVERIFY(!dialog->isVisible());
         saveAs(page);
@@ -164,7 +165,8 @@ private Q_SLOTS:
             "getComputedStyle(document.body).backgroundImage.startsWith('url(')");
         trigger("N35");
         QVERIFY(form_->browser());
-        QTRY_COMPARE_WITH_TIMEOUT(gui::evaluate(form_->browser(), allShown).toString(), QStringLiteral("3 true"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui::evaluate(form_->browser(), allShown).toString(), QStringLiteral("3 true"),
+                                  30000);
         QWidget* view = form_->browser()->widget();
         const auto colourShown = [&](QColor colour) {
             const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -185,7 +187,8 @@ private Q_SLOTS:
                                      .toString()
                                      .endsWith(QStringLiteral("Begin.Htm")),
                                  30000);
-        QTRY_COMPARE_WITH_TIMEOUT(gui::evaluate(form_->browser(), allShown).toString(), QStringLiteral("3 true"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui::evaluate(form_->browser(), allShown).toString(), QStringLiteral("3 true"),
+                                  30000);
     }
 };
 

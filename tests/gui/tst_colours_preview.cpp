@@ -31,9 +31,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         for (const std::string& name : zentiro::colourNames())
             QTest::newRow(name.c_str()) << QString::fromStdString(name);
-        for (const char16_t* text : {u"голубой", u"SKYBLUE", u" Navy ", u"#abc", u"#87CEEB", u"FF0000", u"#FF00",
-                                     u"#abz", u"#1234567", u"Sky Blue", u"chucknorris", u"transparent", u"😀",
-                                     u"rebeccapurple"})
+        for (const char16_t* text :
+             {u"голубой", u"SKYBLUE", u" Navy ", u"#abc", u"#87CEEB", u"FF0000", u"#FF00", u"#abz", u"#1234567",
+              u"Sky Blue", u"chucknorris", u"transparent", u"😀", u"rebeccapurple"})
             QTest::newRow(QString::fromUtf16(text).toUtf8().constData()) << QString::fromUtf16(text);
     }
     void swatchesShowWhatTheBrowserPaints()
@@ -54,8 +54,9 @@ private Q_SLOTS:
         QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
                  painted);
         if (expected.painted)
-            QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.querySelector('font')).color")).toString(),
-                     painted);
+            QCOMPARE(
+                evaluate(pane_, QStringLiteral("getComputedStyle(document.querySelector('font')).color")).toString(),
+                painted);
     }
 };
 

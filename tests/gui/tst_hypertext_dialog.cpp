@@ -289,8 +289,8 @@ private Q_SLOTS:
         QVERIFY(w.show());
         w.text->setFocus();
         QVERIFY(!w.ok->isEnabled());  // both edits empty: Tab skips the disabled OK
-        w.checkFocusOrder(
-            {w.text, w.address, w.get("ChooseLink"), w.radio[0], w.bold, w.italic, w.size, w.count, w.colour, w.radio[5], w.cancel, w.text});
+        w.checkFocusOrder({w.text, w.address, w.get("ChooseLink"), w.radio[0], w.bold, w.italic, w.size, w.count,
+                           w.colour, w.radio[5], w.cancel, w.text});
     }
 };
 

@@ -139,12 +139,14 @@ int main(int argc, char* argv[])
         auto* table = form1->findChild<QDialog*>(QStringLiteral("Form11"), Qt::FindDirectChildrenOnly);
         if (auto* radio = table ? table->findChild<QAbstractButton*>(QStringLiteral("RadioButton5")) : nullptr)
             radio->setChecked(true);
-        ok = picture && colour && saveFilled(picture, "Edit1", QStringLiteral("sun.png"), out + QStringLiteral("/picture-chosen.png")) &&
+        ok = picture && colour &&
+             saveFilled(picture, "Edit1", QStringLiteral("sun.png"), out + QStringLiteral("/picture-chosen.png")) &&
              saveFilled(picture, "Edit1", outside, out + QStringLiteral("/picture-outside.png")) &&
              savePictureChooser(sun, out + QStringLiteral("/picture-chooser.png")) &&
              saveFilled(colour, "Edit1", QStringLiteral("#87CEEB"), out + QStringLiteral("/colour-chosen.png")) &&
              saveFilled(colour, "Edit1", QStringLiteral("голубой"), out + QStringLiteral("/colour-unknown.png")) &&
-             table && saveFilled(table, "Edit2", QStringLiteral("sun.png"), out + QStringLiteral("/table-picture.png")) && ok;
+             table &&
+             saveFilled(table, "Edit2", QStringLiteral("sun.png"), out + QStringLiteral("/table-picture.png")) && ok;
         if (auto* radio = table ? table->findChild<QAbstractButton*>(QStringLiteral("RadioButton4")) : nullptr)
             radio->setChecked(true);
         QDir(QStringLiteral("/var/tmp/zentiro-shots")).removeRecursively();
