@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,16 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QPushButton>
-#include <QUrl>
 
 #include "widgets/ColourSwatches.h"
 #include "widgets/FlatButton.h"
@@ -186,26 +182,21 @@ void ElementDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-PathField* ElementDialog::pathFieldFor(const QMimeData* data) const
+PathField* ElementDialog::pathFieldFor(const QString& file) const
 {
-    if (!data || !data->hasUrls())
+    if (file.isEmpty())
         return nullptr;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        // A picture goes to the picture's field, a page or any other file to the link's.
-        for (PathKind kind : {PathKind::Picture, PathKind::Link})
-            for (PathField* field : pathFields_)
-                if (field->kind() == kind && field->takesByName(url.toLocalFile()) && field->edit()->isEnabled())
-                    return field;
-        return nullptr;
-    }
+    // A picture goes to the picture's field, a page or any other file to the link's.
+    for (PathKind kind : {PathKind::Picture, PathKind::Link})
+        for (PathField* field : pathFields_)
+            if (field->kind() == kind && field->takesByName(file) && field->edit()->isEnabled())
+                return field;
     return nullptr;
 }
 
 void ElementDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (pathFieldFor(event->mimeData()))
+    if (pathFieldFor(droppedFile(event->mimeData())))
         event->acceptProposedAction();
     else
         QDialog::dragEnterEvent(event);
@@ -213,17 +204,13 @@ void ElementDialog::dragEnterEvent(QDragEnterEvent* event)
 
 void ElementDialog::dropEvent(QDropEvent* event)
 {
-    PathField* field = pathFieldFor(event->mimeData());
+    const QString file = droppedFile(event->mimeData());
+    PathField* field = pathFieldFor(file);
     if (!field) {
         QDialog::dropEvent(event);
         return;
     }
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            field->takeFile(url.toLocalFile());
-            break;
-        }
-    }
+    field->takeFile(file);
     event->acceptProposedAction();
 }
 

@@ -31,7 +31,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMimeData;
 class QRadioButton;
 
 namespace zentiro {
@@ -265,7 +264,7 @@ private:
     // Tab goes from each path field to its chooser button.
     void keepChoosersAfterTheirFields();
     // The path field a dropped file goes to, or none.
-    PathField* pathFieldFor(const QMimeData* data) const;
+    PathField* pathFieldFor(const QString& file) const;
 
     PageLines& page_;
     FrameKind kind_;

@@ -44,7 +44,8 @@ FileDialogState& chooserState(PathKind kind)
 
 constexpr int kThumbnailSide = 32;
 
-// The first local file of a drag's data, or empty.
+}  // namespace
+
 QString droppedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
@@ -54,8 +55,6 @@ QString droppedFile(const QMimeData* data)
             return url.toLocalFile();
     return {};
 }
-
-}  // namespace
 
 void setPageFileSource(std::function<QString()> pageFile)
 {
@@ -178,6 +177,11 @@ void PathField::takeFile(const QString& path)
 {
     const std::string reference =
         chosenReference(fileBytes(pageFolder()), fileBytes(QFileInfo(path).absoluteFilePath()), letters());
+    write(reference);
+}
+
+void PathField::write(const std::string& reference)
+{
     // Typed over the old text, as a user would, so that the field's own undo can take it back.
     edit_->selectAll();
     edit_->insert(QString::fromUtf8(reference.data(), static_cast<qsizetype>(reference.size())));
@@ -209,9 +213,7 @@ void PathField::copyBesidePage()
                              QStringLiteral("Рисунок не скопирован: %1.").arg(QString::fromLocal8Bit(error.c_str())));
         return;
     }
-    edit_->selectAll();
-    edit_->insert(QString::fromUtf8(reference->data(), static_cast<qsizetype>(reference->size())));
-    Q_EMIT filled();
+    write(*reference);
 }
 
 void PathField::refresh()

@@ -17,6 +17,7 @@
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 class QWidget;
 
@@ -31,6 +32,9 @@ struct PictureFacts;
 void setPageFileSource(std::function<QString()> pageFile);
 // The folder of the page being edited, absolute.
 QString pageFolder();
+
+// The first local file of a drag's data, or empty.
+QString droppedFile(const QMimeData* data);
 
 enum class PathKind {
     Picture,  // pictures: png, jpg, jpeg, gif, webp, svg, bmp, ico
@@ -85,6 +89,8 @@ private:
 
     // How the page being built can carry the letters of a file name.
     Letters letters() const;
+    // Puts the reference in place of the field's text.
+    void write(const std::string& reference);
 
     QLineEdit* edit_;
     PathKind kind_;
