@@ -239,20 +239,8 @@ void PathField::refresh()
 
 void PathField::showFacts(const QString& path, const PictureFacts& facts)
 {
-    if (path != asked_)
-        return;
-    thumbnail_->setPixmap(facts.kind == PictureFacts::Kind::Picture ? QPixmap::fromImage(facts.thumbnail) : QPixmap());
-    switch (facts.kind) {
-    case PictureFacts::Kind::Picture:
-        note_->setText(pictureSizeText(facts.size));
-        break;
-    case PictureFacts::Kind::Unreadable:
-        note_->setText(QStringLiteral("Рисунок не читается"));
-        break;
-    case PictureFacts::Kind::Missing:
-        note_->setText(path.isEmpty() ? QString() : QStringLiteral("Рисунок не найден"));
-        break;
-    }
+    if (path == asked_)
+        showPictureFacts(thumbnail_, note_, facts, path.isEmpty() ? QString() : QStringLiteral("Рисунок не найден"));
 }
 
 void PathField::showPlace(PicturePlace place)

@@ -67,6 +67,23 @@ QString pictureSizeText(QSize size)
     return QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
 }
 
+void showPictureFacts(QLabel* thumbnail, QLabel* note, const PictureFacts& facts, const QString& missing)
+{
+    const bool picture = facts.kind == PictureFacts::Kind::Picture;
+    thumbnail->setPixmap(picture ? QPixmap::fromImage(facts.thumbnail) : QPixmap());
+    switch (facts.kind) {
+    case PictureFacts::Kind::Picture:
+        note->setText(pictureSizeText(facts.size));
+        break;
+    case PictureFacts::Kind::Unreadable:
+        note->setText(QStringLiteral("Рисунок не читается"));
+        break;
+    case PictureFacts::Kind::Missing:
+        note->setText(missing);
+        break;
+    }
+}
+
 PictureFactsReader::PictureFactsReader(QSize box, QObject* parent)
     : QObject(parent), box_(box), watcher_(new QFutureWatcher<PictureFacts>(this))
 {
@@ -151,20 +168,8 @@ void PicturePreview::showFile(const QString& path)
 
 void PicturePreview::showFacts(const QString& path, const PictureFacts& facts)
 {
-    if (path != shown_)
-        return;
-    thumbnail_->setPixmap(facts.kind == PictureFacts::Kind::Picture ? QPixmap::fromImage(facts.thumbnail) : QPixmap());
-    switch (facts.kind) {
-    case PictureFacts::Kind::Picture:
-        size_->setText(pictureSizeText(facts.size));
-        break;
-    case PictureFacts::Kind::Unreadable:
-        size_->setText(QStringLiteral("Рисунок не читается"));
-        break;
-    case PictureFacts::Kind::Missing:
-        size_->clear();
-        break;
-    }
+    if (path == shown_)
+        showPictureFacts(thumbnail_, size_, facts, QString());
 }
 
 void addPicturePreview(QFileDialog& dialog)

@@ -31,6 +31,9 @@ PictureFacts readPictureFacts(const QString& path, QSize box);
 
 // "640 × 480", the size as the fields and the chooser show it.
 QString pictureSizeText(QSize size);
+// The facts as the fields and the chooser show them: the thumbnail, and beside it the size, or
+// «Рисунок не читается», or `missing` where there is no file.
+void showPictureFacts(QLabel* thumbnail, QLabel* note, const PictureFacts& facts, const QString& missing);
 
 // Reads one picture's facts at a time on a thread of its own pool and hands them over on the
 // object's thread. A request made while a picture is being read waits for it, and replaces any
