@@ -2,7 +2,6 @@
 #include "widgets/PathField.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -17,6 +16,7 @@
 #include "core/page/Charset.h"
 #include "core/page/PageLines.h"
 #include "widgets/ElementDialog.h"
+#include "widgets/FileNames.h"
 #include "widgets/PicturePreview.h"
 #include "widgets/Seams.h"
 
@@ -32,7 +32,12 @@ std::function<QString()>& pageFileSource()
 
 std::string fileBytes(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return fileNameString(path);
+}
+
+QString fileText(const std::string& bytes)
+{
+    return fileNameText(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 // What each kind of chooser remembers between showings: the last file chosen, for the whole run.
@@ -64,8 +69,7 @@ void setPageFileSource(std::function<QString()> pageFile)
 QString pageFolder()
 {
     const QString file = pageFileSource() ? pageFileSource()() : QString();
-    const std::string folder = pageFolderOf(fileBytes(file), fileBytes(QDir::currentPath()));
-    return QFile::decodeName(QByteArray::fromStdString(folder));
+    return fileText(pageFolderOf(fileBytes(file), fileBytes(currentFolder())));
 }
 
 const QList<QPair<QString, QString>>& PathField::filters(PathKind kind)
@@ -176,7 +180,7 @@ Letters PathField::letters() const
 void PathField::takeFile(const QString& path)
 {
     const std::string reference =
-        chosenReference(fileBytes(pageFolder()), fileBytes(QFileInfo(path).absoluteFilePath()), letters());
+        chosenReference(fileBytes(pageFolder()), fileBytes(absoluteFileName(path)), letters());
     write(reference);
 }
 
@@ -224,10 +228,10 @@ void PathField::refresh()
     const std::string text = edit_->text().toStdString();
     const std::optional<std::string> file = referencedFile(folder, text);
     showPlace(picturePlace(folder, text));
-    const QString path = file ? QFile::decodeName(QByteArray::fromStdString(*file)) : QString();
+    const QString path = file ? fileText(*file) : QString();
     asked_ = path;
     // The file the text names, its escapes decoded.
-    edit_->setToolTip(path);
+    edit_->setToolTip(shownFileName(path));
     if (!file && !edit_->text().trimmed().isEmpty()) {
         // Not a file on this machine: an address on the network, which the preview never fetches.
         thumbnail_->clear();

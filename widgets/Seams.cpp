@@ -37,7 +37,7 @@ void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString
     // No extension is added, and the open dialog also takes the name of a file that does not exist.
     dialog.setDefaultSuffix(QString());
     dialog.setFileMode(kind == FileDialogKind::Picture ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDirectory(state.folder.isEmpty() ? QDir::currentPath() : state.folder);
+    dialog.setDirectory(state.folder.isEmpty() ? QDir::currentPath() : shownFileName(state.folder));
     QStringList names;
     for (const auto& [shown, patterns] : filters)
         names << shown + QStringLiteral(" (") + patterns + QLatin1Char(')');
