@@ -314,7 +314,7 @@ private Q_SLOTS:
         image.fill(QColor(200, 0, 0));
         QVERIFY(image.save(site_ + QStringLiteral("/red.png")));
         QVERIFY(
-            gui::writeFile(site_ + QStringLiteral("/broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20)));
+            gui::writeFile(site_ + QStringLiteral("/broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not a picture")));
         gui::DialogFixture<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         auto* edit = w.get<QLineEdit>("Edit1");
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QTest::newRow("gif") << QStringLiteral("pic.gif") << QByteArray()
                              << QByteArray(
                                     "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
-                                    "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                    "\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
                                     35)
                              << QStringLiteral("1 × 1");
     }
