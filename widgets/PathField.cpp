@@ -253,7 +253,7 @@ void PathField::showPlace(PicturePlace place)
     case PicturePlace::OutsideTree:
         place_->setText(QStringLiteral("Просмотр его не покажет"));
         place_->setToolTip(
-            QStringLiteral("Рисунок лежит вне папки странички и папки над ней: ни просмотр, "
+            QStringLiteral("Рисунок лежит вне папок, которые показывает просмотр: ни просмотр, "
                            "ни браузер на другом компьютере его не найдут."));
         break;
     case PicturePlace::NotForStartPage:

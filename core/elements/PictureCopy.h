@@ -33,7 +33,7 @@ inline constexpr const char* kStartPageFolder = "Странички";
 enum class PicturePlace {
     NoFile,           // the field names no file there (or a network address)
     Shown,            // the preview shows it, and the start page, where there is one, finds it too
-    OutsideTree,      // outside the folders the preview serves (the folder above the page's, downwards)
+    OutsideTree,      // outside the folders the preview serves (PreviewScope.h)
     NotForStartPage,  // the page shows it, but the start page would find nothing, or another file
 };
 // The start page is there to think of only where its folder is.
