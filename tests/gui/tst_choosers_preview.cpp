@@ -44,8 +44,11 @@ int picturePixelsOnFileAddress(const QString& page)
     view.load(QUrl::fromLocalFile(page));
     if (!loaded.wait(60000) || !loaded.first().at(0).toBool())
         return -2;
+    // The picture may be painted a little after the load: its pixels are waited for, and none
+    // after the wait is the answer.
     int pixels = 0;
-    QTest::qWaitFor([&] { return (pixels = picturePixels(&view)) > 0; }, 30000);
+    if (!QTest::qWaitFor([&] { return (pixels = picturePixels(&view)) > 0; }, 30000))
+        return 0;
     return pixels;
 }
 
