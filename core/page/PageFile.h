@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/page/FileProblems.h"
 #include "core/page/LineCensus.h"
 #include "core/page/PageMemory.h"
 
@@ -37,6 +38,7 @@ enum class FileError {
 // Every byte of a page file.
 struct ReadResult {
     FileError error = FileError::None;
+    FileProblem problem;  // why, where the error is not None
     std::string bytes;
 };
 ReadResult readPageFile(const std::string& path);
@@ -46,16 +48,18 @@ ReadResult readPageFile(const std::string& path);
 // (reading stops there). `whole` is false when such a byte cut the file short.
 struct BufferResult {
     FileError error = FileError::None;
+    FileProblem problem;  // why, where the error is not None
     PageBuffer bytes;
     bool whole = true;
     LineCensus census;  // of the bytes, as far as the read counted them
 };
 BufferResult readPageBuffer(const std::string& path);
 
-FileError writePageFile(const std::string& path, std::string_view bytes);
+// `problem`, where given, is told why a write failed (left alone where it did not).
+FileError writePageFile(const std::string& path, std::string_view bytes, FileProblem* problem = nullptr);
 // The page text of `page`, written from its pieces and the CR LF between them, gathered a
 // megabyte at a time: the text is never built a second time in memory.
-FileError writePageFile(const std::string& path, const PageLines& page);
+FileError writePageFile(const std::string& path, const PageLines& page, FileProblem* problem = nullptr);
 
 // The message of a failed file operation, with its path, before the full-stop rule.
 std::string fileErrorMessage(FileError error, const std::string& path);

@@ -9,6 +9,7 @@
 #include "core/page/SystemMemory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,7 @@ struct Stretch {
     std::size_t got = 0;  // bytes read from the stretch's start on (up to a zero byte, when asked)
     bool zero = false;    // a zero byte ended it: `got` is where
     bool failed = false;
+    int error = 0;  // errno of a failed read: the stretches are read on threads of their own
 };
 
 // Reads bytes [from, to) of the file into the same place of `buffer`, as far as the file goes,
@@ -74,6 +76,7 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
             continue;
         if (n < 0) {
             s.failed = true;
+            s.error = errno;
             break;
         }
         if (n == 0)
@@ -158,6 +161,7 @@ Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero, L
     for (std::size_t i = 0; i < parts; ++i) {
         const std::size_t from = std::min(size, i * each), length = std::min(size, from + each) - from;
         whole.failed = got[i].failed;
+        whole.error = got[i].error;
         whole.zero = got[i].zero;
         whole.got = from + got[i].got;
         if (got[i].failed || got[i].zero || got[i].got < length)
@@ -166,19 +170,39 @@ Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero, L
     return counted(whole);
 }
 
+// The bytes `lines` lines of `bytes` bytes take with their line index.
+std::uint64_t pageNeeds(std::size_t bytes, std::size_t lines)
+{
+    const std::uint64_t index = lines > (UINT64_MAX - bytes) / kLineIndexBytes ? UINT64_MAX - bytes : lines * kLineIndexBytes;
+    return bytes + index;
+}
+
 // Reads a regular file into page memory, stopping at its first zero byte when asked to.
 BufferResult readFile(const std::string& path, bool stopAtZero)
 {
     BufferResult result;
     result.error = FileError::CannotOpen;
-    if (path.find('\0') != std::string::npos)
-        return result;  // a name that the system would read only up to its zero character
+    const auto failed = [&result](FileProblem problem) {
+        result.problem = problem;
+        return std::move(result);
+    };
+    const auto tooLarge = [&result](std::uint64_t needed, std::size_t available) {
+        result.whole = true;
+        result.problem = {FileCause::TooLarge, 0, needed, available};
+        return std::move(result);
+    };
+    if (path.find('\0') != std::string::npos)  // a name that the system would read only up to its zero character
+        return failed(fileProblem(FileStep::OpenToRead, EINVAL));
     // Opened without waiting, so that a pipe cannot hold the window; only a regular file is read.
     const Descriptor opened(openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     const int fd = opened.get();
+    if (fd < 0)
+        return failed(openProblem(path, FileStep::OpenToRead, errno));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return result;
+    if (::fstat(fd, &st) != 0)
+        return failed(fileProblem(FileStep::Read, errno));
+    if (!S_ISREG(st.st_mode))
+        return failed(notRegularProblem(st.st_mode));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     // Decided before reading: the bytes must fit, with the index of one line, the least any text
@@ -187,7 +211,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
     const std::size_t available = availableMemory();
     const std::size_t said = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     if (!fits(said, 1, available))
-        return result;
+        return tooLarge(pageNeeds(said, 1), available);
     PageBuffer buffer;
     std::size_t have = 0;
     try {
@@ -197,7 +221,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         // The census is of a text without zero bytes: only a read that stops at the first takes one.
         const Stretch first = readStretches(fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
         if (first.failed)
-            return result;
+            return failed(fileProblem(FileStep::Read, first.error));
         have = first.got;
         if (first.zero) {
             result.whole = false;
@@ -206,14 +230,14 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
                 if (have == buffer.capacity()) {
                     const std::size_t more = buffer.capacity() * 2;
                     if (!fits(more, 1, available))
-                        return result;
+                        return tooLarge(pageNeeds(more, 1), available);
                     PageBuffer bigger(more);
                     std::memcpy(bigger.data(), buffer.data(), have);
                     buffer = std::move(bigger);
                 }
                 const Stretch next = readStretch(fd, buffer.data(), have, buffer.capacity(), stopAtZero);
                 if (next.failed)
-                    return result;
+                    return failed(fileProblem(FileStep::Read, next.error));
                 have += next.got;
                 if (next.zero) {
                     result.whole = false;
@@ -225,14 +249,14 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         }
     } catch (const std::bad_alloc&) {
         // The memory went elsewhere meanwhile: the open fails like any other.
-        result.whole = true;
-        return result;
+        return tooLarge(pageNeeds(said, 1), availableMemory());
     }
     // Decided before the page is touched: the line index the bytes really need. Counted only
     // where the worst case (a break in every byte) would not fit.
-    if (!fits(have, have + 1, available) && !fits(have, linesIn(std::string_view(buffer.data(), have)), available)) {
-        result.whole = true;
-        return result;
+    if (!fits(have, have + 1, available)) {
+        const std::size_t lines = linesIn(std::string_view(buffer.data(), have));
+        if (!fits(have, lines, available))
+            return tooLarge(pageNeeds(have, lines), available);
     }
     if (have < buffer.capacity() / 2 && buffer.capacity() > (std::size_t(1) << 20)) {
         // Mostly unused (a file cut short by a zero byte): hand over only what is used.
@@ -261,6 +285,7 @@ ReadResult readPageFile(const std::string& path)
     BufferResult file = readFile(path, false);
     ReadResult result;
     result.error = file.error;
+    result.problem = file.problem;
     if (file.error == FileError::None)
         result.bytes.assign(file.bytes.data(), file.bytes.size());
     return result;

@@ -56,6 +56,12 @@ private:
     const PageLines* page_ = nullptr;
 };
 
+// How a write ended, and why where it failed.
+struct Written {
+    FileError error = FileError::None;
+    FileProblem problem;
+};
+
 // Writes the vectors at the file's `done` bytes on, every byte of them, advancing `done`; false
 // with errno set when the file system refuses. `seams`: the test seams may cut it short.
 bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total, bool seams)
@@ -263,20 +269,25 @@ void removeStaleTemporaries(int folder)
 // put back at the next start, and a failure puts it back at once. The room for the new bytes is
 // reserved first, so that a full disk fails the save before the file is touched. `path`: the
 // file's path as the record of the copy names it, to be found again by a later start.
-FileError writeInPlace(const PathEntry& entry, const struct stat& found, const Source& source, const std::string& path)
+Written writeInPlace(const PathEntry& entry, const struct stat& found, const Source& source, const std::string& path)
 {
     Descriptor file(
         ::openat(entry.folder.get(), entry.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const int fd = file.get();
+    if (fd < 0)
+        return {FileError::CannotCreate, fileProblem(FileStep::OpenToWrite, errno)};
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != found.st_dev ||
-        st.st_ino != found.st_ino)
-        return FileError::CannotCreate;
+    if (::fstat(fd, &st) != 0)
+        return {FileError::CannotCreate, fileProblem(FileStep::OpenToWrite, errno)};
+    if (!S_ISREG(st.st_mode))
+        return {FileError::CannotCreate, notRegularProblem(st.st_mode)};
+    if (st.st_dev != found.st_dev || st.st_ino != found.st_ino)  // replaced meanwhile: not the file chosen
+        return {FileError::CannotCreate, {FileCause::ChangedMeanwhile}};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Where no copy can be made (no state folder, a full disk), the save is refused untouched.
     SaveCopy copy;
     if (const FileError refused = copy.make(fd, path); refused != FileError::None)
-        return refused;
+        return {refused, {FileCause::NoCopyOfOldFile}};
     const std::size_t oldSize = copy.size();
     const std::size_t newSize = source.size();
     if (newSize > oldSize) {
@@ -285,24 +296,25 @@ FileError writeInPlace(const PathEntry& entry, const struct stat& found, const S
             // A full disk: nothing of the old page has been touched.
             if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0)
                 copy.discard();
-            return FileError::StreamWriteError;
+            return {FileError::StreamWriteError, fileProblem(FileStep::Write, refused)};
         }
     }
     bool ok = writeSource(fd, source, true);
     ok = ok && (newSize >= oldSize || ::ftruncate(fd, static_cast<off_t>(newSize)) == 0);
     ok = ok && ::fsync(fd) == 0;
     if (!ok) {
+        const FileProblem problem = fileProblem(FileStep::Write, errno);
         // Where even the put-back fails, the copy stays for the next start to try again.
         if (copy.putBack(fd))
             copy.discard();
-        return FileError::StreamWriteError;
+        return {FileError::StreamWriteError, problem};
     }
     // The new page is on disk: the copy goes. Should its record not be gone for good, a power
     // cut could bring it back and the next start the old page with it.
     const bool settled = copy.discard();
     if (!file.close())
-        return FileError::StreamWriteError;
-    return settled ? FileError::None : FileError::FolderNotSynced;
+        return {FileError::StreamWriteError, fileProblem(FileStep::Write, errno)};
+    return {settled ? FileError::None : FileError::FolderNotSynced, {}};
 }
 
 // The names of a file's extended attributes, its ACLs among them; nullopt when they cannot be
@@ -392,6 +404,7 @@ enum class Outcome { Done, InPlace, Named };
 struct Attempt {
     Outcome outcome;
     FileError error = FileError::None;
+    FileProblem problem = {};
 };
 
 // Writes a temporary file in the folder and puts it in the file's place. `old`: the file being
@@ -403,11 +416,15 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
 {
     if (old && old->st_nlink > 1)
         return {Outcome::InPlace};
-    const Attempt elsewhere{old ? Outcome::InPlace : Outcome::Done, FileError::CannotCreate};
+    // Where no new file can be made, an old one is written in place; else the save fails for the
+    // reason the system gave at `step`.
+    const auto elsewhere = [old](FileStep step) {
+        return Attempt{old ? Outcome::InPlace : Outcome::Done, FileError::CannotCreate, fileProblem(step, errno)};
+    };
     const std::string& name = entry.name;
     const int folder = ::openat(entry.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return elsewhere;  // a missing folder
+        return elsewhere(FileStep::ReachFolder);  // a missing folder
     auto fail = [folder](Attempt a) {
         ::close(folder);
         return a;
@@ -429,7 +446,7 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
         }
     }
     if (fd < 0)
-        return fail(elsewhere);  // a folder that takes no new file
+        return fail(elsewhere(FileStep::CreateInFolder));  // a folder that takes no new file
     auto discard = [&] {
         ::close(fd);
         if (!temporary.empty())
@@ -453,8 +470,9 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
     ok = ok && writeSource(fd, source, true);
     ok = ok && ::fsync(fd) == 0;
     if (!ok) {
+        const FileProblem problem = fileProblem(FileStep::Write, errno);
         discard();
-        return fail({Outcome::Done, FileError::StreamWriteError});
+        return fail({Outcome::Done, FileError::StreamWriteError, problem});
     }
 
     if (temporary.empty()) {
@@ -479,48 +497,60 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
             temporary = linkName;
     }
     if (::close(fd) != 0) {
+        const FileProblem problem = fileProblem(FileStep::Write, errno);
         fd = -1;
         if (!temporary.empty())
             ::unlinkat(folder, temporary.c_str(), 0);
-        return fail({Outcome::Done, FileError::StreamWriteError});
+        return fail({Outcome::Done, FileError::StreamWriteError, problem});
     }
     if (!temporary.empty() && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        // The new file's name is refused (too long, a character the file system does not take),
+        // or a folder took its place meanwhile.
+        const FileProblem problem = fileProblem(FileStep::CreateInFolder, errno);
         ::unlinkat(folder, temporary.c_str(), 0);
-        return fail({Outcome::Done, FileError::CannotCreate});
+        return fail({Outcome::Done, FileError::CannotCreate, problem});
     }
     // The folder too, so that a power cut cannot take back a save already reported done.
     const bool synced = !g_failFolderSync && (::fsync(folder) == 0 || errno == EINVAL);
     return fail({Outcome::Done, synced ? FileError::None : FileError::FolderNotSynced});
 }
 
-FileError writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source,
-                                const std::string& path)
+Written writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source,
+                              const std::string& path)
 {
     Attempt a = writeThroughTemporary(entry, old, source, g_namedTemporaries);
     if (a.outcome == Outcome::Named)
         a = writeThroughTemporary(entry, old, source, true);
     if (a.outcome == Outcome::InPlace)
         return writeInPlace(entry, *old, source, absolutePath(path));
-    return a.error;
+    return {a.error, a.problem};
 }
 
-FileError writeTo(const std::string& requested, const Source& source)
+Written writeTo(const std::string& requested, const Source& source)
 {
     if (requested.empty() || requested.find('\0') != std::string::npos)
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, fileProblem(FileStep::CreateInFolder, EINVAL)};
     // A link is followed, so the file it names is replaced and the link stays; a link to a file
     // not yet there names the file to create. A loop of links, a file used as a folder, a name too
     // long: nothing can be made there.
     const std::optional<LinkTarget> target = followLinks(requested);
     if (!target)
-        return FileError::CannotCreate;
+        return {FileError::CannotCreate, fileProblem(FileStep::ReachFolder, errno)};
     if (!target->exists)
         return writeThroughTemporary(target->entry, nullptr, source, target->path);
     // Only a regular file is replaced: a folder, a device or a pipe is no page file.
-    if (!S_ISREG(target->st.st_mode) ||
-        ::faccessat(target->entry.folder.get(), target->entry.name.c_str(), W_OK, 0) != 0)
-        return FileError::CannotCreate;
+    if (!S_ISREG(target->st.st_mode))
+        return {FileError::CannotCreate, notRegularProblem(target->st.st_mode)};
+    if (::faccessat(target->entry.folder.get(), target->entry.name.c_str(), W_OK, 0) != 0)
+        return {FileError::CannotCreate, fileProblem(FileStep::OpenToWrite, errno)};
     return writeThroughTemporary(target->entry, &target->st, source, target->path);
+}
+
+FileError written(const Written& w, FileProblem* problem)
+{
+    if (problem && w.error != FileError::None)
+        *problem = w.problem;
+    return w.error;
 }
 
 }  // namespace
@@ -545,14 +575,14 @@ void setNamedTemporaryFilesForTesting(bool named)
     g_namedTemporaries = named;
 }
 
-FileError writePageFile(const std::string& path, std::string_view bytes)
+FileError writePageFile(const std::string& path, std::string_view bytes, FileProblem* problem)
 {
-    return writeTo(path, Source(bytes));
+    return written(writeTo(path, Source(bytes)), problem);
 }
 
-FileError writePageFile(const std::string& path, const PageLines& page)
+FileError writePageFile(const std::string& path, const PageLines& page, FileProblem* problem)
 {
-    return writeTo(path, Source(page));
+    return written(writeTo(path, Source(page)), problem);
 }
 
 std::string fileErrorMessage(FileError error, const std::string& path)
