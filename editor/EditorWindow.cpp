@@ -45,9 +45,24 @@ std::string toFileName(const QString& path)
     return fileNameString(path);
 }
 
-QString failureText(FileError error, const QString& path)
+// The folder a file is in, as an absolute name.
+QString folderOf(const QString& path)
 {
-    return QString::fromStdString(fileErrorMessage(error, shownFileName(path).toStdString()));
+    const QString file = absoluteFileName(path);
+    return file.left(std::max<qsizetype>(1, file.lastIndexOf(QLatin1Char('/'))));
+}
+
+// The error box of a failed read or write of `path` by `command`: the operation's usual line,
+// then why and what to do; empty where nothing failed.
+QString failureText(FileError error, const FileProblem& problem, FileCommand command, const QString& path)
+{
+    if (error == FileError::None)
+        return {};
+    const QString message = QString::fromStdString(fileErrorMessage(error, shownFileName(path).toStdString()));
+    // The start page's folder «Странички» is looked for in the current folder.
+    const QString folder = shownFileName(command == FileCommand::FinishPage ? currentFolder() : folderOf(path));
+    return QString::fromStdU16String(
+        fileErrorText(message.toStdU16String(), problem, command, folder.toStdU16String()));
 }
 
 QString pageNameText(const QString& name)
@@ -84,8 +99,7 @@ namespace {
 // own change of directory would not keep where they are not UTF-8).
 void followChosenFolder(const QString& path)
 {
-    const QString file = absoluteFileName(path);
-    setCurrentFolder(file.left(std::max<qsizetype>(1, file.lastIndexOf(QLatin1Char('/')))));
+    setCurrentFolder(folderOf(path));
 }
 
 // Holds back the menu bar's own handling of its menus' changes while several of them change at
@@ -651,18 +665,20 @@ void EditorWindow::fileError(const QString& message)
     messageBoxes().error(this, applicationTitle(), QString::fromStdU16String(withFullStop(message.toStdU16String())));
 }
 
-QString EditorWindow::writePage(const QString& path)
+QString EditorWindow::writePage(const QString& path, FileCommand command)
 {
     // A large page takes a while to write and flush; the window keeps painting meanwhile.
     const std::string fileName = toFileName(path);
     page_.closeGap();
-    const FileError error = whilePainting([&] { return writePageFile(fileName, page_); });
+    FileProblem problem;
+    const FileError error = whilePainting([&] { return writePageFile(fileName, page_, &problem); });
     if (error == FileError::FolderNotSynced) {
         // The page is written: the box says what may yet undo it, and the command goes on.
-        fileError(QString::fromStdU16String(folderNotSyncedText(failureText(error, path).toStdU16String())));
+        const std::string message = fileErrorMessage(error, shownFileName(path).toStdString());
+        fileError(QString::fromStdU16String(folderNotSyncedText(QString::fromStdString(message).toStdU16String())));
         return QString();
     }
-    return failureText(error, path);
+    return failureText(error, problem, command, path);
 }
 
 void EditorWindow::newPage()
@@ -707,7 +723,7 @@ void EditorWindow::openPath(const QString& path)
     followChosenFolder(path);
     BufferResult file = readPageBuffer(toFileName(path));
     if (file.error != FileError::None) {
-        fileError(failureText(file.error, path));
+        fileError(failureText(file.error, file.problem, FileCommand::Open, path));
         return;
     }
 
@@ -737,7 +753,7 @@ void EditorWindow::openPath(const QString& path)
         // fails like any other, and the page being edited stays as it was, its history too.
         page_.setCodec(editedCodec);
         statePanel_->setText(editedState);
-        fileError(failureText(FileError::CannotOpen, path));
+        fileError(failureText(FileError::CannotOpen, {FileCause::TooLarge}, FileCommand::Open, path));
         return;
     }
     setMode(Mode::Programmatic);
@@ -773,7 +789,7 @@ void EditorWindow::savePage()
     if (!chosen)
         return;
     followChosenFolder(*chosen);
-    const QString failure = writePage(*chosen);
+    const QString failure = writePage(*chosen, FileCommand::Save);
     if (!failure.isEmpty()) {
         fileError(failure);
         return;
@@ -795,7 +811,7 @@ void EditorWindow::finishPage()
     const QString path = QDir::toNativeSeparators(QStringLiteral("Странички/Begin.Htm"));
     // The start page is replaced without a question; the one it replaces can be brought back.
     keepReplacedStartPage(path);
-    const QString failure = writePage(path);
+    const QString failure = writePage(path, FileCommand::FinishPage);
     if (!failure.isEmpty()) {
         fileError(failure);
         return;
@@ -830,7 +846,7 @@ QString EditorWindow::previewInto()
             return QStringLiteral("Не хватает памяти, чтобы показать страничку в броузере");
         }
         // A failed write ends the command after the append: the closing line stays.
-        if (const QString failure = writePage(previewFile_); !failure.isEmpty())
+        if (const QString failure = writePage(previewFile_, FileCommand::Preview); !failure.isEmpty())
             return failure;
         page_.deleteLine(page_.count() - 1);
         if (closedEnd)

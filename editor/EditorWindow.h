@@ -152,7 +152,7 @@ private:
     void setNameShown(bool shown);
     void giveNameItsFace();  // bold: set after the first frame or when the name is first shown
     void fileError(const QString& message);
-    QString writePage(const QString& path);  // the failed operation's message, or empty
+    QString writePage(const QString& path, FileCommand command);  // the error box's text, or empty
     QString previewInto();                   // the error text, or empty
     QString previewRefusal(PreviewWay way) const;
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;

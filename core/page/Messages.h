@@ -2,8 +2,11 @@
 #pragma once
 // Texts the editor window shows about itself: the application's title and error messages.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/page/FileProblems.h"
 
 namespace zentiro {
 
@@ -14,6 +17,23 @@ std::string applicationTitle(std::string_view programFileName);
 // A failed file operation's message as the error box shows it: a full stop is appended when the
 // last character sorts after the full stop in the code page (a letter, a digit).
 std::u16string withFullStop(std::u16string_view message);
+
+// The command that read or wrote the file: an explanation's remedy says what to do next in it.
+enum class FileCommand { Open, Save, FinishPage, Preview };
+
+// The lines an error box shows below the failed operation's usual line: why the file could not
+// be read or written, as the system reported it, and then what to do. `folder`: the folder the
+// file is in, as the user is shown it; for the start page, the current folder, which is to hold
+// «Странички».
+std::u16string fileProblemLines(const FileProblem& problem, FileCommand command, std::u16string_view folder);
+
+// The whole error box of a failed read or write: `message`, the failed operation's usual line
+// (fileErrorMessage), with its full stop, then the lines of fileProblemLines.
+std::u16string fileErrorText(std::u16string_view message, const FileProblem& problem, FileCommand command,
+                             std::u16string_view folder);
+
+// A number of bytes as the explanations show it: "800 байт", "64 КБ", "1,5 МБ", "40 ГБ".
+std::u16string byteCountText(std::uint64_t bytes);
 
 // The error box of a save whose page is written but whose folder could not be synced to the disk
 // (FileError::FolderNotSynced): the failed write's usual line, `message`, then what happened.

@@ -72,6 +72,7 @@ inline Disk seam(std::function<std::optional<std::size_t>(std::size_t)> failAfte
 struct ReadOnly {
     const char* name;
     bool ownFileSystem;
+    QString cause;  // what the error box says of it
     std::function<bool(const QString& file, faults::SmallFileSystem* fs, Immutable& immutable, QString& skip)> make;
 };
 
@@ -91,6 +92,14 @@ struct Unwritable {
     std::function<QString()> target;
     std::function<void(const QString& target)> prepare;
     bool appendsClosingLine;
+    QString cause;  // what the error box says of it, %1 standing for the test's folder
+};
+
+// The causes the error boxes of save, finish page and run page give for the same fault.
+struct Causes {
+    QString save;
+    QString finish;
+    QString run;
 };
 
 // A change to the chosen file while the save dialog waits, and what the save then leaves.
@@ -105,6 +114,7 @@ struct Missing {
     bool readableByRoot;  // root reads it all the same: the row cannot run as root
     std::function<bool(const QString& file)> make;
     std::function<void(const QString& folder, const QString& file)> meanwhile;
+    QString cause;  // what the error box says of it, %1 standing for the file's folder
 };
 
 }  // namespace faults

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -126,6 +127,27 @@ protected:
             return false;
         }
         if (boxes()[0].title != zentiro::EditorWindow::applicationTitle() || boxes()[0].text != text) {
+            qWarning("box \"%s\": \"%s\"", qPrintable(boxes()[0].title), qPrintable(boxes()[0].text));
+            return false;
+        }
+        return true;
+    }
+
+    // Exactly one error box with the application's title for a failed read or write: its first
+    // line exactly `firstLine`, as it has always been, and below it two lines in Russian, the
+    // cause (which holds `cause`) and what to do.
+    bool oneFileBox(const QString& firstLine, const QString& cause)
+    {
+        if (boxes().size() != 1) {
+            qWarning("%d error boxes", int(boxes().size()));
+            return false;
+        }
+        const QStringList lines = boxes()[0].text.split(QLatin1Char('\n'));
+        const auto russian = [](const QString& line) {
+            return std::any_of(line.begin(), line.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        };
+        if (boxes()[0].title != zentiro::EditorWindow::applicationTitle() || lines.size() != 3 ||
+            lines[0] != firstLine || !lines[1].contains(cause) || !russian(lines[1]) || !russian(lines[2])) {
             qWarning("box \"%s\": \"%s\"", qPrintable(boxes()[0].title), qPrintable(boxes()[0].text));
             return false;
         }

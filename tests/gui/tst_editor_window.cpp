@@ -230,7 +230,10 @@ private Q_SLOTS:
         openFile(path("missing.htm"));
         QCOMPARE(boxes().size(), 1);
         QCOMPARE(boxes()[0].title, zentiro::EditorWindow::applicationTitle());
-        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot open file ") + path("missing.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot open file ") + path("missing.htm") +
+                                      QStringLiteral(".\nФайла с таким именем в папке «") + dir_->path() +
+                                      QStringLiteral("» нет.\nПроверьте имя или выберите файл в окне «Файл → "
+                                                     "Открыть» (Ctrl+O)."));
         QCOMPARE(pageText(), before);
         QCOMPARE(nameLabel()->text(), QStringLiteral("Имя странички: \"Begin\""));
         QCOMPARE(form_->mode(), zentiro::EditorWindow::Mode::Mixed);
@@ -303,17 +306,29 @@ private Q_SLOTS:
         trigger("N2");
         trigger("N2");
         QCOMPARE(boxes().size(), 2);
-        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("folder") + QLatin1Char('.'));
-        QCOMPARE(boxes()[1].text, QStringLiteral("Cannot create file ") + path("nowhere/page.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("folder") +
+                                      QStringLiteral(".\nПод этим именем уже есть папка.\nВыберите для странички "
+                                                     "другое имя."));
+        QCOMPARE(boxes()[1].text, QStringLiteral("Cannot create file ") + path("nowhere/page.htm") +
+                                      QStringLiteral(".\nПапки «") + path("nowhere") +
+                                      QStringLiteral("» нет.\nВыберите в окне сохранения папку, которая есть, или "
+                                                     "сначала создайте эту."));
         QVERIFY(form_->previewFile().isEmpty());
     }
 
     void finishPage()
     {
-        // Without the folder "Странички" the start-page file cannot be written.
+        // Without the folder "Странички" the start-page file cannot be written: the box names the
+        // folder to create it in.
         trigger("N8");
         QCOMPARE(boxes().size(), 1);
-        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file Странички/Begin.Htm."));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file Странички/Begin.Htm.\nПапки «Странички» в папке «") +
+                                      dir_->path() +
+                                      QStringLiteral("» нет, а начальная страничка записывается в неё.\nСоздайте в "
+                                                     "папке «") +
+                                      dir_->path() +
+                                      QStringLiteral("» папку «Странички» и снова выберите «Файл → Закончить "
+                                                     "страничку»."));
         QCOMPARE(boxes()[0].title, zentiro::EditorWindow::applicationTitle());
 
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Странички")));
@@ -383,7 +398,9 @@ private Q_SLOTS:
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("sub/p.htm")));
         notebook()->setCurrentIndex(1);
         QCOMPARE(boxes().size(), 1);
-        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("sub/p.htm") + QLatin1Char('.'));
+        QCOMPARE(boxes()[0].text, QStringLiteral("Cannot create file ") + path("sub/p.htm") +
+                                      QStringLiteral(".\nПод этим именем уже есть папка.\nВыберите для странички "
+                                                     "другое имя."));
         QCOMPARE(notebook()->currentIndex(), 0);  // the switch was taken back
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n</HTML>\r\n"));
         trigger("N35");

@@ -29,6 +29,10 @@ using faults::Unwritable;
 using faults::WriteCommand;
 using faults::WriteFailure;
 
+// The cause an error box gives for a full disk, whether the disk is full for real or the write
+// seam says so.
+const QString kDiskFull = QStringLiteral("На диске не осталось свободного места.");
+
 class TestFaults : public QObject, private gui::WindowFixture {
     Q_OBJECT
 
@@ -90,18 +94,19 @@ class TestFaults : public QObject, private gui::WindowFixture {
 
     // The page-file commands that write a file, with the name each writes: the start page by its
     // name relative to the current folder, the others by a path in the test's folder; `prepare`
-    // makes the page the command writes.
+    // makes the page the command writes. `causes`: what each command's box says the cause is, %1
+    // standing for the test's folder.
     void unwritableRows(const char* savedName, std::function<void(const QString&)> prepareSave, const char* previewName,
-                        std::function<void(const QString&)> preparePreview)
+                        std::function<void(const QString&)> preparePreview, const faults::Causes& causes)
     {
         QTest::addColumn<Unwritable>("command");
         QTest::newRow("save") << Unwritable{"N2", [this, savedName] { return path(QString::fromUtf8(savedName)); },
-                                            std::move(prepareSave), false};
+                                            std::move(prepareSave), false, causes.save};
         QTest::newRow("finish") << Unwritable{"N8", [] { return QStringLiteral("Странички/Begin.Htm"); },
-                                              [this](const QString&) { trigger("N5"); }, true};
+                                              [this](const QString&) { trigger("N5"); }, true, causes.finish};
         QTest::newRow("run page") << Unwritable{"N35",
                                                 [this, previewName] { return path(QString::fromUtf8(previewName)); },
-                                                std::move(preparePreview), true};
+                                                std::move(preparePreview), true, causes.run};
     }
 
     // A new page saved under a name the user chooses.
@@ -156,7 +161,7 @@ private Q_SLOTS:
             QCOMPARE(form_->previewFile(), file);
             return;
         }
-        QVERIFY(oneBox(QStringLiteral("Stream write error.")));
+        QVERIFY(oneFileBox(QStringLiteral("Stream write error."), kDiskFull));
         QCOMPARE(gui::readFile(file), kOldPage);
         QVERIFY(form_->previewFile().isEmpty());
     }
@@ -184,7 +189,7 @@ private Q_SLOTS:
         WriteFailure failure(disk.failAfter(size));
         trigger("N8");
 
-        QVERIFY(oneBox(QStringLiteral("Stream write error.")));
+        QVERIFY(oneFileBox(QStringLiteral("Stream write error."), kDiskFull));
         QCOMPARE(gui::readFile(begin), kOldPage);
         QCOMPARE(faults::namesIn(pages), QStringList{QStringLiteral("Begin.Htm")});
         // The purge and the closing line stay; the page stays open.
@@ -219,7 +224,7 @@ private Q_SLOTS:
         WriteFailure failure(disk.failAfter(static_cast<std::size_t>(before.size()) + 9));
         trigger("N35");
 
-        QVERIFY(oneBox(QStringLiteral("Stream write error.")));
+        QVERIFY(oneFileBox(QStringLiteral("Stream write error."), kDiskFull));
         QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
         QCOMPARE(pageText(), before + "</HTML>\r\n");  // the command ended after the append
@@ -250,7 +255,7 @@ private Q_SLOTS:
         bigPage();
         saveAs(file);
 
-        QVERIFY(oneBox(QStringLiteral("Stream write error.")));
+        QVERIFY(oneFileBox(QStringLiteral("Stream write error."), kDiskFull));
         QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(site), QStringList{QStringLiteral("page.htm")});
     }
@@ -300,7 +305,7 @@ private Q_SLOTS:
         QTest::addColumn<ReadOnly>("readOnly");
         QTest::addColumn<WriteCommand>("command");
         const ReadOnly ways[] = {
-            {"mode 0444", false,
+            {"mode 0444", false, QStringLiteral("нет права записывать в него"),
              [](const QString& file, faults::SmallFileSystem*, Immutable&, QString& skip) {
                  if (::geteuid() == 0) {
                      skip = QStringLiteral(
@@ -310,7 +315,7 @@ private Q_SLOTS:
                  }
                  return QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
              }},
-            {"immutable attribute", false,
+            {"immutable attribute", false, QStringLiteral("Файл защищён от изменений"),
              [](const QString& file, faults::SmallFileSystem*, Immutable& immutable, QString& skip) {
                  if (!faults::setImmutable(file, true)) {
                      skip = QStringLiteral("this file system or user cannot set the immutable attribute");
@@ -319,7 +324,7 @@ private Q_SLOTS:
                  immutable.path = file;
                  return true;
              }},
-            {"read-only file system", true,
+            {"read-only file system", true, QStringLiteral("Файл лежит на диске, который открыт только для чтения."),
              [](const QString&, faults::SmallFileSystem* fs, Immutable&, QString&) { return fs->makeReadOnly(); }},
         };
         for (const ReadOnly& way : ways) {
@@ -357,7 +362,7 @@ private Q_SLOTS:
         form_->pageLines().appendLine("<P>new</P>");
         command.run(folder, target);
 
-        QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.'), readOnly.cause));
         QCOMPARE(gui::readFile(file), kOldPage);
         QCOMPARE(faults::namesIn(QFileInfo(file).absolutePath()), namesBefore);
         if (command.finishes) {
@@ -373,7 +378,10 @@ private Q_SLOTS:
         // The preview file was a file when it was opened, and is a folder now.
         unwritableRows(
             "page.htm", [this](const QString& target) { newPageSavedAs(target); }, "page.htm",
-            [this](const QString& target) { openedPreview(target, [target] { QFile::remove(target); }); });
+            [this](const QString& target) { openedPreview(target, [target] { QFile::remove(target); }); },
+            {QStringLiteral("Под этим именем уже есть папка."),
+             QStringLiteral("В папке «Странички» в папке «%1» вместо файла Begin.Htm лежит папка с тем же именем."),
+             QStringLiteral("Под этим именем уже есть папка.")});
     }
     void folderInPlaceOfTheFile()
     {
@@ -390,7 +398,8 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(dir_->path()));
         trigger(command.action);
 
-        QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.'),
+                           command.cause.arg(dir_->path())));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("inner.txt")});
         QCOMPARE(gui::readFile(folder + QStringLiteral("/inner.txt")), QByteArray("inside"));
@@ -405,7 +414,10 @@ private Q_SLOTS:
             [this](const QString& target) {
                 QVERIFY(QDir().mkdir(path(QStringLiteral("gone"))));
                 openedPreview(target, [this] { QDir(path(QStringLiteral("gone"))).removeRecursively(); });
-            });
+            },
+            {QStringLiteral("Папки «%1/nowhere» нет."),
+             QStringLiteral("Папки «Странички» в папке «%1» нет, а начальная страничка записывается в неё."),
+             QStringLiteral("Папки «%1/gone», в которой лежал файл странички, больше нет.")});
     }
     void missingFolder()
     {
@@ -419,7 +431,8 @@ private Q_SLOTS:
         const QStringList namesBefore = faults::namesIn(dir_->path());
         trigger(command.action);
 
-        QVERIFY(oneBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot create file ") + target + QLatin1Char('.'),
+                           command.cause.arg(dir_->path())));
         QCOMPARE(faults::namesIn(dir_->path()), namesBefore);  // no folder is made
     }
 
@@ -440,7 +453,7 @@ private Q_SLOTS:
         QTest::newRow("folder removed") << Change{
             false, [](const QString& folder, const QString&, Immutable&) { QDir(folder).removeRecursively(); },
             [this, cannotCreate](const QString& folder, const QString& file) {
-                QVERIFY(oneBox(cannotCreate.arg(file)));
+                QVERIFY(oneFileBox(cannotCreate.arg(file), QStringLiteral("Папки «%1» нет.").arg(folder)));
                 QVERIFY(!QFileInfo::exists(folder));
             }};
         QTest::newRow("file replaced by a folder")
@@ -451,7 +464,7 @@ private Q_SLOTS:
                           gui::writeFile(file + QStringLiteral("/inner.txt"), "inside");
                       },
                       [this, cannotCreate](const QString&, const QString& file) {
-                          QVERIFY(oneBox(cannotCreate.arg(file)));
+                          QVERIFY(oneFileBox(cannotCreate.arg(file), QStringLiteral("Под этим именем уже есть папка.")));
                           QCOMPARE(faults::namesIn(file), QStringList{QStringLiteral("inner.txt")});
                       }};
         QTest::newRow("file made immutable")
@@ -461,7 +474,7 @@ private Q_SLOTS:
                           immutable.path = file;
                       },
                       [this, cannotCreate](const QString& folder, const QString& file) {
-                          QVERIFY(oneBox(cannotCreate.arg(file)));
+                          QVERIFY(oneFileBox(cannotCreate.arg(file), QStringLiteral("Файл защищён от изменений")));
                           QCOMPARE(gui::readFile(file), kOldPage);
                           QCOMPARE(faults::namesIn(folder), QStringList{QStringLiteral("page.htm")});
                       }};
@@ -495,14 +508,17 @@ private Q_SLOTS:
         auto writeOld = [](const QString& file) { return gui::writeFile(file, kOldPage); };
         auto nothing = [](const QString&, const QString&) {};
         QTest::newRow("file removed while choosing")
-            << Missing{false, writeOld, [](const QString&, const QString& file) { QFile::remove(file); }};
-        QTest::newRow("folder removed while choosing") << Missing{
-            false, writeOld, [](const QString& folder, const QString&) { QDir(folder).removeRecursively(); }};
-        QTest::newRow("a folder by the name")
-            << Missing{false, [](const QString& file) { return QDir().mkdir(file); }, nothing};
+            << Missing{false, writeOld, [](const QString&, const QString& file) { QFile::remove(file); },
+                       QStringLiteral("Файла с таким именем в папке «%1» нет.")};
+        QTest::newRow("folder removed while choosing")
+            << Missing{false, writeOld,
+                       [](const QString& folder, const QString&) { QDir(folder).removeRecursively(); },
+                       QStringLiteral("Папки «%1» нет.")};
+        QTest::newRow("a folder by the name") << Missing{
+            false, [](const QString& file) { return QDir().mkdir(file); }, nothing, QStringLiteral("Это папка, а не файл.")};
         QTest::newRow("file without read permission") << Missing{
             true, [writeOld](const QString& file) { return writeOld(file) && QFile::setPermissions(file, {}); },
-            nothing};
+            nothing, QStringLiteral("Нет права читать этот файл.")};
     }
     void openOfAFileThatIsNotThere()
     {
@@ -525,7 +541,7 @@ private Q_SLOTS:
         seams_->dialogs.choose(file, [&] { missing.meanwhile(folder, file); });
         trigger("N4");
 
-        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.'), missing.cause.arg(folder)));
         QCOMPARE(pageText(), before);  // only a completed load replaces the page
         QCOMPARE(form_->statePanelText(), panel1);
         QCOMPARE(form_->openDialogState().fileName, file);

@@ -112,7 +112,8 @@ private Q_SLOTS:
     {
         const QByteArray missing = top() + kFolder + '/' + kPage;
         openFile(named(missing));
-        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + QFile::decodeName(missing) + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot open file ") + QFile::decodeName(missing) + QLatin1Char('.'),
+                           QStringLiteral("Папки «") + QFile::decodeName(top() + kFolder) + QStringLiteral("» нет.")));
     }
 };
 

@@ -169,7 +169,8 @@ private Q_SLOTS:
         PipeReleaser releaser(file);
         openFile(file);
 
-        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.'),
+                           QStringLiteral("Это не обычный файл, а канал, устройство или сокет")));
         QCOMPARE(pageText(), before);
         QCOMPARE(form_->previewFile(), earlierFile());
     }
@@ -184,7 +185,8 @@ private Q_SLOTS:
         form_->pageLines().appendLine("<P>new</P>");
         PipeReleaser releaser(file);
         saveAs(file);
-        QVERIFY(oneBox(QStringLiteral("Cannot create file ") + file + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot create file ") + file + QLatin1Char('.'),
+                           QStringLiteral("Под этим именем на диске не обычный файл")));
         QVERIFY(form_->previewFile().isEmpty());
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
@@ -197,13 +199,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("availableMiB");
-        QTest::newRow("4 MiB of text, 4 MiB free") << QByteArray(4 << 20, 'x') << 4;
-        QTest::newRow("4 MiB of lone CRs, 64 MiB free: 4 Mi lines") << QByteArray(4 << 20, '\r') << 64;
+        QTest::addColumn<QString>("cause");  // the bytes and their line index (40 bytes a line)
+        QTest::newRow("4 MiB of text, 4 MiB free")
+            << QByteArray(4 << 20, 'x') << 4 << QStringLiteral("ему нужно 8 МБ памяти, а свободно 4 МБ.");
+        QTest::newRow("4 MiB of lone CRs, 64 MiB free: 4 Mi lines")
+            << QByteArray(4 << 20, '\r') << 64 << QStringLiteral("ему нужно 164 МБ памяти, а свободно 64 МБ.");
     }
     void openOfAFileTooLargeForMemory()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, availableMiB);
+        QFETCH(QString, cause);
         CurrentDirectory cwd;
         QVERIFY(openEarlierPage());
         form_->pageLines().appendLine("<P>not saved yet</P>");
@@ -215,7 +221,8 @@ private Q_SLOTS:
         AvailableMemory memory(std::size_t(availableMiB) << 20);
         openFile(file);
 
-        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.'),
+                           QStringLiteral("Файл слишком велик: вместе с его строками ") + cause));
         QCOMPARE(pageText(), before);  // the unsaved page is still there
         QCOMPARE(widget("NameHTML")->property("text").toString(), label);
         QCOMPARE(form_->previewFile(), earlierFile());
@@ -249,7 +256,8 @@ private Q_SLOTS:
         openFile(file);
         zentiro::failPageMemoryFrom(0);
 
-        QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+        QVERIFY(oneFileBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.'),
+                           QStringLiteral("Файл слишком велик для оставшейся памяти.")));
         QCOMPARE(pageText(), before);
         QCOMPARE(widget("NameHTML")->property("text").toString(), label);
         QCOMPARE(widget("StatusPanel1")->property("text").toString(), state);
@@ -279,7 +287,8 @@ private Q_SLOTS:
             QCOMPARE(pageText(), QByteArray());
             QVERIFY(form_->previewFile().isEmpty());  // cut short at its first byte
         } else {
-            QVERIFY(oneBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.')));
+            QVERIFY(oneFileBox(QStringLiteral("Cannot open file ") + file + QLatin1Char('.'),
+                               QStringLiteral("Файл слишком велик")));
             QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
         }
     }
