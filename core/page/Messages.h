@@ -42,6 +42,8 @@ std::u16string folderNotSyncedText(std::u16string_view message);
 // Why the preview will not write and show the page: it has no file of its own yet (a new page
 // not saved), or the file it was opened from did not load whole (loading stopped at a zero byte,
 // as in a UTF-16 file), so that writing the page back would cut the user's file short.
+// The second is told in plain words: the file does not look like a page (a picture opened by
+// mistake, a page in a two-byte encoding), and nothing was written.
 enum class PreviewRefusal { NoFile, FileCutShort };
 enum class PreviewWay { RunPage, BrowserTab };  // "Прогнать страничку", or the switch to "Броузер"
 

@@ -72,12 +72,16 @@ TEST(Messages, PreviewRefusals)
               u"Чтобы прогнать этот файл, страницу нужно сначала сохранить...");
     EXPECT_EQ(previewRefusalText(PreviewWay::BrowserTab, PreviewRefusal::NoFile),
               u"Чтобы просмотреть этот файл, страницу нужно сначала сохранить...");
-    // A file cut short: the box says why, and what to do, for either way in.
+    // A file cut short: the box says in plain words that it does not look like a page, what it
+    // may be, that nothing was written and what to do, for either way in; and nothing of bytes.
     for (PreviewWay way : {PreviewWay::RunPage, PreviewWay::BrowserTab}) {
         const std::u16string text = previewRefusalText(way, PreviewRefusal::FileCutShort);
-        EXPECT_NE(text.find(u"загружен не целиком"), std::u16string::npos);
-        EXPECT_NE(text.find(u"нулевом байте"), std::u16string::npos);
-        EXPECT_NE(text.find(u"нужно сначала сохранить..."), std::u16string::npos);
+        EXPECT_NE(text.find(u"не похож на страничку"), std::u16string::npos);
+        EXPECT_NE(text.find(u"картинка"), std::u16string::npos);
+        EXPECT_NE(text.find(u"двухбайтовой кодировке"), std::u16string::npos);
+        EXPECT_NE(text.find(u"\nНичего не записано: файл остался как был.\n"), std::u16string::npos);
+        EXPECT_NE(text.find(u"сохранить под новым именем (Файл → Сохранить)."), std::u16string::npos);
+        EXPECT_EQ(text.find(u"нулев"), std::u16string::npos);
         EXPECT_NE(text, previewRefusalText(way, PreviewRefusal::NoFile));
     }
     EXPECT_NE(previewRefusalText(PreviewWay::RunPage, PreviewRefusal::FileCutShort).find(u"прогнать"),
