@@ -102,6 +102,15 @@ void CodeView::setReadOnly(bool readOnly)
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
+void CodeView::setHint(const QString& hint)
+{
+    if (hint == hint_)
+        return;
+    hint_ = hint;
+    // The row it stands on is painted anew, with the lines and their colours as laid out.
+    viewport()->update(0, 0, viewport()->width(), std::max(lineHeight_, 2 * fontMetrics().height()));
+}
+
 void CodeView::setHighlighting(bool on)
 {
     if (on == highlighting_)

@@ -117,6 +117,12 @@ public:
     bool canUndo() const { return page_.history().canUndo(); }
     bool canRedo() const { return page_.history().canRedo(); }
 
+    // A line of hint painted at the top of the view, in grey, while the window has no page loaded:
+    // where to start. It is no page text (the page lines never hold it); empty for none.
+    void setHint(const QString& hint);
+    QString hint() const { return hint_; }
+    bool hintPainted() const { return hintPainted_; }  // by the last paint of the whole view
+
     // HTML colours, on from the start; off paints plain text (the page text is the same either way).
     void setHighlighting(bool on);
     bool highlighting() const { return highlighting_; }
@@ -292,6 +298,7 @@ private:
     class LinePainter;
     void paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip);
     void paintCursor(QPainter& painter, int y);
+    void paintHint(QPainter& painter);
     void paintGutter(QPaintEvent* event);
     void paintNumbers(QPainter& painter, const QRect& rect);
     bool fitsCell(char32_t code) const;
@@ -342,6 +349,8 @@ private:
     bool paintedDark_ = false;
     long long paints_ = 0;
     long long layouts_ = 0;
+    QString hint_;
+    bool hintPainted_ = false;
 
     QBasicTimer blink_;
     QBasicTimer autoScroll_;

@@ -18,6 +18,7 @@
 #include "core/page/LineCharacters.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
+#include "widgets/Look.h"
 
 namespace zentiro {
 
@@ -206,6 +207,9 @@ void CodeView::paintEvent(QPaintEvent* event)
         if (y < clip.bottom() + 1 && y + lineHeight_ > clip.top())
             withMemory([&] { paintLine(painter, shown_[i], y, dark, clip); });
     }
+    hintPainted_ = !hint_.isEmpty();
+    if (hintPainted_)
+        paintHint(painter);
     if (blinking_)
         keepBlinkCell(painter, clip);
     if (widest_.pending())
@@ -421,6 +425,20 @@ void CodeView::paintCursor(QPainter& painter, int y)
     } else if (cursorOn_) {
         painter.fillRect(QRectF(x, y, std::max<qreal>(1, devicePixelRatioF() >= 2 ? 2 : 1), lineHeight_), text);
     }
+}
+
+// The hint stands on the first row, a column in from the cursor, in the window's own face and a
+// grey that reads as no text of the page; cut with an ellipsis where the view is too narrow.
+void CodeView::paintHint(QPainter& painter)
+{
+    QFont face = uiFont(9);
+    face.setItalic(true);
+    painter.setFont(face);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QFontMetrics metrics(face);
+    const int x = margin_ + static_cast<int>(charWidth_) * 2;
+    const QRect row(x, 0, std::max(0, viewport()->width() - x - margin_), std::max(lineHeight_, metrics.height()));
+    painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(hint_, Qt::ElideRight, row.width()));
 }
 
 const QRawFont& CodeView::italicFont() const

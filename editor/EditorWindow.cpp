@@ -183,6 +183,8 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     auto* codeLayout = new QVBoxLayout(codeTab);
     codeLayout->setContentsMargins(0, 0, 0, 0);
     codeView_ = new CodeView(page_, codeTab);
+    // Until the first page is started, opened or brought back, the empty view says where to start.
+    codeView_->setHint(QString::fromStdU16String(startHintText()));
     codeLayout->addWidget(codeView_);
     findBar_ = new FindBar(page_, *codeView_, codeTab);
     codeLayout->addWidget(findBar_);
@@ -538,6 +540,7 @@ bool EditorWindow::loadRecovered(const RecoveredPage& copy, const QString& state
     setNameShown(true);
     statePanel_->setText(stateText);
     codeView_->setVisible(true);
+    codeView_->setHint(QString());
     saveEntry_->setEnabled(true);
     codeLinesMenu_->menuAction()->setEnabled(true);
     // Brought back, the page has no file of its own until it is saved.
@@ -696,6 +699,7 @@ void EditorWindow::newPage()
         page_.appendLine("<HTML>");
     }
     codeView_->setVisible(true);
+    codeView_->setHint(QString());
     setPageMenusEnabled(true);
     // A new page has no file of its own yet: the preview waits for it to be saved.
     previewFile_.clear();
@@ -761,6 +765,7 @@ void EditorWindow::openPath(const QString& path)
     setNameShown(true);
     statePanel_->setText(QStringLiteral("Страничка загружена."));
     codeView_->setVisible(true);
+    codeView_->setHint(QString());
     setPageMenusEnabled(true);
     // A file that did not load whole is not the preview's to write: written back, it would lose
     // everything after the zero byte. Only an explicit save writes to it.

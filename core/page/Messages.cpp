@@ -236,6 +236,11 @@ std::u16string withFullStop(std::u16string_view message)
     return out;
 }
 
+std::u16string startHintText()
+{
+    return u"Начните новую страничку (Ctrl+N) или откройте готовую (Ctrl+O).";
+}
+
 std::u16string folderNotSyncedText(std::u16string_view message)
 {
     return withFullStop(message) +

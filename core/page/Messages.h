@@ -35,6 +35,9 @@ std::u16string fileErrorText(std::u16string_view message, const FileProblem& pro
 // A number of bytes as the explanations show it: "800 байт", "64 КБ", "1,5 МБ", "40 ГБ".
 std::u16string byteCountText(std::uint64_t bytes);
 
+// The hint the empty code view shows while no page is loaded: where to start.
+std::u16string startHintText();
+
 // The error box of a save whose page is written but whose folder could not be synced to the disk
 // (FileError::FolderNotSynced): the failed write's usual line, `message`, then what happened.
 std::u16string folderNotSyncedText(std::u16string_view message);
