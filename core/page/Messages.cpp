@@ -76,8 +76,8 @@ std::u16string causeLine(const FileProblem& p, FileCommand command, std::u16stri
         return u"Диск не принимает такое имя файла: в нём есть знак, которого в именах файлов здесь быть не может.";
     case FileCause::TooLarge:
         if (p.needed > 0)
-            return u"Файл слишком велик: вместе с его строками ему нужно " + byteCountText(p.needed) +
-                   u" памяти, а свободно " + byteCountText(p.available) + u".";
+            return u"Файл слишком велик: вместе с его строками ему нужно " + byteCountText(p.needed, Rounding::Up) +
+                   u" памяти, а свободно " + byteCountText(p.available, Rounding::Down) + u".";
         return u"Файл слишком велик для оставшейся памяти.";
     case FileCause::LinkLoop:
         return u"Ссылки в пути к файлу ведут по кругу и ни к какому файлу не приводят.";
@@ -189,7 +189,7 @@ std::u16string fileErrorText(std::u16string_view message, const FileProblem& pro
     return withFullStop(message) + u"\n" + fileProblemLines(problem, command, folder);
 }
 
-std::u16string byteCountText(std::uint64_t bytes)
+std::u16string byteCountText(std::uint64_t bytes, Rounding rounding)
 {
     static const char16_t* const units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ", u"ПБ", u"ЭБ"};
     if (bytes < 1024) {
@@ -197,20 +197,27 @@ std::u16string byteCountText(std::uint64_t bytes)
         const bool few = bytes % 10 >= 2 && bytes % 10 <= 4 && (bytes % 100 < 12 || bytes % 100 > 14);
         return ascii(std::to_string(bytes)) + (few ? u" байта" : u" байт");
     }
-    // Tenths of the unit, rounded; a whole number without its ",0".
-    double value = static_cast<double>(bytes) / 1024;
+    // The unit whose count is below 1024 once rounded; then tenths of it, a whole number shown
+    // without its ",0" and a number of 100 or more without tenths.
     std::size_t unit = 0;
-    while (value >= 1023.95 && unit + 1 < std::size(units)) {
-        value /= 1024;
+    std::uint64_t size = 1024;  // bytes of the unit
+    while (unit + 1 < std::size(units) && bytes / size >= 1024 && size <= UINT64_MAX / 1024) {
+        size *= 1024;
         ++unit;
     }
-    const auto tenths = static_cast<std::uint64_t>(value * 10 + 0.5);
+    // Counted exactly, in tenths (or whole units, from 100 on) of the unit.
+    using Wide = unsigned __int128;
+    const Wide count = Wide(bytes) * 10;
+    const Wide step = count / size >= 1000 ? Wide(size) * 10 : Wide(size);
+    const Wide steps = rounding == Rounding::Up     ? (count + step - 1) / step
+                                    : rounding == Rounding::Down ? count / step
+                                                                 : (count + step / 2) / step;
+    const auto tenths = static_cast<std::uint64_t>(steps * (step / size));
     std::u16string text = ascii(std::to_string(tenths / 10));
-    if (tenths % 10 != 0 && tenths < 1000)
+    if (tenths % 10 != 0)
         text += u"," + ascii(std::to_string(tenths % 10));
     return text + u" " + units[unit];
 }
-
 
 std::string applicationTitle(std::string_view name)
 {

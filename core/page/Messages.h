@@ -32,8 +32,11 @@ std::u16string fileProblemLines(const FileProblem& problem, FileCommand command,
 std::u16string fileErrorText(std::u16string_view message, const FileProblem& problem, FileCommand command,
                              std::u16string_view folder);
 
-// A number of bytes as the explanations show it: "800 байт", "64 КБ", "1,5 МБ", "40 ГБ".
-std::u16string byteCountText(std::uint64_t bytes);
+// A number of bytes as the explanations show it: "800 байт", "64 КБ", "1,5 МБ", "40 ГБ", to a
+// tenth of its unit, rounded as asked: what a file needs up, what memory is left down, so that a
+// file that does not fit never reads as needing what is left.
+enum class Rounding { Nearest, Up, Down };
+std::u16string byteCountText(std::uint64_t bytes, Rounding rounding = Rounding::Nearest);
 
 // The hint the empty code view shows while no page is loaded: where to start.
 std::u16string startHintText();

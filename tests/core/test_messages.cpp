@@ -216,26 +216,34 @@ TEST(Messages, ByteCounts)
 {
     struct Case {
         std::uint64_t bytes;
+        Rounding rounding;
         std::u16string text;
     };
+    constexpr std::uint64_t MiB = std::uint64_t(1) << 20;
     const Case cases[] = {
-        {0, u"0 байт"},
-        {1, u"1 байт"},
-        {3, u"3 байта"},
-        {12, u"12 байт"},
-        {800, u"800 байт"},
-        {1022, u"1022 байта"},
-        {1023, u"1023 байта"},
-        {1024, u"1 КБ"},
-        {1536, u"1,5 КБ"},
-        {64 * 1024, u"64 КБ"},
-        {(std::uint64_t(1) << 20) - 1, u"1 МБ"},
-        {std::uint64_t(8388584), u"8 МБ"},
-        {std::uint64_t(3) << 29, u"1,5 ГБ"},
-        {std::uint64_t(40) << 30, u"40 ГБ"},
-        {std::uint64_t(123) << 30, u"123 ГБ"},
-        {std::uint64_t(2) << 40, u"2 ТБ"},
+        {0, Rounding::Nearest, u"0 байт"},
+        {1, Rounding::Nearest, u"1 байт"},
+        {3, Rounding::Nearest, u"3 байта"},
+        {12, Rounding::Nearest, u"12 байт"},
+        {800, Rounding::Nearest, u"800 байт"},
+        {1022, Rounding::Up, u"1022 байта"},
+        {1024, Rounding::Nearest, u"1 КБ"},
+        {1536, Rounding::Nearest, u"1,5 КБ"},
+        {64 * 1024, Rounding::Nearest, u"64 КБ"},
+        {MiB - 1, Rounding::Nearest, u"1024 КБ"},
+        {4 * MiB + 40, Rounding::Nearest, u"4 МБ"},
+        {4 * MiB + 40, Rounding::Up, u"4,1 МБ"},
+        {4 * MiB, Rounding::Up, u"4 МБ"},
+        {4 * MiB - 1, Rounding::Down, u"3,9 МБ"},
+        {164 * MiB + 1, Rounding::Up, u"165 МБ"},
+        {164 * MiB + 1, Rounding::Down, u"164 МБ"},
+        {std::uint64_t(3) << 29, Rounding::Nearest, u"1,5 ГБ"},
+        {std::uint64_t(40) << 30, Rounding::Up, u"40 ГБ"},
+        {std::uint64_t(123) << 30, Rounding::Nearest, u"123 ГБ"},
+        {std::uint64_t(2) << 40, Rounding::Nearest, u"2 ТБ"},
+        {UINT64_MAX, Rounding::Down, u"15,9 ЭБ"},
+        {UINT64_MAX, Rounding::Up, u"16 ЭБ"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(byteCountText(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(byteCountText(c.bytes, c.rounding), c.text) << c.bytes;
 }

@@ -201,9 +201,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("availableMiB");
         QTest::addColumn<QString>("cause");  // the bytes and their line index (40 bytes a line)
         QTest::newRow("4 MiB of text, 4 MiB free")
-            << QByteArray(4 << 20, 'x') << 4 << QStringLiteral("ему нужно 8 МБ памяти, а свободно 4 МБ.");
+            << QByteArray(4 << 20, 'x') << 4 << QStringLiteral("ему нужно 4,1 МБ памяти, а свободно 4 МБ.");
         QTest::newRow("4 MiB of lone CRs, 64 MiB free: 4 Mi lines")
-            << QByteArray(4 << 20, '\r') << 64 << QStringLiteral("ему нужно 164 МБ памяти, а свободно 64 МБ.");
+            << QByteArray(4 << 20, '\r') << 64 << QStringLiteral("ему нужно 165 МБ памяти, а свободно 64 МБ.");
     }
     void openOfAFileTooLargeForMemory()
     {
