@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Puts the licence line "SPDX-License-Identifier: GPL-3.0-or-later" at the top of every file that
-# git tracks, in the comment of the file's format: "//" in C++, "#" in scripts, CMake and the
-# configuration files, an XML or HTML comment in XML, SVG and Markdown, a roff comment in the
-# manual pages. It goes after a "#!" line or an XML declaration, which must stay first. A file that
+# git tracks, in the comment of the file's format: "//" in C++, "#" in scripts (shell and Python),
+# CMake and the configuration files, an XML or HTML comment in XML, SVG and Markdown, a roff
+# comment in the manual pages. It goes after a "#!" line or an XML declaration, which must stay first. A file that
 # has the line already is left as it is, so the script can run again at any time.
 # The files that cannot hold a comment, or whose every byte is what they are for (pictures, the
 # sample pages, the fuzzing seeds, the licence's own text), are exempt, listed below; a file that
@@ -25,8 +25,8 @@ style_of() {
     LICENSE | packaging/copyright | packaging/changelog) echo exempt ;;
     *.json) echo exempt ;;
     *.cpp | *.h) echo '//' ;;
-    *.sh | CMakeLists.txt | */CMakeLists.txt | *.cmake | *.supp | *.desktop | .gitignore | .clang-format | \
-      packaging/control | .ci/run) echo '#' ;;
+    *.sh | *.py | CMakeLists.txt | */CMakeLists.txt | *.cmake | *.supp | *.desktop | .gitignore | \
+      .clang-format | packaging/control | .ci/run) echo '#' ;;
     *.xml | *.xml.in | *.svg | *.md) echo '<!--' ;;
     *.[1-9]) echo '.\"' ;;
     *) ;;
