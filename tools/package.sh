@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the program in one command: zentiro_<version>_<arch>.deb, with the
 # program in /usr/bin, its browser module in /usr/lib/zentiro, the desktop entry, the icons, the
-# AppStream metadata, the manual pages, the copyright file and the changelog. The program is built
-# afresh in a folder of its own with Debian's hardening flags, stripped, and its Depends computed
-# by dpkg-shlibdeps, plus what it loads at run time (packaging/control lists those).
+# AppStream metadata, the manual pages, the user guide in /usr/share/zentiro/guide, the copyright
+# file and the changelog. The program is built afresh in a folder of its own with Debian's
+# hardening flags, stripped, and its Depends computed by dpkg-shlibdeps, plus what it loads at run
+# time (packaging/control lists those).
 # Usage: tools/package.sh [--build-dir DIR] [--out DIR] [--jobs N]
 #   --build-dir  where the program is built (default: build-package/ in the top folder)
 #   --out        where the package is written (default: the build folder)

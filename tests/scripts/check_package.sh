@@ -61,8 +61,10 @@ has -rw-r--r-- usr/share/man/man1/zentiro.1.gz
 has -rw-r--r-- usr/share/man/ru/man1/zentiro.1.gz
 has -rw-r--r-- usr/share/doc/zentiro/copyright
 has -rw-r--r-- usr/share/doc/zentiro/changelog.gz
+# The user guide, where the program's F1 looks for it beside its bin folder.
+has -rw-r--r-- usr/share/zentiro/guide/index.html
 strays=$(echo "$files" | awk '{ print $2 }' | grep -v '/$' |
-         grep -v '^\./usr/\(bin/zentiro\|lib/zentiro/\|share/\(applications\|metainfo\|icons/hicolor\|man\|doc/zentiro\)/\)')
+         grep -v '^\./usr/\(bin/zentiro\|lib/zentiro/\|share/\(applications\|metainfo\|icons/hicolor\|man\|doc/zentiro\|zentiro/guide\)/\)')
 [ -z "$strays" ] || { echo "the package holds files outside their places:"; echo "$strays"; fail=1; }
 
 # What is packaged is what the tree holds: the copyright file, the changelog and the English manual page.
