@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <new>
@@ -26,6 +27,7 @@
 #include "widgets/Look.h"
 #include "widgets/Notebook.h"
 #include "editor/PreviewPane.h"
+#include "editor/UserGuide.h"
 #include "widgets/PageCodecs.h"
 #include "core/page/Charset.h"
 #include "core/page/Cp1251.h"
@@ -350,6 +352,9 @@ void EditorWindow::buildMenu()
     entry(n29, "Edits1", QStringLiteral("Edits"));
     entry(n29, "Buttons1", QStringLiteral("Buttons"));
     entry(n29, "N30", QStringLiteral("RadioButtons"));
+
+    QMenu* help = topMenu("HelpMenu", QStringLiteral("?"));
+    entry(help, "GuideEntry", QStringLiteral("Руководство"), &EditorWindow::showGuide, QKeySequence(Qt::Key_F1));
 
     elementMenus_ = {n6, n9, n12, n22, n25, n27, n29};
     codeLinesMenu_ = n16;
@@ -898,6 +903,20 @@ void EditorWindow::tabChanging(int newTab, bool& allowChange)
         allowChange = false;
         fileError(error);
     }
+}
+
+void EditorWindow::showGuide()
+{
+    // In the desktop's browser: the guide is a page of the program's own, and no page of the
+    // user's, which the preview is for.
+    const QString guide = userGuideFile();
+    if (guide.isEmpty()) {
+        messageBoxes().error(this, applicationTitle(),
+                             QString::fromStdU16String(guideMissingText(userGuidePlace().toStdU16String())));
+        return;
+    }
+    if (!desktopBrowser().open(QUrl::fromLocalFile(guide)))
+        messageBoxes().error(this, applicationTitle(), QString::fromStdU16String(guideNotOpenedText(guide.toStdU16String())));
 }
 
 void EditorWindow::showDialog(QDialog* dialog)

@@ -103,6 +103,8 @@ public Q_SLOTS:
     void finishPage();
     void runPage();
     void exitProgram();
+    // F1: the user guide, in the desktop's browser.
+    void showGuide();
     // Brings back the page dropped last (by an exit, a new page or an open, or left by a program
     // that ended without closing it) or the start page a finish replaced; the page being edited,
     // if it has unsaved changes, is kept among the dropped pages in turn.

@@ -2,6 +2,7 @@
 #include "widgets/Seams.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -102,12 +103,18 @@ struct RealColourDialogs final : ColourDialogs {
     }
 };
 
+struct RealDesktopBrowser final : DesktopBrowser {
+    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
 RealMessageBoxes g_realBoxes;
 RealFileDialogs g_realDialogs;
 RealColourDialogs g_realColours;
+RealDesktopBrowser g_realBrowser;
 MessageBoxes* g_boxes = &g_realBoxes;
 FileDialogs* g_dialogs = &g_realDialogs;
 ColourDialogs* g_colours = &g_realColours;
+DesktopBrowser* g_browser = &g_realBrowser;
 
 }  // namespace
 
@@ -134,6 +141,14 @@ ColourDialogs& colourDialogs()
 void setColourDialogs(ColourDialogs* dialogs)
 {
     g_colours = dialogs ? dialogs : &g_realColours;
+}
+DesktopBrowser& desktopBrowser()
+{
+    return *g_browser;
+}
+void setDesktopBrowser(DesktopBrowser* browser)
+{
+    g_browser = browser ? browser : &g_realBrowser;
 }
 
 }  // namespace zentiro

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The places where the editor waits for the user outside its own windows: message boxes and file
-// dialogs. The program uses the real ones; tests install recorders that answer at once.
+// The places where the editor waits for the user outside its own windows: message boxes, file
+// dialogs, the colour dialog and the desktop's browser. The program uses the real ones; tests
+// install recorders that answer at once.
 
 #include <QColor>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class QFileDialog;
+class QUrl;
 class QWidget;
 
 namespace zentiro {
@@ -40,6 +42,14 @@ struct FileDialogs {
                                           const QList<QPair<QString, QString>>& filters, FileDialogState& state) = 0;
 };
 
+// The desktop's own program for an address: a file: address of a web page opens in the desktop's
+// browser, outside the editor and its preview.
+struct DesktopBrowser {
+    virtual ~DesktopBrowser() = default;
+    // Hands the address over and returns at once; false where the desktop has nothing to take it.
+    virtual bool open(const QUrl& url) = 0;
+};
+
 // How the real file dialogs are set up: filters, the name and filter remembered, no extension
 // added, no question before replacing a file, a missing file's name taken.
 void configureFileDialog(QFileDialog& dialog, FileDialogKind kind, const QString& objectName,
@@ -54,10 +64,12 @@ struct ColourDialogs {
 MessageBoxes& messageBoxes();
 FileDialogs& fileDialogs();
 ColourDialogs& colourDialogs();
+DesktopBrowser& desktopBrowser();
 // Replace the real ones (nullptr puts them back). Tests only.
 void setMessageBoxes(MessageBoxes* boxes);
 void setFileDialogs(FileDialogs* dialogs);
 void setColourDialogs(ColourDialogs* dialogs);
+void setDesktopBrowser(DesktopBrowser* browser);
 
 // The title of the system's own error boxes.
 inline const char16_t* const kSystemErrorTitle = u"Ошибка! {Код 01}";

@@ -245,7 +245,19 @@ std::u16string withFullStop(std::u16string_view message)
 
 std::u16string startHintText()
 {
-    return u"Начните новую страничку (Ctrl+N) или откройте готовую (Ctrl+O).";
+    return u"Новая страничка — Ctrl+N, открыть готовую — Ctrl+O, руководство — F1.";
+}
+
+std::u16string guideMissingText(std::u16string_view place)
+{
+    return u"Руководство не найдено: его нет там, куда его ставит установка программы (" + std::u16string(place) +
+           u").\nУстановите программу заново, вместе с руководством.";
+}
+
+std::u16string guideNotOpenedText(std::u16string_view file)
+{
+    return u"Руководство не открылось: на этом компьютере не нашлось браузера, который бы его показал.\n"
+           u"Откройте в любом браузере файл " + quoted(file) + u".";
 }
 
 std::u16string folderNotSyncedText(std::u16string_view message)

@@ -41,6 +41,11 @@ std::u16string byteCountText(std::uint64_t bytes, Rounding rounding = Rounding::
 // The hint the empty code view shows while no page is loaded: where to start.
 std::u16string startHintText();
 
+// The boxes of the guide's key (F1): the guide is not where the program's installation puts it
+// (`place`), or the desktop has no browser that took it (`file`).
+std::u16string guideMissingText(std::u16string_view place);
+std::u16string guideNotOpenedText(std::u16string_view file);
+
 // The error box of a save whose page is written but whose folder could not be synced to the disk
 // (FileError::FolderNotSynced): the failed write's usual line, `message`, then what happened.
 std::u16string folderNotSyncedText(std::u16string_view message);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Recorders for the message boxes and file dialogs, so tests answer them at once.
+// Recorders for the message boxes, the file dialogs, the colour dialog and the desktop's browser,
+// so tests answer them at once.
 
 #include <QDir>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -81,21 +83,35 @@ struct FakeColourDialogs final : zentiro::ColourDialogs {
     }
 };
 
+// The addresses handed to the desktop's browser; `takes` says whether the desktop has one.
+struct FakeDesktopBrowser final : zentiro::DesktopBrowser {
+    QList<QUrl> opened;
+    bool takes = true;
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return takes;
+    }
+};
+
 // Installs the recorders for the lifetime of a test.
 struct FakeSeams {
     FakeMessageBoxes boxes;
     FakeFileDialogs dialogs;
     FakeColourDialogs colours;
+    FakeDesktopBrowser browser;
     FakeSeams()
     {
         zentiro::setMessageBoxes(&boxes);
         zentiro::setFileDialogs(&dialogs);
         zentiro::setColourDialogs(&colours);
+        zentiro::setDesktopBrowser(&browser);
     }
     ~FakeSeams()
     {
         zentiro::setMessageBoxes(nullptr);
         zentiro::setFileDialogs(nullptr);
         zentiro::setColourDialogs(nullptr);
+        zentiro::setDesktopBrowser(nullptr);
     }
 };

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Help where a new user is stuck: the hint the empty code view shows at start, until a page is
-// started or opened.
+// started or opened, and the user guide that F1 opens in the desktop's browser.
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include "GuiTestUtil.h"
@@ -44,7 +49,7 @@ private Q_SLOTS:
     // At start the empty view paints one line that says where to start; it is no page text.
     void theEmptyViewSaysWhereToStart()
     {
-        QCOMPARE(view()->hint(), QStringLiteral("Начните новую страничку (Ctrl+N) или откройте готовую (Ctrl+O)."));
+        QCOMPARE(view()->hint(), QStringLiteral("Новая страничка — Ctrl+N, открыть готовую — Ctrl+O, руководство — F1."));
         const QImage image = painted();
         QVERIFY(view()->hintPainted());
         const int row = view()->fontMetrics().height() + 4;
@@ -80,6 +85,62 @@ private Q_SLOTS:
         QVERIFY(!view()->hintPainted());
         QVERIFY(view()->hint().isEmpty());
         QVERIFY(!view()->toPlainText().contains(QStringLiteral("Ctrl+N")));
+    }
+
+    // The guide as the build tree holds it, where the installed program has it too: beside bin/.
+    static QString guideBesideTheProgram()
+    {
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zentiro/guide/index.html"));
+    }
+
+    // The entry of the help menu "?", and its key.
+    void theGuideHasAnEntryAndAKey()
+    {
+        QMenu* menu = form_->findChild<QMenu*>(QStringLiteral("HelpMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->title(), QStringLiteral("?"));
+        QVERIFY(menu->menuAction()->isEnabled());
+        QCOMPARE(action("GuideEntry")->text(), QStringLiteral("Руководство"));
+        QCOMPARE(action("GuideEntry")->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(menu->actions().contains(action("GuideEntry")));
+    }
+
+    // F1 opens the guide installed with the program in the desktop's browser, with no page yet
+    // (every other menu grey) and with one.
+    void f1OpensTheGuide_data()
+    {
+        QTest::addColumn<bool>("withPage");
+        QTest::newRow("no page yet") << false;
+        QTest::newRow("a page") << true;
+    }
+    void f1OpensTheGuide()
+    {
+        QFETCH(bool, withPage);
+        if (withPage)
+            press(QKeySequence(QStringLiteral("Ctrl+N")));
+        press(QKeySequence(Qt::Key_F1));
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(seams_->browser.opened.size(), 1);
+        const QUrl url = seams_->browser.opened.first();
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(url.toLocalFile(), guideBesideTheProgram());
+        QFile guide(url.toLocalFile());
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(guide.readAll());
+        QVERIFY(page.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+        QVERIFY(page.contains(QStringLiteral("<title>Зентиро — ")));
+        QCOMPARE(pageText(), withPage ? QByteArray("<HTML>\r\n") : QByteArray());  // the page is left alone
+    }
+
+    // Where the desktop has no browser, the box says which file to open in one.
+    void withoutABrowserTheBoxNamesTheGuide()
+    {
+        seams_->browser.takes = false;
+        press(QKeySequence(Qt::Key_F1));
+        QCOMPARE(seams_->browser.opened.size(), 1);
+        QVERIFY(oneBox(QStringLiteral("Руководство не открылось: на этом компьютере не нашлось браузера, который "
+                                      "бы его показал.\nОткройте в любом браузере файл «") +
+                       guideBesideTheProgram() + QStringLiteral("».")));
     }
 
     // A failed open leaves the window without a page: the hint stays.
