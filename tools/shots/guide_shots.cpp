@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "app/Startup.h"
@@ -206,7 +207,9 @@ int main(int argc, char* argv[])
     settle(1000);
     shots.save(&window, "guide-preview-end.png");
 
-    // Finished before «Странички» is there: the box says where to make it; then made, finished.
+    // Back on the code's tab, finished before «Странички» is there: the box says where to make it;
+    // then made, and finished.
+    window.findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"))->setCurrentIndex(0);
     shots.errorBox("N8", "guide-no-pages-folder.png");
     settle(800);
     QDir(site).mkdir(QStringLiteral("Странички"));
