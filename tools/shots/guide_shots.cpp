@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the pictures of the guide's walkthrough from the real program: a first page made step by
-// step in a folder of its own, as the guide tells it (each dialog as it is filled in, the box of a
-// finish without the folder «Странички», the page in the preview). The table comes last: a table
-// has no closing line, and browsers show what follows it above it. The dialogs are filled in by
+// step in a folder of its own, as the guide tells it (the box of a finish without the folder
+// «Странички», each dialog as it is filled in, the picture copied where the start page finds it,
+// the page in the preview). The table comes last: a table has no closing line, and browsers show
+// what follows it above it. The dialogs are filled in by
 // their object names, as the tests fill them.
 // Usage: zentiro-guide-shots OUTPUT_FOLDER PICTURE_FILE, run in an empty folder under xvfb-run
 // from tools/screenshots.sh.
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include "app/Startup.h"
+#include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "editor/PreviewPane.h"
 #include "widgets/Seams.h"
@@ -126,10 +128,11 @@ int main(int argc, char* argv[])
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out);
 
-    // The folder of the walkthrough, with its picture beside the page; «Странички» comes later.
+    // The folder of the walkthrough, with its picture beside the page; «Странички» comes once the
+    // box of a finish without it is taken.
     const QString site = QDir::current().absoluteFilePath(QStringLiteral("Мой сайт"));
     QDir().mkpath(site);
-    QFile::copy(QString::fromLocal8Bit(argv[2]), site + QStringLiteral("/солнце.png"));
+    QFile::copy(QString::fromLocal8Bit(argv[2]), site + QStringLiteral("/sun.png"));
 
     std::unique_ptr<zentiro::Program> program = zentiro::createWindows();
     zentiro::EditorWindow& window = program->editor();
@@ -143,6 +146,13 @@ int main(int argc, char* argv[])
     shots.trigger("N5");
     shots.trigger("N2");
 
+    // Finished before «Странички» is there: the box says where to make it. The finish is taken
+    // back, the folder made.
+    shots.errorBox("N8", "guide-no-pages-folder.png");
+    settle(800);
+    window.codeView()->undo();
+    QDir(site).mkdir(QStringLiteral("Странички"));
+
     shots.fill(
         "Form2",
         [](QDialog* d) {
@@ -155,13 +165,19 @@ int main(int argc, char* argv[])
         "guide-text-line.png");
     shots.fill("Form3", [](QDialog* d) { Shots::type(d, "Edit1", QStringLiteral("LightYellow")); },
                "guide-background.png");
-    shots.fill(
-        "Form10",
-        [](QDialog* d) {
-            Shots::type(d, "Edit1", QStringLiteral("солнце.png"));
-            Shots::click(d, "RadioButton2");
-        },
-        "guide-picture.png");
+    // The picture beside the page, which the start page would not find, then copied for both.
+    {
+        QDialog* d = shots.dialog("Form10");
+        Shots::type(d, "Edit1", QStringLiteral("sun.png"));
+        Shots::click(d, "RadioButton2");
+        settle(500);
+        shots.save(d, "guide-picture.png");
+        Shots::click(d, "CopyPicture");
+        settle(500);
+        shots.save(d, "guide-picture-copied.png");
+        Shots::click(d, "SpeedButton1");
+        d->hide();
+    }
     shots.fill(
         "Form8",
         [](QDialog* d) {
@@ -207,15 +223,14 @@ int main(int argc, char* argv[])
     settle(1000);
     shots.save(&window, "guide-preview-end.png");
 
-    // Back on the code's tab, finished before «Странички» is there: the box says where to make it;
-    // then made, and finished.
+    // Back on the code's tab, finished.
     window.findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"))->setCurrentIndex(0);
-    shots.errorBox("N8", "guide-no-pages-folder.png");
-    settle(800);
-    QDir(site).mkdir(QStringLiteral("Странички"));
     shots.trigger("N8");
     settle(200);
     shots.save(&window, "guide-finished.png");
     zentiro::setFileDialogs(nullptr);
-    return shots.ok() && QFile::exists(site + QStringLiteral("/Странички/Begin.Htm")) ? 0 : 1;
+    return shots.ok() && QFile::exists(site + QStringLiteral("/Странички/Begin.Htm")) &&
+                   QFile::exists(site + QStringLiteral("/Странички/Picture/sun.png"))
+               ? 0
+               : 1;
 }
