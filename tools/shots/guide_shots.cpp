@@ -25,26 +25,11 @@
 #include "editor/EditorWindow.h"
 #include "editor/PreviewPane.h"
 #include "widgets/Seams.h"
+#include "ShotSteps.h"
 
 namespace {
 
-// The save dialog, answered with the name the guide tells the user to type.
-struct SaveAs final : zentiro::FileDialogs {
-    QString path;
-    std::optional<QString> choose(QWidget*, zentiro::FileDialogKind, const QString&,
-                                  const QList<QPair<QString, QString>>&, zentiro::FileDialogState& state) override
-    {
-        state.fileName = path;
-        return path;
-    }
-};
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using screenshots::settle;
 
 class Shots {
 public:
@@ -140,7 +125,8 @@ int main(int argc, char* argv[])
     settle(300);
     Shots shots(out, window);
 
-    SaveAs dialogs;
+    // The save dialog, answered with the name the guide tells the user to type.
+    screenshots::ChosenFile dialogs;
     dialogs.path = site + QStringLiteral("/страничка.htm");
     zentiro::setFileDialogs(&dialogs);
     shots.trigger("N5");

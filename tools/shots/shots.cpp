@@ -21,25 +21,11 @@
 #include "widgets/Seams.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
+#include "ShotSteps.h"
 
 namespace {
 
-struct OpenThis final : zentiro::FileDialogs {
-    QString path;
-    std::optional<QString> choose(QWidget*, zentiro::FileDialogKind, const QString&,
-                                  const QList<QPair<QString, QString>>&, zentiro::FileDialogState& state) override
-    {
-        state.fileName = path;
-        return path;
-    }
-};
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using screenshots::settle;
 
 bool save(QWidget* w, const QString& file)
 {
@@ -99,7 +85,7 @@ int main(int argc, char* argv[])
     settle(300);
     bool ok = save(form1, out + QStringLiteral("/main-window.png"));
 
-    OpenThis dialogs;
+    screenshots::ChosenFile dialogs;
     if (argc > 2) {
         dialogs.path = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[2]));
         zentiro::setFileDialogs(&dialogs);
