@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "app/Translations.h"
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 #include "widgets/Look.h"
 #include "widgets/PathField.h"
 #include "editor/CodeView.h"

@@ -3,7 +3,7 @@
 // refused before a byte is read when it and its line index would not fit in the memory left.
 
 #include "core/page/PageFile.h"
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 
 #include "core/page/FilePaths.h"
 #include "core/page/SystemMemory.h"
@@ -51,22 +51,22 @@ bool fits(std::size_t bytes, std::size_t lines, std::size_t available)
     return bytes <= available && index <= available - bytes;
 }
 
-// What was read of one stretch of a file.
-struct Stretch {
-    std::size_t got = 0;  // bytes read from the stretch's start on (up to a zero byte, when asked)
+// What was read of one share of a file.
+struct Share {
+    std::size_t got = 0;  // bytes read from the share's start on (up to a zero byte, when asked)
     bool zero = false;    // a zero byte ended it: `got` is where
     bool failed = false;
-    int error = 0;  // errno of a failed read: the stretches are read on threads of their own
+    int error = 0;  // errno of a failed read: the shares are read on threads of their own
 };
 
 // Reads bytes [from, to) of the file into the same place of `buffer`, as far as the file goes,
 // stopping at the first zero byte when asked to. With `census` (whose blocks start at the
 // buffer's start, `from` at one of them) the breaks of each block are counted as soon as it is
 // read, while it is still in the cache: the read then comes in parts of a few blocks.
-Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool stopAtZero,
+Share readShare(int fd, char* buffer, std::size_t from, std::size_t to, bool stopAtZero,
                     std::uint32_t* census = nullptr)
 {
-    Stretch s;
+    Share s;
     std::size_t counted = from;  // where the census goes on
     const std::size_t chunk = census ? kCountedReadChunk : kReadChunk;
     while (from + s.got < to) {
@@ -94,7 +94,7 @@ Stretch readStretch(int fd, char* buffer, std::size_t from, std::size_t to, bool
         for (; census && counted + LineCensus::kBlock <= from + s.got; counted += LineCensus::kBlock)
             census[counted / LineCensus::kBlock] = blockCount(std::string_view(buffer + counted, LineCensus::kBlock));
     }
-    if (census && counted < from + s.got)  // the stretch's last block, up to where the read ended
+    if (census && counted < from + s.got)  // the share's last block, up to where the read ended
         census[counted / LineCensus::kBlock] = blockCount(std::string_view(buffer + counted, from + s.got - counted));
     return s;
 }
@@ -123,12 +123,12 @@ bool mostlyCached(int fd, std::size_t size)
     return there * 10 >= asked * 9;
 }
 
-// Reads the first `size` bytes of the file into `buffer`, a large file in several stretches at
+// Reads the first `size` bytes of the file into `buffer`, a large file in several shares at
 // once. Most of the time of reading a large file into memory is the kernel's: faulting in and
 // clearing the fresh memory, and copying the file's cached pages into it, one page at a time on
 // one core; on several cores at once it takes a fraction of that. Gives what was read from the
-// start on without a gap, as one stretch.
-Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero, LineCensus* census)
+// start on without a gap, as one share.
+Share readInShares(int fd, char* buffer, std::size_t size, bool stopAtZero, LineCensus* census)
 {
     // The census of every block, of those the read reaches: blocks past where it ends go again.
     std::uint32_t* blocks = nullptr;
@@ -136,7 +136,7 @@ Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero, L
         census->blocks.assign((size + LineCensus::kBlock - 1) / LineCensus::kBlock, 0);
         blocks = census->blocks.data();
     }
-    const auto counted = [&](const Stretch& read) {
+    const auto counted = [&](const Share& read) {
         if (census) {
             census->counted = read.got;
             census->blocks.resize((read.got + LineCensus::kBlock - 1) / LineCensus::kBlock);
@@ -146,18 +146,18 @@ Stretch readStretches(int fd, char* buffer, std::size_t size, bool stopAtZero, L
     // Jobs of whole huge pages, taken by the page threads as they come free.
     const std::size_t parts = std::min(kMostPageJobs, (size + kHugePage - 1) / kHugePage);
     if (parts < 2 || !mostlyCached(fd, size))
-        return counted(readStretch(fd, buffer, 0, size, stopAtZero, blocks));
-    // Stretches of whole huge pages, so that no two threads fault in the same one.
-    std::vector<Stretch> got(parts);
-    inStretches(
+        return counted(readShare(fd, buffer, 0, size, stopAtZero, blocks));
+    // Shares of whole huge pages, so that no two threads fault in the same one.
+    std::vector<Share> got(parts);
+    inShares(
         size, parts,
         [&](std::size_t part, std::size_t from, std::size_t to) {
-            got[part] = readStretch(fd, buffer, from, to, stopAtZero, blocks);
+            got[part] = readShare(fd, buffer, from, to, stopAtZero, blocks);
         },
         kHugePage);
-    // A stretch that came short (the file shrank meanwhile, or a zero byte) ends what was read.
-    const std::size_t each = stretchLength(size, parts, kHugePage);
-    Stretch whole;
+    // A share that came short (the file shrank meanwhile, or a zero byte) ends what was read.
+    const std::size_t each = shareLength(size, parts, kHugePage);
+    Share whole;
     for (std::size_t i = 0; i < parts; ++i) {
         const std::size_t from = std::min(size, i * each), length = std::min(size, from + each) - from;
         whole.failed = got[i].failed;
@@ -219,7 +219,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         // grows while being read is read on until its end.
         buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
         // The census is of a text without zero bytes: only a read that stops at the first takes one.
-        const Stretch first = readStretches(fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
+        const Share first = readInShares(fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
         if (first.failed)
             return failed(fileProblem(FileStep::Read, first.error));
         have = first.got;
@@ -235,7 +235,7 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
                     std::memcpy(bigger.data(), buffer.data(), have);
                     buffer = std::move(bigger);
                 }
-                const Stretch next = readStretch(fd, buffer.data(), have, buffer.capacity(), stopAtZero);
+                const Share next = readShare(fd, buffer.data(), have, buffer.capacity(), stopAtZero);
                 if (next.failed)
                     return failed(fileProblem(FileStep::Read, next.error));
                 have += next.got;

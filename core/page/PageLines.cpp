@@ -3,7 +3,7 @@
 
 #include "core/page/LineCensus.h"
 #include "core/page/PageCodec.h"
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -446,23 +446,23 @@ std::vector<std::string> PageLines::splitAtBreaks(std::string_view bytes)
 
 namespace {
 
-constexpr std::size_t kSplitStretch = std::size_t(1) << 20;  // the least a stretch of the split holds
+constexpr std::size_t kSplitShare = std::size_t(1) << 20;  // the least a share of the split holds
 constexpr std::size_t kCutSearch = std::size_t(64) << 10;    // how far on a cut looks for a line's end
 
 // Where a page's text may be split on several threads at once: just after LFs near even shares
 // of its bytes, so that no line, and no CR LF, is cut. A share with no LF near its start joins
-// the one before (a page of long lines, or of lone CRs, is split in fewer stretches, or in one).
+// the one before (a page of long lines, or of lone CRs, is split in fewer shares, or in one).
 // The shares are whole blocks of the census: a cut is then counted from the census but for the
 // bytes from its block's start up to its LF.
-std::vector<std::string_view> splitStretches(std::string_view bytes)
+std::vector<std::string_view> splitIntoShares(std::string_view bytes)
 {
-    const std::size_t parts = std::min(kMostPageJobs, bytes.size() / kSplitStretch);
-    std::vector<std::string_view> stretches;
+    const std::size_t parts = std::min(kMostPageJobs, bytes.size() / kSplitShare);
+    std::vector<std::string_view> shares;
     if (parts < 2) {
-        stretches.push_back(bytes);
-        return stretches;
+        shares.push_back(bytes);
+        return shares;
     }
-    const std::size_t each = stretchLength(bytes.size(), parts, LineCensus::kBlock);
+    const std::size_t each = shareLength(bytes.size(), parts, LineCensus::kBlock);
     std::size_t from = 0;
     for (std::size_t i = 1; i < parts && i * each < bytes.size(); ++i) {
         const std::size_t near = i * each;
@@ -470,11 +470,11 @@ std::vector<std::string_view> splitStretches(std::string_view bytes)
         if (!lf)
             continue;
         const auto cut = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
-        stretches.push_back(bytes.substr(from, cut - from));
+        shares.push_back(bytes.substr(from, cut - from));
         from = cut;
     }
-    stretches.push_back(bytes.substr(from));
-    return stretches;
+    shares.push_back(bytes.substr(from));
+    return shares;
 }
 
 }  // namespace
@@ -490,8 +490,8 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
     const auto pieceOf = [&kept](const char* start, std::size_t n) {
         return kept(start, n) ? std::string_view(start, n) : kNoText;
     };
-    const std::vector<std::string_view> stretches = splitStretches(bytes);
-    if (stretches.size() == 1) {
+    const std::vector<std::string_view> shares = splitIntoShares(bytes);
+    if (shares.size() == 1) {
         // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
         // lines, say) needs no growth, each of which would copy the whole list into fresh memory.
         // The room is only address space until used: the list's memory is mapped, not allocated.
@@ -503,35 +503,35 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
         return out;
     }
 
-    // On several threads: each counts the pieces of its stretch, then each writes them into its
+    // On several threads: each counts the pieces of its share, then each writes them into its
     // own part of the list, touching that part of the list's fresh memory first.
-    struct Stretch {
+    struct Share {
         std::size_t pieces = 0;
-        std::size_t first = 0;  // the stretch's first piece in the list
+        std::size_t first = 0;  // the share's first piece in the list
         std::size_t live = 0;
         const char* stop = nullptr;
     };
-    std::vector<Stretch> counted(stretches.size());
+    std::vector<Share> counted(shares.size());
     const auto countDirectly = [&](std::size_t i) {
         std::size_t n = 0;
-        counted[i].stop = forEachPiece<true>(stretches[i], [&n](const char*, std::size_t) { ++n; });
+        counted[i].stop = forEachPiece<true>(shares[i], [&n](const char*, std::size_t) { ++n; });
         counted[i].pieces = n;
     };
-    // From the census where the read took one: the breaks before each stretch's end, counted once
-    // for it and for the next stretch, which starts there.
-    std::vector<std::optional<std::size_t>> breaksAtEnd(census ? stretches.size() : 0);
-    inStretches(stretches.size(), stretches.size(), [&](std::size_t i, std::size_t, std::size_t) {
-        const std::string_view stretch = stretches[i];
+    // From the census where the read took one: the breaks before each share's end, counted once
+    // for it and for the next share, which starts there.
+    std::vector<std::optional<std::size_t>> breaksAtEnd(census ? shares.size() : 0);
+    inShares(shares.size(), shares.size(), [&](std::size_t i, std::size_t, std::size_t) {
+        const std::string_view share = shares[i];
         if (census) {
-            const auto end = static_cast<std::size_t>(stretch.data() + stretch.size() - bytes.data());
+            const auto end = static_cast<std::size_t>(share.data() + share.size() - bytes.data());
             breaksAtEnd[i] = census->breaksBefore(bytes, end);
             if (breaksAtEnd[i]) {
-                counted[i].stop = stretch.data() + stretch.size();
+                counted[i].stop = share.data() + share.size();
                 return;  // its pieces follow from the ends, below
             }
-        } else if (const std::optional<std::size_t> n = piecesWithoutZero(stretch)) {
+        } else if (const std::optional<std::size_t> n = piecesWithoutZero(share)) {
             counted[i].pieces = *n;
-            counted[i].stop = stretch.data() + stretch.size();
+            counted[i].stop = share.data() + share.size();
             return;
         }
         countDirectly(i);
@@ -544,13 +544,13 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
         else
             counted[i].pieces = *breaksAtEnd[i] - (i > 0 ? *breaksAtEnd[i - 1] : 0) + 1;
     }
-    // The text ends at the first stretch that ends at a zero byte. Every stretch before it ends in
-    // an LF, after which its count has an empty piece: the next stretch's first.
+    // The text ends at the first share that ends at a zero byte. Every share before it ends in
+    // an LF, after which its count has an empty piece: the next share's first.
     std::size_t used = 0, total = 0;
-    while (used < stretches.size()) {
-        Stretch& s = counted[used];
-        const std::string_view stretch = stretches[used++];
-        const bool last = s.stop != stretch.data() + stretch.size() || used == stretches.size();
+    while (used < shares.size()) {
+        Share& s = counted[used];
+        const std::string_view share = shares[used++];
+        const bool last = s.stop != share.data() + share.size() || used == shares.size();
         s.first = total;
         total += s.pieces - (last ? 0 : 1);
         if (last)
@@ -558,15 +558,15 @@ PageLines::Split PageLines::split(std::string_view bytes, std::string_view empti
     }
     pieces.reserve(std::max(bytes.size() / 8, total) + 16);
     pieces.resize(total);  // empty pieces, unwritten: the list's fresh memory reads as them
-    inStretches(used, used, [&](std::size_t i, std::size_t, std::size_t) {
+    inShares(used, used, [&](std::size_t i, std::size_t, std::size_t) {
         // Where the next piece goes and the bytes counted so far stay in registers: written
         // through the list's members instead, each piece would wait for the store before it.
         StoredPiece* at = pieces.data() + counted[i].first;
         StoredPiece* const end = pieces.data() + (i + 1 < used ? counted[i + 1].first : total);
         std::size_t live = 0;
-        forEachPiece<true>(stretches[i], [&](const char* start, std::size_t n) {
+        forEachPiece<true>(shares[i], [&](const char* start, std::size_t n) {
             if (at == end)
-                return;  // the empty piece after the stretch's last LF
+                return;  // the empty piece after the share's last LF
             // An empty piece is there already: only the others are written.
             if (kept(start, n)) {
                 *at = StoredPiece(start, n);

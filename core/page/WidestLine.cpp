@@ -11,7 +11,7 @@
 #include "core/page/PageCodec.h"
 #include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 
 namespace zentiro {
 
@@ -135,7 +135,7 @@ void WidestLine::measureEveryLine()
     std::vector<Counted> stretches(parts);
     if (parts > 1)
         page_.closeGap();  // so that reading the lines on other threads moves nothing
-    inStretches(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    inShares(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
         std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kStretchCounted;
         const std::uint32_t counted = part == 0 ? kCounted : kStretchCounted;
         Counted& c = stretches[part];

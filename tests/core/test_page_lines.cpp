@@ -21,7 +21,7 @@
 #include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
 #include "core/page/PageMemory.h"
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 #include "tests/core/PageMirror.h"
 #include "tests/reference/PageReference.h"
 
@@ -506,7 +506,7 @@ TEST(PageLines, ALargePageIsSplitOnSeveralThreadsAsOnOne)
     // as there are.
     constexpr std::size_t size = std::size_t(5) << 20;
     constexpr std::size_t parts = 5;
-    const std::size_t each = zentiro::stretchLength(size, parts);
+    const std::size_t each = zentiro::shareLength(size, parts);
 
     std::mt19937 random(11);
     static constexpr std::string_view kBreaks[] = {"\r\n", "\n", "\r", "\r\n</HTML>\r\n", "\n</HTML>\n"};

@@ -38,7 +38,7 @@
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "core/page/PageMemory.h"
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 #include "core/page/SystemMemory.h"
 
 namespace {

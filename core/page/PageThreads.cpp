@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 
 #include <atomic>
 #include <chrono>

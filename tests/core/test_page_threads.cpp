@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/page/Stretches.h"
+#include "core/page/PageThreads.h"
 
-using zentiro::inStretches;
+using zentiro::inShares;
 using zentiro::onPageThreads;
 
 TEST(PageThreads, EveryJobRunsOnceBatchAfterBatch)
@@ -32,16 +32,16 @@ TEST(PageThreads, StretchesCoverTheRangeOnce)
     for (std::size_t count : {0u, 1u, 5u, 1000u, 4096u * 3 + 1}) {
         for (std::size_t parts : {1u, 3u, 8u, 20u}) {
             std::vector<int> seen(count, 0);
-            std::atomic<int> stretches{0};
-            inStretches(
+            std::atomic<int> shares{0};
+            inShares(
                 count, parts,
                 [&](std::size_t, std::size_t from, std::size_t to) {
-                    ++stretches;
+                    ++shares;
                     for (std::size_t i = from; i < to; ++i)
                         ++seen[i];
                 },
                 4096);
-            EXPECT_GE(stretches.load(), 1);
+            EXPECT_GE(shares.load(), 1);
             for (std::size_t i = 0; i < count; ++i)
                 ASSERT_EQ(seen[i], 1) << count << " in " << parts << ", at " << i;
         }

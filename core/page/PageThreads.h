@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Work over [0, count) cut into stretches that run on several threads at once.
+// Work over [0, count) cut into shares that run on several threads at once.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,9 +20,9 @@ inline std::size_t pageThreads()
 // one core than on another), and few enough that handing them out costs nothing to speak of.
 constexpr std::size_t kMostPageJobs = 64;
 
-// The length of each of `parts` stretches of [0, count), a whole multiple of `unit` (the last
-// stretch shorter, and stretches past the end empty).
-inline std::size_t stretchLength(std::size_t count, std::size_t parts, std::size_t unit = 1)
+// The length of each of `parts` shares of [0, count), a whole multiple of `unit` (the last
+// share shorter, and shares past the end empty).
+inline std::size_t shareLength(std::size_t count, std::size_t parts, std::size_t unit = 1)
 {
     const std::size_t each = (count + parts - 1) / parts;
     return (each + unit - 1) / unit * unit;
@@ -40,14 +40,14 @@ void onPageThreads(std::size_t jobs, const std::function<void(std::size_t)>& job
 // the first large open. Any later call does nothing.
 void startPageThreads();
 
-// Runs work(part, from, to) for the `parts` stretches of [0, count) that stretchLength gives, on
-// the page threads (onPageThreads), and returns once all are done. A stretch past the end is not
+// Runs work(part, from, to) for the `parts` shares of [0, count) that shareLength gives, on
+// the page threads (onPageThreads), and returns once all are done. A share past the end is not
 // run. The work must not throw.
 template <class Work>
-void inStretches(std::size_t count, std::size_t parts, Work&& work, std::size_t unit = 1)
+void inShares(std::size_t count, std::size_t parts, Work&& work, std::size_t unit = 1)
 {
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
-    const std::size_t each = stretchLength(count, parts, unit);
+    const std::size_t each = shareLength(count, parts, unit);
     std::size_t run = 1;
     while (run < parts && run * each < count)
         ++run;
