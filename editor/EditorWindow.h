@@ -142,6 +142,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildHistoryKeys();
     void runCommand(void (EditorWindow::*handler)());
     void buildStatusBar();
     QAction* entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)() = nullptr,

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +27,14 @@ class TestMenuShortcuts : public QObject, private gui::WindowFixture {
         QVERIFY(target);
         QTest::keySequence(target, keys);
     }
+
+    // A letter outside Latin-1, as a keyboard sends it (QTest::keyClick takes Latin-1 alone).
+    static void letter(QWidget* target, QChar ch, Qt::KeyboardModifiers mods)
+    {
+        QTest::sendKeyEvent(QTest::Click, target, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch.toLower()),
+                            mods);
+    }
+    static void altLetter(QWidget* target, QChar ch) { letter(target, ch, Qt::AltModifier); }
 
 private Q_SLOTS:
     void init() { start({.dialogs = true, .shown = gui::Shown::Active}); }
@@ -57,7 +67,7 @@ private Q_SLOTS:
         QFETCH(QKeySequence, keys);
         QAction* a = form_->findChild<QAction*>(name);
         QVERIFY(a);
-        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->text().remove(QLatin1Char('&')), caption);
         QCOMPARE(a->shortcut(), keys);
     }
 
@@ -166,6 +176,121 @@ private Q_SLOTS:
         QVERIFY(boxes().isEmpty());
         QVERIFY(form_->isVisible());
         QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+    }
+
+    // Each caption marks one letter, and no two entries of one bar or one menu mark the same:
+    // Alt and that letter choose it.
+    void everyCaptionMarksALetterOfItsOwn()
+    {
+        auto* bar = form_->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+        QVERIFY(bar);
+        const auto check = [](const QList<QAction*>& actions, const QString& where) {
+            QSet<QChar> marked;
+            for (QAction* a : actions) {
+                if (a->isSeparator() || a->objectName().isEmpty())
+                    continue;
+                const QString text = a->text();
+                QCOMPARE(text.count(QLatin1Char('&')), 1);
+                const QChar letter = text.at(text.indexOf(QLatin1Char('&')) + 1).toLower();
+                QVERIFY2(!marked.contains(letter), qPrintable(where + QStringLiteral(": ") + text));
+                marked.insert(letter);
+            }
+        };
+        check(bar->actions(), QStringLiteral("bar"));
+        for (QAction* top : bar->actions())
+            if (top->menu())
+                check(top->menu()->actions(), top->text());
+    }
+
+    // F10, Alt pressed alone and Alt with a menu's letter open the menus from the keyboard; Down
+    // and Enter choose an entry, Escape closes a menu again.
+    void theMenusOpenFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("F10") << "F10"
+                             << "N1";
+        QTest::newRow("Alt alone") << "Alt"
+                                   << "N1";
+        QTest::newRow("Alt+Ф") << "Alt+Ф"
+                               << "N1";
+        QTest::newRow("Alt+Т with a page") << "Alt+Т"
+                                           << "N6";
+    }
+    void theMenusOpenFromTheKeyboard()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, menu);
+        if (menu != QStringLiteral("N1"))
+            action("N5")->trigger();  // the element menus open once there is a page
+        QWidget* target = form_->codeView();
+        target->setFocus();
+        if (how == QStringLiteral("Alt")) {
+            QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+        } else if (how.startsWith(QStringLiteral("Alt+"))) {
+            altLetter(target, how.at(4));
+        } else {
+            press(QKeySequence(how));
+        }
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Alt as part of a chord (Alt+Tab, a click with Alt held) opens nothing.
+    void altWithAnotherKeyOpensNothing()
+    {
+        QWidget* target = form_->codeView();
+        target->setFocus();
+        QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(target, Qt::Key_Tab, Qt::AltModifier);
+        QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // A text-line dialog opened, filled and confirmed from the keyboard alone, then undone and
+    // redone by keys pressed where the focus then is, which is not the code view.
+    void aDialogByKeysAloneThenUndoWhereverTheFocusIs()
+    {
+        action("N5")->trigger();
+        QWidget* elsewhere = form_->findChild<QWidget*>(QStringLiteral("TabbedNotebook1"));
+        QVERIFY(elsewhere);
+        elsewhere->setFocusPolicy(Qt::StrongFocus);
+        elsewhere->setFocus();
+        bool typed = false;
+        QTimer::singleShot(0, this, [&typed] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
+            QWidget* edit = QApplication::focusWidget();
+            QCOMPARE(edit->objectName(), QStringLiteral("Edit1"));
+            QTest::keyClicks(edit, QStringLiteral("Hello"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            typed = true;
+        });
+        altLetter(elsewhere, QChar(u'Т'));  // Текст
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        letter(QApplication::activePopupWidget(), QChar(u'С'), Qt::NoModifier);  // Создать строку
+        QTRY_VERIFY(typed);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(pageText().contains("Hello"));
+        if (QApplication::activeWindow() != form_)
+            QApplication::setActiveWindow(form_);  // no window manager hands the activation back
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != form_->codeView());
+        QTest::keyClick(focus ? focus : form_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(pageText(), QByteArray("<HTML>\r\n"));
+        focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : form_, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(pageText().contains("Hello"));
+        QTest::keyClick(focus ? focus : form_, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(focus ? focus : form_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(pageText().contains("Hello"));
     }
 };
 

@@ -13,9 +13,10 @@ grep -q '(docs/guide.ru.md)' "$top/README.md" || { echo "the README does not lin
 grep -q '(docs/sample/page.htm)' "$top/README.md" || { echo "the README does not point to docs/sample/page.htm"; fail=1; }
 [ -f "$top/docs/sample/page.htm" ] || { echo "missing: docs/sample/page.htm"; fail=1; }
 
-# Every caption of the main menu: the top menus and their entries, separators left out.
+# Every caption of the main menu: the top menus and their entries, separators left out, read
+# without the mark (&) of the letter that Alt chooses it by.
 captions=$(sed -n 's/.*\(topMenu\|entry\)([^"]*"[^"]*", QStringLiteral("\([^"]*\)").*/\2/p' "$top/editor/EditorWindow.cpp" |
-           grep -vx -- '-' | grep -vx 'Edits\|Buttons\|RadioButtons')
+           sed 's/&//g' | grep -vx -- '-' | grep -vx 'Edits\|Buttons\|RadioButtons')
 [ -n "$captions" ] || { echo "no menu captions found in editor/EditorWindow.cpp"; exit 1; }
 newline='
 '
