@@ -21,6 +21,7 @@ BackgroundColourDialog::BackgroundColourDialog(PageLines& page, QWidget* parent)
 {
     // No label and no group: the window caption is the prompt for the field.
     colour_ = makeEdit(QStringLiteral("Edit1"), this);
+    colour_->setAccessibleName(QStringLiteral("Цвет фона"));
     ColourField* field = makeColourField(colour_, this);
     const OkCancel buttons = makeOkCancel();
     // This window's buttons do not use the navy of the other dialogs: OK is black, Cancel has the

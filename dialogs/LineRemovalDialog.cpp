@@ -43,6 +43,7 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
         makeLabel(QStringLiteral("Label1"), QStringLiteral("Введите номер строки, которую хотите удалить:"), bevel, 10);
     prompt->setWordWrap(true);
     lineNumber_ = makeSpin(QStringLiteral("SpinEdit1"), 0, 0, 0, bevel);
+    lineNumber_->setAccessibleName(QStringLiteral("Номер строки"));
     QPushButton* ok = makeButton(QStringLiteral("Button1"), QStringLiteral("Хорошо"), bevel);
     QPushButton* cancel = makeButton(QStringLiteral("Button2"), QStringLiteral("Отмена"), bevel);
 
@@ -68,6 +69,14 @@ LineRemovalDialog::LineRemovalDialog(PageLines& page, std::function<std::size_t(
     page.addListener(this);
     // OK is enabled while there is a line to empty.
     enableOkWhile({}, [this] { return this->page().count() > 0; });
+    describeRange();
+}
+
+void LineRemovalDialog::describeRange()
+{
+    // A screen reader says which numbers the field takes, as the gutter numbers the lines.
+    lineNumber_->setAccessibleDescription(
+        QStringLiteral("От 0 до %1; 0 — строка, где стоит курсор").arg(page().count()));
 }
 
 LineRemovalDialog::~LineRemovalDialog()
@@ -78,6 +87,7 @@ LineRemovalDialog::~LineRemovalDialog()
 void LineRemovalDialog::piecesReplaced(std::size_t, std::size_t, std::size_t)
 {
     updateOkEnabled();
+    describeRange();
 }
 
 void LineRemovalDialog::emptyChosenLine()

@@ -26,6 +26,7 @@ protected:
 private:
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
     void emptyChosenLine();
+    void describeRange();
 
     std::function<std::size_t()> cursorPiece_;
     SpinEdit* lineNumber_;

@@ -27,6 +27,7 @@ public:
     explicit LineNumberGutter(CodeView* view) : QWidget(view), view_(view)
     {
         setObjectName(QStringLiteral("LineNumbers"));
+        setAccessibleName(QStringLiteral("Номера строк"));
     }
     QSize sizeHint() const override { return {view_->lineNumberWidth(), 0}; }
 
@@ -46,6 +47,7 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     : QAbstractScrollArea(parent), page_(page), columns_(page), widest_(page, columns_), states_(page)
 {
     setObjectName(QStringLiteral("Memo1"));
+    setAccessibleName(QStringLiteral("Код странички"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::WheelFocus);

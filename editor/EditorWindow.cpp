@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "editor/PreviewPane.h"
 #include "editor/UserGuide.h"
 #include "widgets/PageCodecs.h"
+#include "widgets/SpokenNames.h"
 #include "core/page/Charset.h"
 #include "core/page/Cp1251.h"
 #include "core/page/DroppedPages.h"
@@ -208,6 +210,8 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     new MenuKeys(this);
     buildStatusBar();
     findBar_->addKeysTo(this);
+    notebook_->tabBar()->setAccessibleName(QStringLiteral("Вкладки"));
+    nameControls(this);
     page_.addListener(this);
 
     // The benchmarks compare typing with the recovery copy and without it.
@@ -409,6 +413,11 @@ void EditorWindow::buildStatusBar()
     statePanel_ = panel(1, 185, QStringLiteral("Страничка не загружена."));
     lineCountPanel_ = panel(2, 135, QStringLiteral("Количество строк ="));
     versionPanel_ = panel(3, 50, QStringLiteral("Версия 1.00"));
+    // A screen reader reads each panel's text as its name, and says what the panel is.
+    modePanel_->setAccessibleDescription(QStringLiteral("Режим правки"));
+    statePanel_->setAccessibleDescription(QStringLiteral("Состояние странички"));
+    lineCountPanel_->setAccessibleDescription(QStringLiteral("Количество строк"));
+    versionPanel_->setAccessibleDescription(QStringLiteral("Версия программы"));
 }
 
 QString EditorWindow::modePanelText() const

@@ -27,6 +27,7 @@
 #include "widgets/ColourSwatches.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
+#include "widgets/SpokenNames.h"
 #include "widgets/Look.h"
 #include "widgets/Seams.h"
 #include "core/page/PageCodec.h"
@@ -157,6 +158,11 @@ void ElementDialog::showEvent(QShowEvent* event)
     for (PathField* field : pathFields_)
         field->refresh();
     QDialog::showEvent(event);
+    if (!named_) {
+        // Named once it is first shown, when every control is made and laid out.
+        named_ = true;
+        nameControls(this);
+    }
     if (kind_ == FrameKind::Resizable && !sized_) {
         // The given size is the outer one; the frame is only known once the window is shown.
         sized_ = true;

@@ -271,6 +271,7 @@ private:
     QSize size_;
     bool placed_ = false;
     bool sized_ = false;
+    bool named_ = false;  // the controls' spoken names given
     std::function<bool()> okStep_;
     std::function<bool()> okEnabled_;
     QAbstractButton* ok_ = nullptr;

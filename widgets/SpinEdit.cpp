@@ -50,6 +50,8 @@ QToolButton* makeArrow(Qt::ArrowType arrow, const char* name, QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setArrowType(arrow);
+    button->setAccessibleName(arrow == Qt::UpArrow ? QStringLiteral("На единицу больше")
+                                                   : QStringLiteral("На единицу меньше"));
     // The arrows belong to the edit: clicking them must not count as leaving it.
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
