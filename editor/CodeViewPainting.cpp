@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/page/GraphemeClusters.h"
 #include "core/page/LineCharacters.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
@@ -287,12 +288,7 @@ public:
     // The character at column `col` up to `next`; kind is 0 for plain text, else a token + 1.
     void add(std::size_t col, std::size_t next, const PageCharacter& ch, int kind, bool selected, bool found = false)
     {
-        const QRectF cell(view_.xOfColumn(col), y_, static_cast<qreal>(next - col) * view_.charWidth_,
-                          view_.lineHeight_);
-        if (selected)
-            painter_.fillRect(cell, selBack_);
-        else if (found)
-            painter_.fillRect(cell, matchBackground(dark_));
+        const QRectF cell = background(col, next, selected, found);
         const int cls = kind * 2 + (selected ? 1 : 0);
         const char32_t drawn = ch.valid() ? shownCharacter(ch.code) : kReplacementCharacter;
         if (ch.code == '\t')
@@ -315,6 +311,17 @@ public:
         }
     }
 
+    // A cluster of several characters (a letter with its marks, joined emoji, a flag), drawn as
+    // one text in its columns, from whichever font has it.
+    void addCluster(std::size_t col, std::size_t next, const QString& text, int kind, bool selected, bool found)
+    {
+        const QRectF cell = background(col, next, selected, found);
+        const int cls = kind * 2 + (selected ? 1 : 0);
+        setPen(cls);
+        painter_.setFont(fontOf(cls));
+        painter_.drawText(cell, Qt::AlignCenter, text);
+    }
+
     // Draws the gathered characters, one run of glyphs for each colour.
     void flush()
     {
@@ -335,6 +342,18 @@ public:
     }
 
 private:
+    // The cell of columns [col, next), its background painted for the selection or a match.
+    QRectF background(std::size_t col, std::size_t next, bool selected, bool found)
+    {
+        const QRectF cell(view_.xOfColumn(col), y_, static_cast<qreal>(next - col) * view_.charWidth_,
+                          view_.lineHeight_);
+        if (selected)
+            painter_.fillRect(cell, selBack_);
+        else if (found)
+            painter_.fillRect(cell, matchBackground(dark_));
+        return cell;
+    }
+
     // The colours a character is drawn in: plain text or one of the tokens, selected or not.
     static constexpr int kClasses = (kHtmlTokenKinds + 1) * 2;
     struct Glyphs {
@@ -388,8 +407,9 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
     const PageCodec& codec = page_.codec();
     std::size_t col = shown.first.column, b = shown.first.byte, span = 0, match = 0;
     while (b < shown.end) {
-        const PageCharacter ch = codec.characterAt(bytes, b - shown.first.byte);
-        const std::size_t next = columnAfter(col, ch);
+        const PageCluster cluster = clusterAt(codec, bytes, b - shown.first.byte);
+        const PageCharacter& ch = cluster.first;
+        const std::size_t next = columnAfter(col, cluster);
         if (static_cast<long long>(next) >= clipFirst && static_cast<long long>(col) <= clipLast) {
             while (span < shown.spans.size() && shown.spans[span].start + shown.spans[span].length <= b)
                 ++span;
@@ -397,11 +417,18 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
             while (match < shown.matches.size() && shown.matches[match].to <= b)
                 ++match;
             const bool found = match < shown.matches.size() && shown.matches[match].from <= b;
-            characters.add(col, next, ch, token ? static_cast<int>(shown.spans[span].kind) + 1 : 0,
-                           b >= selFrom && b < selTo, found);
+            const int kind = token ? static_cast<int>(shown.spans[span].kind) + 1 : 0;
+            if (cluster.length == ch.length) {
+                characters.add(col, next, ch, kind, b >= selFrom && b < selTo, found);
+            } else {
+                std::u16string text;
+                codec.appendDecoded(bytes.substr(b - shown.first.byte, cluster.length), text);
+                characters.addCluster(col, next, QString::fromStdU16String(text), kind, b >= selFrom && b < selTo,
+                                      found);
+            }
         }
         col = next;
-        b += ch.length;
+        b += cluster.length;
     }
     characters.flush();
     if (inSelection && line < e.line && b >= lineEnd(line))

@@ -6,6 +6,7 @@
 
 #include "core/page/HighlightStates.h"
 #include "core/page/HtmlTokens.h"
+#include "core/page/GraphemeClusters.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
 #include "core/page/PageColumns.h"
@@ -74,6 +75,9 @@ std::string someText(FuzzedDataProvider& in)
                                                  "\xD0\x96"sv,
                                                  "\xE6\x97\xA5"sv,
                                                  "\xF0\x9F\x98\x80"sv,
+                                                 "\xCC\x81"sv,
+                                                 "\xE2\x80\x8D"sv,
+                                                 "\xF0\x9F\x87\xB7"sv,
                                                  "\x80"sv,
                                                  "\xE6"sv,
                                                  "\r\n"sv,
@@ -113,12 +117,19 @@ void checkColumns(Readers& r, const PageLines& page, std::size_t line, std::size
     const PageCodec& codec = page.codec();
     const std::size_t floor = byteOrderMarkLength(codec, whole);
     byte = std::min(byte, whole.size());
-    const std::size_t start = codec.characterStart(whole, std::max(byte, floor));
+    // The cluster that holds the byte and its column, read from the line's start.
+    std::size_t start = floor, column = 0;
+    while (start < whole.size()) {
+        const PageCluster c = clusterAt(codec, whole, start);
+        if (start + c.length > std::max(byte, floor))
+            break;
+        column = columnAfter(column, c);
+        start += c.length;
+    }
     if (r.columns.characterStart(line, byte) != start)
-        fail("a character start differs", step);
-    if (r.columns.columnOf(line, start) != columnsTo(codec, whole, start, floor))
+        fail("a cluster start differs", step);
+    if (r.columns.columnOf(line, start) != column)
         fail("the column of a byte differs", step);
-    const std::size_t column = columnsTo(codec, whole, start, floor);
     const PageColumns::Place at = r.columns.characterAtColumn(line, column);
     if (start < whole.size() && (at.byte != start || at.column != column))
         fail("the character in a column differs", step);
@@ -127,12 +138,15 @@ void checkColumns(Readers& r, const PageLines& page, std::size_t line, std::size
 void checkStates(Readers& r, const PageLines& page, std::size_t probe, std::size_t step)
 {
     HtmlState state = HtmlState::Text;
-    std::size_t widest = 0;
+    // The widest line counts a short line's characters one by one, never fewer columns than its
+    // clusters take: it lies between the two.
+    std::size_t widest = 0, narrowest = 0;
     for (std::size_t line = 0; line < page.pieceCount(); ++line) {
         const PageLines::Parts parts = page.pieceParts(line);
         const std::string whole = std::string(parts.front) + std::string(parts.back);
         const std::size_t floor = line == 0 ? byteOrderMarkLength(page.codec(), whole) : 0;
         widest = std::max(widest, columnsTo(page.codec(), whole, whole.size(), floor));
+        narrowest = std::max(narrowest, clusterColumnsTo(page.codec(), whole, whole.size(), floor));
         HighlightStates::Budget budget = HighlightStates::Budget::unlimited();
         if (r.states.lineStart(line, budget) != state)
             fail("a line's start state differs", step);
@@ -155,7 +169,7 @@ void checkStates(Readers& r, const PageLines& page, std::size_t probe, std::size
         }
         state = htmlTokens(std::string_view(whole), state, nullptr);
     }
-    if (r.widest.columns() != widest)
+    if (r.widest.columns() > widest || r.widest.columns() < narrowest)
         fail("the widest line differs", step);
 }
 

@@ -5,8 +5,9 @@
 # What building and running the editor needs (libqt6svg6 draws the program's icon and SVG
 # thumbnails, qt6-image-formats-plugins reads WebP pictures for the thumbnails,
 # qt6-translations-l10n puts the standard dialogs' buttons into Russian, libpcre2-dev gives the
-# search its regular expressions, and python3-markdown makes the user guide's web page).
-zentiro_packages="cmake g++ make zlib1g-dev libpcre2-dev python3-markdown qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
+# search its regular expressions, python3-markdown makes the user guide's web page, and
+# libicu-dev gives the code view the clusters of a line).
+zentiro_packages="cmake g++ make zlib1g-dev libpcre2-dev libicu-dev python3-markdown qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
 qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core \
 fonts-liberation2 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,

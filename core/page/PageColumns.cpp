@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/page/GraphemeClusters.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
@@ -13,9 +14,26 @@ namespace zentiro {
 
 namespace {
 
-// What a stretch that starts and ends at a character does to a column.
+// What a stretch that starts and ends at a cluster does to a column.
 PageColumns::Advance measure(const PageCodec& codec, std::string_view s)
 {
+    if (!plainClusters(codec, s)) {
+        PageColumns::Advance a;
+        std::size_t col = 0;
+        for (std::size_t pos = 0; pos < s.size();) {
+            const PageCluster c = clusterAt(codec, s, pos);
+            if (c.first.code == '\t' && !a.tab) {
+                a.tab = true;
+                a.before = static_cast<std::uint32_t>(col);
+                col = 0;
+            } else {
+                col = columnAfter(col, c);
+            }
+            pos += c.length;
+        }
+        (a.tab ? a.after : a.before) = static_cast<std::uint32_t>(col);
+        return a;
+    }
     std::size_t tab = s.size();
     if (codec.kind() == PageCodec::Kind::MultiByte) {
         for (std::size_t pos = 0; pos < s.size();) {
@@ -115,16 +133,18 @@ std::size_t PageColumns::blockEnd(std::size_t line, std::size_t start, std::size
     if (e >= size)
         return size;
     const PageCodec& codec = page_.codec();
-    if (codec.kind() != PageCodec::Kind::MultiByte) {
-        const std::size_t q = localStart(line, e);
-        return q == e ? e : nextStart(line, q);
-    }
-    // Read from the block's start, the only place known to start a character.
-    const Stretch s = stretch(line, start, std::min(size, e + 8));
-    std::size_t pos = start;
+    // Read from the block's start, the only place known to start a character in every charset,
+    // to a character start past `e` where a cluster surely starts: a block's columns are those of
+    // whole clusters, and an edit in one block leaves the starts of the others as they were.
+    const std::size_t from = codec.kind() == PageCodec::Kind::MultiByte ? start : localStart(line, e - 4);
+    const Stretch s = stretch(line, from, std::min(size, e + kMaxClusterBytes + 8));
+    std::size_t pos = from;
     while (pos < e)
-        pos += codec.characterAt(s.bytes, pos - start).length;
-    return pos;
+        pos += codec.characterAt(s.bytes, pos - from).length;
+    const std::size_t last = std::min(s.end(), pos + kMaxClusterBytes);
+    while (pos < last && !surelyStartsCluster(codec, s.bytes, pos - from))
+        pos += codec.characterAt(s.bytes, pos - from).length;
+    return std::min(pos, size);
 }
 
 std::size_t PageColumns::makeBlocks(std::size_t line, std::size_t from, std::size_t until,
@@ -204,12 +224,12 @@ PageColumns::Place PageColumns::walk(std::size_t line, Place from, Stop&& stop)
         }
         const Stretch s = stretch(line, pos, end);
         while (pos < end) {
-            const PageCharacter ch = codec.characterAt(s.bytes, pos - s.start);
-            const std::size_t next = columnAfter(col, ch);
-            if (stop(pos, ch.length, col, next))
+            const PageCluster c = clusterAt(codec, s.bytes, pos - s.start);
+            const std::size_t next = columnAfter(col, c);
+            if (stop(pos, c.length, col, next))
                 return {pos, col};
             col = next;
-            pos += ch.length;
+            pos += c.length;
         }
     }
     return {size, col};
@@ -223,8 +243,25 @@ std::size_t PageColumns::characterStart(std::size_t line, std::size_t byte)
     byte = std::clamp(byte, floor(line), size);
     if (byte >= size)
         return size;
-    if (page_.codec().kind() != PageCodec::Kind::MultiByte)
-        return localStart(line, byte);
+    const PageCodec& codec = page_.codec();
+    if (codec.kind() != PageCodec::Kind::MultiByte) {
+        // Back from the character that holds the byte to where a cluster surely starts, then on
+        // by clusters to the one that holds it.
+        const std::size_t f = floor(line);
+        std::size_t at = localStart(line, byte);
+        const std::size_t back = at > f + kMaxClusterBytes ? at - kMaxClusterBytes : f;
+        const Stretch s = stretch(line, back, std::min(size, byte + kMaxClusterBytes));
+        while (at > back && !surelyStartsCluster(codec, s.bytes, at - back))
+            at = back + codec.previousStart(s.bytes, at - back);
+        if (at == byte)
+            return at;
+        for (;;) {
+            const std::size_t length = clusterAt(codec, s.bytes, at - back).length;
+            if (at + length > byte || at + length >= s.end())
+                return at;
+            at += length;
+        }
+    }
     const auto holds = [byte](std::size_t pos, std::size_t length, std::size_t, std::size_t) {
         return pos + length > byte;
     };
@@ -247,7 +284,10 @@ PageCharacter PageColumns::characterAt(std::size_t line, std::size_t byte) const
 std::size_t PageColumns::nextStart(std::size_t line, std::size_t byte) const
 {
     const std::size_t size = page_.pieceSize(line);
-    return byte >= size ? size : byte + characterAt(line, byte).length;
+    if (byte >= size)
+        return size;
+    const Stretch s = stretch(line, byte, std::min(size, byte + kMaxClusterBytes));
+    return byte + clusterAt(page_.codec(), s.bytes, 0).length;
 }
 
 std::size_t PageColumns::columnOf(std::size_t line, std::size_t byte)
@@ -258,7 +298,7 @@ std::size_t PageColumns::columnOf(std::size_t line, std::size_t byte)
         return 0;
     Index* index = indexOf(line);
     if (!index || index->blocks.empty())
-        return columnsTo(page_.codec(), stretch(line, f, byte).bytes, byte - f);
+        return clusterColumnsTo(page_.codec(), stretch(line, f, byte).bytes, byte - f);
     const std::size_t j = blockHolding(line, *index, byte);
     const std::size_t start = index->startByte[j];
     return measure(page_.codec(), stretch(line, start, byte).bytes).from(index->startColumn[j]);

@@ -36,7 +36,9 @@ std::uint32_t WidestLine::widthFromBytes(std::size_t piece) const
                                                    std::count(parts.back.begin(), parts.back.end(), '\t'));
         width = parts.size() + (kTabStop - 1) * tabs;
     } else if (piece != 0 && parts.back.empty() && parts.front.size() < PageColumns::kIndexedLine) {
-        width = lineColumns(page_.codec(), parts.front);  // most lines: short, in one run, no mark
+        // Most lines: short, in one run. Their characters are counted one by one, which is never
+        // fewer columns than their clusters take, so that no cluster is looked for in them.
+        width = lineColumns(page_.codec(), parts.front);
     } else {
         return kIndexed;
     }

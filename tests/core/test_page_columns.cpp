@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The columns of the page's lines, asked of a short line and of one long enough for an index,
-// against the plain reading of the whole line (LineCharacters.h), in each kind of charset; then
+// against the plain reading of the whole line by its clusters, in each kind of charset; then
 // again after edits inside the line, which the index follows by reading only what they touched.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/ubrk.h>
+
+#include "core/page/GraphemeClusters.h"
 #include "core/page/LineCharacters.h"
 #include "core/page/PageCodec.h"
 #include "core/page/PageColumns.h"
@@ -52,25 +55,81 @@ std::string line(const PageCodec& codec, std::size_t bytes, std::uint32_t seed)
     std::string s;
     const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
     const std::vector<std::string> pieces =
-        utf8 ? std::vector<std::string>{"a",    "<B>",      "\t", "\xD0\x96", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
-                                        "\x80", "\xE6\x97", "  "}
+        utf8 ? std::vector<std::string>{"a",
+                                        "<B>",
+                                        "\t",
+                                        "\xD0\x96",
+                                        "\xE6\x97\xA5",
+                                        "\xF0\x9F\x98\x80",
+                                        "\x80",
+                                        "\xE6\x97",
+                                        "  ",
+                                        "\xCC\x81",              // a combining acute accent
+                                        "\xD7\xA9\xD6\xB8",      // Hebrew shin with qamats
+                                        "\xE2\x80\x8D",          // a zero-width joiner
+                                        "\xF0\x9F\x87\xB7",      // a regional indicator
+                                        "\xEF\xB8\x8F",          // the emoji variation selector
+                                        "\xF0\x9F\x8F\xBD",      // a skin-tone modifier
+                                        "\xE1\x84\x80\xE1\x85\xA1"}  // Hangul jamo
              : std::vector<std::string>{"a", "<B>", "\t", "\xC4", "\x81\x82", "\x90\x41", "\xFF", "  ", "\x98"};
     while (s.size() < bytes)
         s += rng() % 4 ? "word " : pieces[rng() % pieces.size()];
     return s;
 }
 
-// The whole line read from its start once, as the reference: the characters, their columns.
+// The whole line read from its start once, as the reference: its clusters, by ICU's break
+// iterator over the whole decoded line (a byte that is no character standing alone), and their
+// columns.
 struct Reference {
     Reference(const PageCodec& c, std::string t, std::size_t f) : codec(c), text(std::move(t)), floor(f)
     {
-        std::size_t col = 0;
+        std::vector<PageCharacter> chars;
+        std::vector<std::size_t> at;  // the byte of each character
+        std::u16string utf16;
+        std::vector<std::size_t> charOfUnit;
         for (std::size_t pos = floor; pos < text.size();) {
             const PageCharacter ch = codec.characterAt(text, pos);
-            const std::size_t next = columnAfter(col, ch);
-            characters.push_back({pos, ch.length, col, next});
-            col = next;
+            const char32_t code = ch.valid() ? ch.code : kReplacementCharacter;
+            charOfUnit.push_back(chars.size());
+            if (code >= 0x10000) {
+                utf16 += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+                utf16 += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+                charOfUnit.push_back(chars.size());
+            } else {
+                utf16 += static_cast<char16_t>(code);
+            }
+            chars.push_back(ch);
+            at.push_back(pos);
             pos += ch.length;
+        }
+        std::vector<bool> starts(chars.size() + 1, false);
+        starts[0] = true;
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(utf16.data()),
+                                       static_cast<int32_t>(utf16.size()), &status);
+        for (int32_t b = ubrk_first(it); b != UBRK_DONE; b = ubrk_next(it))
+            starts[static_cast<std::size_t>(b) < charOfUnit.size() ? charOfUnit[b] : chars.size()] = true;
+        ubrk_close(it);
+        for (std::size_t i = 0; i < chars.size(); ++i)
+            if (!chars[i].valid())
+                starts[i] = starts[i + 1] = true;
+        std::size_t col = 0;
+        for (std::size_t i = 0; i < chars.size();) {
+            std::size_t j = i + 1;
+            while (j < chars.size() && !starts[j])
+                ++j;
+            std::size_t columns = chars[i].code < 0x1100 || !chars[i].valid() ? 1 : characterColumns(chars[i].code);
+            std::size_t indicators = 0;
+            for (std::size_t k = i; k < j; ++k) {
+                columns = k > i && chars[k].code == 0xFE0F ? 2 : columns;  // a selector after a character
+                indicators += chars[k].code >= 0x1F1E6 && chars[k].code <= 0x1F1FF;
+            }
+            columns = indicators >= 2 ? 2 : columns;
+            const std::size_t end = j < chars.size() ? at[j] : text.size();
+            const std::size_t next = chars[i].code == '\t' ? nextTabStop(col) : col + columns;
+            characters.push_back({at[i], end - at[i], col, next});
+            col = next;
+            i = j;
         }
         width = col;
     }
@@ -123,14 +182,14 @@ void expectAgrees(PageColumns& columns, std::size_t index, const Reference& ref,
     const std::size_t n = ref.text.size();
     ASSERT_EQ(columns.floor(index), ref.floor);
     ASSERT_EQ(columns.width(index), ref.width);
-    ASSERT_EQ(ref.width, columnsTo(ref.codec, ref.text, n, ref.floor));
+    ASSERT_EQ(ref.width, clusterColumnsTo(ref.codec, ref.text, n, ref.floor));
     for (std::size_t b = 0; b <= n; b += (b % PageColumns::kBlock < 8 || b + 8 > n) ? 1 : every) {
         SCOPED_TRACE("byte " + std::to_string(b));
         const std::size_t start = ref.start(b);
         ASSERT_EQ(columns.characterStart(index, b), start);
         ASSERT_EQ(columns.columnOf(index, start), ref.column(start));
         if (start < n) {
-            ASSERT_EQ(columns.nextStart(index, start), start + ref.codec.characterAt(ref.text, start).length);
+            ASSERT_EQ(columns.nextStart(index, start), start + ref.holding(start)->length);
         }
         if (start > ref.floor) {
             ASSERT_EQ(columns.previousStart(index, start), ref.start(start - 1));
@@ -179,10 +238,11 @@ TEST_P(PageColumnsTest, EditsInsideALongLineKeepItsIndexRight)
     PageColumns columns(page);
     ForwardChanges<PageColumns> forward(columns);
     page.addListener(&forward);
-    ASSERT_EQ(columns.width(1), columnsTo(codec, text, text.size()));
+    ASSERT_EQ(columns.width(1), clusterColumnsTo(codec, text, text.size()));
     ASSERT_TRUE(columns.indexed(1));
     std::mt19937 rng(3);
-    const std::string typed[] = {"x", "\t", "\xD0\x96", "\xE6\x97\xA5", "\x81", "\x41", "\x80", "ab\tcd"};
+    const std::string typed[] = {"x", "\t", "\xD0\x96", "\xE6\x97\xA5", "\x81", "\x41", "\x80", "ab\tcd",
+                                 "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x87\xB7", "\xEF\xB8\x8F"};
     for (int step = 0; step < 120; ++step) {
         // Mostly typing on at one place, now and then a cut of a few kilobytes or a paste.
         const std::size_t at =
