@@ -4,6 +4,7 @@
 
 #include "editor/CodeView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "core/page/Cp1251.h"
 #include "editor/CodeColours.h"
+#include "editor/CodeViewAccessible.h"
 #include "widgets/Seams.h"
 
 namespace zentiro {
@@ -67,6 +70,15 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
 
     page_.addListener(this);
     setReadOnly(true);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&CodeViewAccessible::factory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // An interface made for the view while it was being built knows it as a plain widget.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+        made && !dynamic_cast<CodeViewAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 CodeView::~CodeView()
@@ -98,7 +110,15 @@ bool CodeView::darkBackground() const
 
 void CodeView::setReadOnly(bool readOnly)
 {
+    const bool changed = readOnly != readOnly_;
     readOnly_ = readOnly;
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.editable = true;
+        QAccessibleStateChangeEvent event(this, state);
+        QAccessible::updateAccessibility(&event);
+    }
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
@@ -303,6 +323,17 @@ QRect CodeView::cursorRect() const
     return {static_cast<int>(std::floor(x)), y, 2, lineHeight_};
 }
 
+QRect CodeView::placeRect(Position p) const
+{
+    p = clamped(p);
+    const long long row = static_cast<long long>(p.line) - static_cast<long long>(firstVisibleLine());
+    const std::size_t column = columnOf(p.line, p.column);
+    const std::size_t next = p.column < lineEnd(p.line) ? columnOf(p.line, nextStart(p.line, p.column)) : column + 1;
+    const int y = static_cast<int>(std::clamp<long long>(row * lineHeight_, INT_MIN / 2, INT_MAX / 2));
+    return {static_cast<int>(std::floor(xOfColumn(column))), y,
+            std::max(1, static_cast<int>(std::ceil(static_cast<qreal>(next - column) * charWidth_))), lineHeight_};
+}
+
 void CodeView::ensureCursorVisible()
 {
     QScrollBar* v = verticalScrollBar();
@@ -341,6 +372,8 @@ void CodeView::selectRange(Position from, Position to)
     if (offScreen)
         centerCursor();
     viewport()->update();
+    if (QAccessible::isActive())
+        withMemory([&] { tellAccessibilityOfCursor(); });
 }
 
 void CodeView::setSearchHighlight(std::shared_ptr<const SearchPattern> pattern)
@@ -369,7 +402,11 @@ void CodeView::piecesReplaced(std::size_t first, std::size_t removed, std::size_
     withMemory([&] {
         columns_.piecesReplaced(first, removed, inserted);
         states_.piecesReplaced(first, removed, inserted);
+        if (textOffsets_)
+            textOffsets_->piecesReplaced(first, removed, inserted);
     });
+    if (QAccessible::isActive())
+        withMemory([&] { tellAccessibilityOfChange(first, removed, inserted); });
     followChange(first, removed, inserted);
 }
 
@@ -379,7 +416,11 @@ void CodeView::pieceEdited(std::size_t piece, std::size_t at, std::size_t remove
     withMemory([&] {
         columns_.pieceEdited(piece, at, removed, inserted);
         states_.pieceEdited(piece, at, removed, inserted);
+        if (textOffsets_)
+            textOffsets_->pieceEdited(piece, at, removed, inserted);
     });
+    if (QAccessible::isActive())
+        withMemory([&] { tellAccessibilityOfEdit(piece, at, removed, inserted); });
     followChange(piece, 1, 1);
 }
 
@@ -400,6 +441,8 @@ void CodeView::followChange(std::size_t first, std::size_t removed, std::size_t 
     const int gutterBefore = gutterWidth_;
     updateGutterWidth();
     updateScrollRanges();
+    if (QAccessible::isActive() && !pushing_)
+        tellAccessibilityOfCursor();
     // Only a change that reaches the screen is painted: lines below it do not move on screen.
     const std::size_t top = firstVisibleLine();
     if (first <= top + visibleLines() + 1 || gutterBefore != gutterWidth_) {
@@ -468,6 +511,8 @@ void CodeView::moveTo(Position p, bool keepAnchor, bool keepColumn)
     if (hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition |
                                                Qt::ImAnchorPosition);
+    if (QAccessible::isActive())
+        withMemory([&] { tellAccessibilityOfCursor(); });
 }
 
 void CodeView::setPosition(std::size_t line, std::size_t column, bool keepAnchor)
@@ -484,6 +529,8 @@ void CodeView::selectAll()
     restartBlink();
     viewport()->update();
     gutter_->update();
+    if (QAccessible::isActive())
+        withMemory([&] { tellAccessibilityOfCursor(); });
 }
 
 QString CodeView::decodedBytes(std::size_t line, std::size_t from, std::size_t to) const
@@ -505,6 +552,13 @@ QString CodeView::decodedBytes(std::size_t line, std::size_t from, std::size_t t
 QString CodeView::selectedText() const
 {
     const auto [s, e] = selectionRange();
+    return textBetween(s, e);
+}
+
+QString CodeView::textBetween(Position s, Position e) const
+{
+    if (e < s)
+        std::swap(s, e);
     auto from = [&](std::size_t i) { return i == s.line ? s.column : 0; };
     auto to = [&](std::size_t i) { return i == e.line ? e.column : lineEnd(i); };
     // Reserved for its whole size at once: a large selection grown piece by piece would take
@@ -547,6 +601,142 @@ QString CodeView::toPlainText() const
     return out;
 }
 
+// --- Accessibility tools ---------------------------------------------------------------------
+
+TextOffsets& CodeView::textOffsets() const
+{
+    if (!textOffsets_)
+        textOffsets_ = std::make_unique<TextOffsets>(page_);
+    return *textOffsets_;
+}
+
+namespace {
+
+// A change larger than this is told without its text: the tools read what they need.
+constexpr std::size_t kToldBytes = 256 * 1024;
+
+}  // namespace
+
+void CodeView::tellAccessibilityOfCursor()
+{
+    TextOffsets& offsets = textOffsets();
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(std::min<std::size_t>(offsets.offsetOf(cursor_), INT_MAX)));
+    QAccessible::updateAccessibility(&moved);
+    const auto [s, e] = selectionRange();
+    QAccessibleTextSelectionEvent selected(this, static_cast<int>(std::min<std::size_t>(offsets.offsetOf(s), INT_MAX)),
+                                           static_cast<int>(std::min<std::size_t>(offsets.offsetOf(e), INT_MAX)));
+    QAccessible::updateAccessibility(&selected);
+}
+
+const CodeView::KeptLine* CodeView::keptLine(std::size_t line) const
+{
+    for (const KeptLine& kept : keptLines_)
+        if (kept.line == line)
+            return &kept;
+    return nullptr;
+}
+
+void CodeView::keepLinesForAccessibility()
+{
+    // The lines on screen and the cursor's (a long one around the cursor only), so that what a
+    // change takes away can be told: these are the lines a reader's changes touch.
+    keptLines_.clear();
+    const std::size_t top = firstVisibleLine();
+    const std::size_t end = std::min(page_.pieceCount(), top + visibleLines() + 1);
+    std::string scratch;
+    const auto keep = [&](std::size_t line) {
+        if (keptLine(line))
+            return;
+        const std::size_t size = lineEnd(line);
+        std::size_t from = 0, to = size;
+        if (size > 2 * kSurroundingKept) {
+            const std::size_t at = line == cursor_.line ? cursor_.column : 0;
+            from = at > kSurroundingKept ? at - kSurroundingKept : 0;
+            to = std::min(size, at + kSurroundingKept);
+        }
+        keptLines_.push_back({line, from, std::string(page_.pieceBytes(line, from, to, scratch))});
+    };
+    for (std::size_t line = top; line < end; ++line)
+        keep(line);
+    keep(std::min(cursor_.line, page_.pieceCount() - 1));
+}
+
+void CodeView::tellAccessibilityOfEdit(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted)
+{
+    const int offset = static_cast<int>(std::min<std::size_t>(textOffsets().offsetOf({piece, at}), INT_MAX));
+    if (removed > 0) {
+        QString gone;
+        const KeptLine* kept = keptLine(piece);
+        if (kept && at >= kept->from && at + removed <= kept->from + kept->bytes.size()) {
+            std::u16string text;
+            page_.codec().appendDecoded(std::string_view(kept->bytes).substr(at - kept->from, removed), text);
+            gone = QString::fromStdU16String(text);
+        } else {
+            gone.fill(QChar(0xFFFC), static_cast<qsizetype>(std::min(removed, kToldBytes)));
+        }
+        QAccessibleTextRemoveEvent event(this, offset, gone);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (inserted > 0) {
+        QAccessibleTextInsertEvent event(this, offset, decodedBytes(piece, at, at + std::min(inserted, kToldBytes)));
+        QAccessible::updateAccessibility(&event);
+    }
+    keepLinesForAccessibility();
+}
+
+void CodeView::tellAccessibilityOfChange(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    const std::size_t count = page_.pieceCount();
+    const std::size_t oldCount = count + removed - inserted;
+    // The pieces [first, first + removed) became [first, first + inserted); their text is the
+    // pieces joined by breaks, with the break before or after them where a count of pieces changes.
+    const bool atEnd = first + removed >= oldCount && first > 0;
+    const std::size_t start = atEnd && removed != inserted ? first - 1 : first;
+    int offset = static_cast<int>(std::min<std::size_t>(textOffsets().pieceOffset(std::min(start, count - 1)), INT_MAX));
+    if (atEnd && removed != inserted)
+        offset += static_cast<int>(std::min<std::size_t>(textOffsets().pieceUnits(first - 1), INT_MAX));
+    const auto joined = [&](std::size_t n, const std::function<QString(std::size_t)>& piece, bool& whole) {
+        QString text;
+        std::size_t bytes = 0;
+        whole = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (bytes > kToldBytes) {
+                whole = false;
+                break;
+            }
+            if (i > 0 || (atEnd && removed != inserted))
+                text += QLatin1Char('\n');
+            const QString line = piece(i);
+            bytes += static_cast<std::size_t>(line.size());
+            text += line;
+        }
+        if (!(atEnd && removed != inserted) && removed != inserted && whole)
+            text += QLatin1Char('\n');
+        return text;
+    };
+    bool whole = true;
+    if (removed > 0) {
+        const QString gone = joined(removed, [&](std::size_t i) {
+            const KeptLine* kept = keptLine(first + i);
+            if (!kept || kept->from != 0)
+                return QString();
+            std::u16string text;
+            page_.codec().appendDecoded(kept->bytes, text);
+            return QString::fromStdU16String(text);
+        }, whole);
+        QAccessibleTextRemoveEvent event(this, offset, gone);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (inserted > 0) {
+        const QString put = joined(inserted, [&](std::size_t i) {
+            return decodedBytes(first + i, lineFloor(first + i), std::min(lineEnd(first + i), lineFloor(first + i) + kToldBytes));
+        }, whole);
+        QAccessibleTextInsertEvent event(this, offset, put);
+        QAccessible::updateAccessibility(&event);
+    }
+    keepLinesForAccessibility();
+}
+
 // --- Memory ----------------------------------------------------------------------------------
 
 void CodeView::forgetReadings() noexcept
@@ -554,6 +744,9 @@ void CodeView::forgetReadings() noexcept
     pushing_ = false;
     columns_.clear();
     states_.clear();
+    if (textOffsets_)
+        textOffsets_->clear();
+    keptLines_.clear();
     shownStale_ = true;
     blinkCell_ = {};
 }

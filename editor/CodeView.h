@@ -51,6 +51,7 @@
 #include "core/page/PageColumns.h"
 #include "core/page/PageLines.h"
 #include "core/page/PagePlace.h"
+#include "core/page/TextOffsets.h"
 #include "core/page/WidestLine.h"
 
 class QInputMethodEvent;
@@ -185,6 +186,28 @@ protected:
 
 private:
     friend class LineNumberGutter;
+    friend class CodeViewAccessible;
+
+    // For accessibility tools (CodeViewAccessible): the offsets of the page's text, made when a
+    // tool first asks; the text between two places; where a place stands on screen.
+    TextOffsets& textOffsets() const;
+    QString textBetween(Position from, Position to) const;
+    QRect placeRect(Position p) const;
+    // What the tools are told while one listens: the cursor's move, and each change with the text
+    // it took away (known for the lines kept from the screen and the cursor's line) and put in.
+    void tellAccessibilityOfCursor();
+    void tellAccessibilityOfChange(std::size_t first, std::size_t removed, std::size_t inserted);
+    void tellAccessibilityOfEdit(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted);
+    void keepLinesForAccessibility();
+    struct KeptLine {
+        std::size_t line = 0;
+        std::size_t from = 0;  // the byte its bytes start at
+        std::string bytes;
+    };
+    const KeptLine* keptLine(std::size_t line) const;
+    static constexpr std::size_t kSurroundingKept = 4096;  // of a long line, each side of the cursor
+    std::vector<KeptLine> keptLines_;
+    mutable std::unique_ptr<TextOffsets> textOffsets_;
 
     // The page's changes.
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;

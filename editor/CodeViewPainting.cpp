@@ -5,6 +5,7 @@
 // what was laid out, reading nothing again, and once both of its pictures are painted, puts
 // back their pixels.
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -196,7 +197,11 @@ void CodeView::paintEvent(QPaintEvent* event)
     // Where the memory to lay the screen out runs short, the lines laid out are painted and the
     // rest of the screen is left blank until the next paint tries again.
     if (stale)
-        withMemory([&] { layOut(); });
+        withMemory([&] {
+            layOut();
+            if (QAccessible::isActive())
+                keepLinesForAccessibility();
+        });
     QPainter painter(viewport());
     if (sameCell && putBackBlinkCell(painter, clip))
         return;

@@ -12,10 +12,12 @@ qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libgl
 fonts-liberation2 libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
 # xdotool to press keys in the real program under a virtual display, man to render the manual
-# pages, the Debian package tools with lintian to build and check the package, and iproute2 and
-# tcpdump for the network namespace whose link the preview's offline test records.
+# pages, the Debian package tools with lintian to build and check the package, iproute2 and
+# tcpdump for the network namespace whose link the preview's offline test records, and a desktop
+# for the screen-reader tests: the accessibility bus (at-spi2-core) with its Python client, a
+# session bus, a window manager and xprop to see it running.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool man-db dpkg-dev \
-lintian iproute2 tcpdump"
+lintian iproute2 tcpdump at-spi2-core python3-pyatspi dbus-daemon openbox x11-utils"
 # What ./bench.sh needs: Google Benchmark, an X server and XCB for watching programs from outside,
 # the editors it compares with, and bc for its arithmetic.
 zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish bc"
