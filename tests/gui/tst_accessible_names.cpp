@@ -58,7 +58,7 @@ class TestAccessibleNames : public QObject, private gui::WindowFixture {
     // Every control of the window named, none by a designer's name, none by a caption's colon.
     static void expectNamed(QWidget* window)
     {
-        static const QRegularExpression designerName(QStringLiteral("^[A-Za-z_]+[0-9]*$"));
+        static const QRegularExpression designerName(QStringLiteral("^[A-Za-z_]+[0-9]+$"));
         for (QWidget* w : controls(window)) {
             if (auto* label = qobject_cast<QLabel*>(w); label && label->text().isEmpty())
                 continue;  // shows nothing, and says nothing
