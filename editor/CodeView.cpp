@@ -303,7 +303,44 @@ qreal CodeView::xOfColumn(std::size_t visualColumn) const
 
 std::size_t CodeView::byteAtX(std::size_t line, qreal x) const
 {
+    if (const ShownLine* shown = reorderedLine(line)) {
+        // The cluster drawn under the point: the place before it on its leading side (the right
+        // one for a cluster written right to left), the place after it on the other.
+        const qreal at = x / charWidth_;
+        for (const ShownCluster& c : shown->visual) {
+            const auto left = static_cast<qreal>(c.column);
+            if (at < left || at >= left + static_cast<qreal>(c.columns))
+                continue;
+            const bool leftHalf = at < left + static_cast<qreal>(c.columns) / 2;
+            return leftHalf != c.rightToLeft ? c.byte : c.byte + c.length;
+        }
+    }
     return columns_.startAtPoint(line, x, charWidth_);
+}
+
+const CodeView::ShownLine* CodeView::reorderedLine(std::size_t line) const
+{
+    if (shownStale_ || !(shownFor_ == screen()))
+        return nullptr;
+    for (const ShownLine& shown : shown_)
+        if (shown.line == line)
+            return shown.visual.empty() ? nullptr : &shown;
+    return nullptr;
+}
+
+qreal CodeView::xOfPlace(std::size_t line, std::size_t byte) const
+{
+    if (const ShownLine* shown = reorderedLine(line); shown && byte >= shown->first.byte && byte <= shown->end) {
+        const auto& v = shown->visual;
+        const auto it = std::lower_bound(v.begin(), v.end(), byte,
+                                         [](const ShownCluster& c, std::size_t b) { return c.byte < b; });
+        // Before the cluster at the place, on its leading side; at the end, after the last one.
+        if (it != v.end() && it->byte == byte)
+            return xOfColumn(it->rightToLeft ? it->column + it->columns : it->column);
+        if (it == v.end() && !v.empty())
+            return xOfColumn(v.back().rightToLeft ? v.back().column : v.back().column + v.back().columns);
+    }
+    return xOfColumn(columnOf(line, byte));
 }
 
 CodeView::Position CodeView::positionAt(const QPoint& point) const
@@ -318,7 +355,7 @@ CodeView::Position CodeView::positionAt(const QPoint& point) const
 QRect CodeView::cursorRect() const
 {
     const long long row = static_cast<long long>(cursor_.line) - static_cast<long long>(firstVisibleLine());
-    const qreal x = xOfColumn(columnOf(cursor_.line, cursor_.column));
+    const qreal x = xOfPlace(cursor_.line, cursor_.column);
     const int y = static_cast<int>(std::clamp<long long>(row * lineHeight_, INT_MIN / 2, INT_MAX / 2));
     return {static_cast<int>(std::floor(x)), y, 2, lineHeight_};
 }
@@ -330,7 +367,8 @@ QRect CodeView::placeRect(Position p) const
     const std::size_t column = columnOf(p.line, p.column);
     const std::size_t next = p.column < lineEnd(p.line) ? columnOf(p.line, nextStart(p.line, p.column)) : column + 1;
     const int y = static_cast<int>(std::clamp<long long>(row * lineHeight_, INT_MIN / 2, INT_MAX / 2));
-    return {static_cast<int>(std::floor(xOfColumn(column))), y,
+    const qreal x = reorderedLine(p.line) ? xOfPlace(p.line, p.column) : xOfColumn(column);
+    return {static_cast<int>(std::floor(x)), y,
             std::max(1, static_cast<int>(std::ceil(static_cast<qreal>(next - column) * charWidth_))), lineHeight_};
 }
 

@@ -44,6 +44,7 @@
 
 #include "core/layout/PageSearch.h"
 #include "core/layout/SearchPattern.h"
+#include "core/page/BidiOrder.h"
 #include "core/page/EditHistory.h"
 #include "core/page/HighlightStates.h"
 #include "core/page/HtmlTokens.h"
@@ -299,7 +300,15 @@ private:
         std::size_t end = 0;       // where the characters in sight end
         std::vector<HtmlSpan> spans;
         std::vector<TextSpan> matches;  // of the search, on these bytes
+        // Where a line with text written right to left has its clusters drawn (BidiOrder.h), from
+        // `first` to `end`; empty for a line drawn in its logical order.
+        std::vector<ShownCluster> visual;
     };
+    // The line's clusters as drawn, where the last paint laid it out so and the screen is still
+    // the one it was laid out for; null elsewhere.
+    const ShownLine* reorderedLine(std::size_t line) const;
+    // Where a place of a line stands on screen: its column's, or where a reordered line draws it.
+    qreal xOfPlace(std::size_t line, std::size_t byte) const;
     struct Screen {
         std::size_t top = 0, rows = 0;
         int scroll = 0, width = 0;
@@ -316,6 +325,7 @@ private:
         bool sure = false;
     };
     void colourLine(ShownLine& shown, HighlightStates::Budget& budget, Carried& carried, bool& guessed);
+    void reorderIfRightToLeft(ShownLine& shown);
     void readSlice();
     void readOnSoon();
     class LinePainter;

@@ -86,6 +86,7 @@ void CodeView::layOut()
         // The characters in sight end at the first one that starts right of the screen.
         const PageColumns::Place past = columns_.characterAtColumn(line, lastCol + 1);
         shown.end = past.column > lastCol ? past.byte : nextStart(line, past.byte);
+        reorderIfRightToLeft(shown);
         if (highlighting_)
             colourLine(shown, budget, carried, guessed);
         if (highlightSearch_)
@@ -96,6 +97,26 @@ void CodeView::layOut()
         fillTarget_ = {shown_.back().line, shown_.back().first.byte};
         readOnSoon();
     }
+}
+
+void CodeView::reorderIfRightToLeft(ShownLine& shown)
+{
+    std::string scratch;
+    const std::size_t line = shown.line;
+    if (!holdsRightToLeft(page_.codec(), page_.pieceBytes(line, shown.first.byte, shown.end, scratch)))
+        return;
+    // A run written right to left that reaches into sight is drawn in its order, read with the
+    // text around it as far as a few kilobytes each side: a run that reaches in from off screen
+    // draws its clusters from there.
+    constexpr std::size_t kAround = 2048;
+    const std::size_t floor = lineFloor(line);
+    const std::size_t size = lineEnd(line);
+    const std::size_t from =
+        shown.first.byte > floor + kAround ? columns_.characterStart(line, shown.first.byte - kAround) : floor;
+    const std::size_t to = shown.end + kAround < size ? columns_.characterStart(line, shown.end + kAround) : size;
+    shown.first = {from, columnOf(line, from)};
+    shown.end = to;
+    shown.visual = shownClusters(page_.codec(), page_.pieceBytes(line, from, to, scratch), from, shown.first.column);
 }
 
 void CodeView::colourLine(ShownLine& shown, Budget& budget, Carried& carried, bool& guessed)
@@ -411,11 +432,19 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
     const std::string_view bytes = page_.pieceBytes(line, shown.first.byte, shown.end, scratch);
     const PageCodec& codec = page_.codec();
     std::size_t col = shown.first.column, b = shown.first.byte, span = 0, match = 0;
+    std::size_t drawnAt = 0;  // the next of the clusters as drawn, for a reordered line
     while (b < shown.end) {
-        const PageCluster cluster = clusterAt(codec, bytes, b - shown.first.byte);
+        PageCluster cluster = clusterAt(codec, bytes, b - shown.first.byte);
+        std::size_t at = col;  // the column it is drawn in
+        std::size_t logicalNext = columnAfter(col, cluster);
+        if (drawnAt < shown.visual.size()) {
+            const ShownCluster& v = shown.visual[drawnAt++];
+            at = v.column;
+            logicalNext = col + v.columns;
+        }
         const PageCharacter& ch = cluster.first;
-        const std::size_t next = columnAfter(col, cluster);
-        if (static_cast<long long>(next) >= clipFirst && static_cast<long long>(col) <= clipLast) {
+        const std::size_t next = at + (logicalNext - col);
+        if (static_cast<long long>(next) >= clipFirst && static_cast<long long>(at) <= clipLast) {
             while (span < shown.spans.size() && shown.spans[span].start + shown.spans[span].length <= b)
                 ++span;
             const bool token = span < shown.spans.size() && shown.spans[span].start <= b;
@@ -424,15 +453,15 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
             const bool found = match < shown.matches.size() && shown.matches[match].from <= b;
             const int kind = token ? static_cast<int>(shown.spans[span].kind) + 1 : 0;
             if (cluster.length == ch.length) {
-                characters.add(col, next, ch, kind, b >= selFrom && b < selTo, found);
+                characters.add(at, next, ch, kind, b >= selFrom && b < selTo, found);
             } else {
                 std::u16string text;
                 codec.appendDecoded(bytes.substr(b - shown.first.byte, cluster.length), text);
-                characters.addCluster(col, next, QString::fromStdU16String(text), kind, b >= selFrom && b < selTo,
+                characters.addCluster(at, next, QString::fromStdU16String(text), kind, b >= selFrom && b < selTo,
                                       found);
             }
         }
-        col = next;
+        col = logicalNext;
         b += cluster.length;
     }
     characters.flush();
@@ -444,7 +473,7 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
 
 void CodeView::paintCursor(QPainter& painter, int y)
 {
-    const qreal x = xOfColumn(columnOf(cursor_.line, cursor_.column));
+    const qreal x = xOfPlace(cursor_.line, cursor_.column);
     const QColor text = palette().color(QPalette::Text);
     if (!preedit_.isEmpty()) {
         // What the input method composes stands at the cursor, underlined, until committed.

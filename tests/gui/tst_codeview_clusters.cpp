@@ -2,7 +2,7 @@
 // The code view over text as people write it: a letter with combining marks, joined and modified
 // emoji, flags and variation selectors are each one cluster, which the cursor, the selection,
 // the words, Backspace and Delete step over whole and the painting draws in the cluster's own
-// columns.
+// columns; a run written right to left reads so, the cursor moving through it in the page's order.
 
 #include <QImage>
 #include <QTest>
@@ -173,6 +173,55 @@ private Q_SLOTS:
         QCOMPARE(cellOf(0, 1), cellOf(1, 1));  // the y after «й» made of two characters and of one
         QVERIFY(cellOf(0, 0) != cellOf(2, 0));  // the breve is drawn on the «и»
         QVERIFY(cellOf(0, 2) == cellOf(2, 2));  // nothing is drawn after the y
+    }
+
+    // A Hebrew word inside a tag reads from right to left, the tag around it in its place: each
+    // column shows the letter a line holding that letter alone there shows.
+    void aRightToLeftWordReadsRight()
+    {
+        openUtf8(u"<b>\u05E9\u05DC\u05D5\u05DD</b>\n<b>\u05DD\n<b>   \u05E9\n"_qs);
+        const int cell = charWidth();
+        view_->setPosition(0, 0);
+        const int x0 = cursorRect().left() + 1;
+        const int h = cursorRect().height();
+        view_->setPosition(3, 0);
+        paint();
+        const QImage shot = view_->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("ZENTIRO_SHOTS"))
+            shot.save(qEnvironmentVariable("ZENTIRO_SHOTS") + QStringLiteral("/bidi.png"));
+        const auto cellOf = [&](int line, int column) { return shot.copy(QRect(x0 + column * cell, line * h, cell, h)); };
+        QCOMPARE(cellOf(0, 3), cellOf(1, 3));  // the last letter, final mem, first from the left
+        QCOMPARE(cellOf(0, 6), cellOf(2, 6));  // the first letter, shin, last
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(cellOf(0, column), cellOf(1, column));  // "<b>" in its place
+        QVERIFY(cellOf(0, 3) != cellOf(2, 6));
+    }
+
+    // The cursor moves through the word in the page's order and stands where the letters meet
+    // on screen; a click on a letter's half puts it on that side of the letter.
+    void theCursorMovesLogicallyAndStandsWhereTheLettersMeet()
+    {
+        openUtf8(u"<b>\u05E9\u05DC\u05D5\u05DD</b>"_qs);
+        editable();
+        const int cell = charWidth();
+        view_->setPosition(0, 0);
+        const int x0 = cursorRect().left();
+        const int y = cursorRect().center().y();
+        paint();
+        view_->setPosition(0, 3);
+        press(Qt::Key_Right);
+        QCOMPARE(view_->position(), Position(0, 5));  // past shin, in the page's order
+        paint();
+        QVERIFY2(std::abs(cursorRect().left() - (x0 + 6 * cell)) <= 1, qPrintable(QString::number(cursorRect().left())));
+        press(Qt::Key_Right);
+        QCOMPARE(view_->position(), Position(0, 7));
+        paint();
+        QVERIFY(std::abs(cursorRect().left() - (x0 + 5 * cell)) <= 1);
+        // Shin is drawn in column 6: its right half is before it, its left half after it.
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x0 + 6 * cell + cell - 2, y));
+        QCOMPARE(view_->position(), Position(0, 3));
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x0 + 6 * cell + 2, y));
+        QCOMPARE(view_->position(), Position(0, 5));
     }
 };
 
