@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethod>
 #include <QScrollBar>
 #include <QStyle>
@@ -62,7 +63,7 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     // beneath it, the notebook's page and frame, is painted again when the view alone changes.
     setAutoFillBackground(true);
     gutter_ = new LineNumberGutter(this);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(gridFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     keepScrollBarsInPlace();
 
     fill_.setSingleShot(true);
@@ -101,6 +102,41 @@ void CodeView::keepScrollBarsInPlace()
         return;  // a toolkit that does it otherwise
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
         disconnect(bar, SIGNAL(rangeChanged(int,int)), this, SLOT(_q_showOrHideScrollBars()));
+}
+
+namespace {
+
+// Whether a face draws every character of Latin text in one width, as the grid needs.
+bool fixedPitch(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return QFontInfo(font).fixedPitch() &&
+           metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('M'));
+}
+
+}  // namespace
+
+QFont CodeView::gridFont(const QFont& desktopFixed)
+{
+    if (fixedPitch(desktopFixed))
+        return desktopFixed;
+    // A desktop whose settings name a proportional face for its fixed font (its font section left
+    // empty, say): the same size in the fixed-pitch face the system names, else in the first one
+    // installed.
+    QFont font = desktopFixed;
+    font.setFamilies({QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace, QFont::PreferMatch);
+    font.setFixedPitch(true);
+    if (fixedPitch(font))
+        return font;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family))
+            continue;
+        font.setFamilies({family});
+        if (fixedPitch(font))
+            return font;
+    }
+    return desktopFixed;
 }
 
 bool CodeView::darkBackground() const

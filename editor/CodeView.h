@@ -162,6 +162,9 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     static QColor colour(HtmlToken kind, bool darkBackground);
+    // The face the view draws in: the desktop's fixed font where it is fixed-pitch, a fixed-pitch
+    // face of its size where it is not.
+    static QFont gridFont(const QFont& desktopFixed);
     bool darkBackground() const;
 
 protected:
@@ -371,6 +374,9 @@ private:
     // The view's font as the painting draws glyphs of it directly, plain and italic (comments);
     // the italic one made when first asked for.
     const QRawFont& italicFont() const;
+    const QFont& emojiFont() const;
+    mutable QFont emojiFont_;
+    mutable QFont emojiFontFor_;  // the view's font it was made for
     QRawFont rawFont_;
     mutable QRawFont rawItalic_;
     mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other

@@ -339,12 +339,13 @@ public:
 
     // A cluster of several characters (a letter with its marks, joined emoji, a flag), drawn as
     // one text in its columns, from whichever font has it.
-    void addCluster(std::size_t col, std::size_t next, const QString& text, int kind, bool selected, bool found)
+    void addCluster(std::size_t col, std::size_t next, const QString& text, int kind, bool selected, bool found,
+                    bool emoji)
     {
         const QRectF cell = background(col, next, selected, found);
         const int cls = kind * 2 + (selected ? 1 : 0);
         setPen(cls);
-        painter_.setFont(fontOf(cls));
+        painter_.setFont(emoji ? view_.emojiFont() : fontOf(cls));
         painter_.drawText(cell, Qt::AlignCenter, text);
     }
 
@@ -452,13 +453,15 @@ void CodeView::paintLine(QPainter& painter, const ShownLine& shown, int y, bool 
                 ++match;
             const bool found = match < shown.matches.size() && shown.matches[match].from <= b;
             const int kind = token ? static_cast<int>(shown.spans[span].kind) + 1 : 0;
-            if (cluster.length == ch.length) {
+            const std::string_view clusterBytes = bytes.substr(b - shown.first.byte, cluster.length);
+            const bool emoji = ch.code >= 0x2000 && ch.valid() && shownAsEmoji(codec, clusterBytes);
+            if (cluster.length == ch.length && !emoji) {
                 characters.add(at, next, ch, kind, b >= selFrom && b < selTo, found);
             } else {
                 std::u16string text;
-                codec.appendDecoded(bytes.substr(b - shown.first.byte, cluster.length), text);
+                codec.appendDecoded(clusterBytes, text);
                 characters.addCluster(at, next, QString::fromStdU16String(text), kind, b >= selFrom && b < selTo,
-                                      found);
+                                      found, emoji);
             }
         }
         col = logicalNext;
@@ -500,6 +503,18 @@ void CodeView::paintHint(QPainter& painter)
     const int x = margin_ + static_cast<int>(charWidth_) * 2;
     const QRect row(x, 0, std::max(0, viewport()->width() - x - margin_), std::max(lineHeight_, metrics.height()));
     painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(hint_, Qt::ElideRight, row.width()));
+}
+
+const QFont& CodeView::emojiFont() const
+{
+    // Emoji from the colour emoji face, at the size of the view's text, the view's face after it
+    // for what that face lacks.
+    if (emojiFontFor_ != font()) {
+        emojiFontFor_ = font();
+        emojiFont_ = font();
+        emojiFont_.setFamilies({QStringLiteral("Noto Color Emoji"), font().family()});
+    }
+    return emojiFont_;
 }
 
 const QRawFont& CodeView::italicFont() const

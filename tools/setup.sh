@@ -6,10 +6,13 @@
 # thumbnails, qt6-image-formats-plugins reads WebP pictures for the thumbnails,
 # qt6-translations-l10n puts the standard dialogs' buttons into Russian, libpcre2-dev gives the
 # search its regular expressions, python3-markdown makes the user guide's web page, and
-# libicu-dev gives the code view the clusters of a line).
+# libicu-dev gives the code view the clusters of a line). The fonts draw what the page charsets
+# hold: Latin, Cyrillic and Greek in DejaVu (the code view's fixed-pitch face among them), Hebrew,
+# Arabic and the other scripts in Noto, CJK in Noto CJK and emoji in colour in Noto Color Emoji,
+# each taken per cluster where the view's face has none.
 zentiro_packages="cmake g++ make zlib1g-dev libpcre2-dev libicu-dev python3-markdown qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin \
 qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core \
-fonts-liberation2 libgtest-dev xvfb xauth"
+fonts-liberation2 fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji libgtest-dev xvfb xauth"
 # What the tests need beyond that: fuzzing with clang, the desktop-file and metadata checkers,
 # xdotool to press keys in the real program under a virtual display, man to render the manual
 # pages, the Debian package tools with lintian to build and check the package, iproute2 and

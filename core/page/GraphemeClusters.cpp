@@ -225,6 +225,29 @@ bool plainClusters(const PageCodec& codec, std::string_view s)
     return true;
 }
 
+bool shownAsEmoji(const PageCodec& codec, std::string_view cluster)
+{
+    if (cluster.empty())
+        return false;
+    const PageCharacter first = codec.characterAt(cluster, 0);
+    if (!first.valid() || first.code < 0x2000)
+        return false;
+    const auto has = [](char32_t code, UProperty property) {
+        return u_hasBinaryProperty(static_cast<UChar32>(code), property) != 0;
+    };
+    if (has(first.code, UCHAR_EMOJI_PRESENTATION) || isRegionalIndicator(first.code))
+        return true;
+    if (!has(first.code, UCHAR_EXTENDED_PICTOGRAPHIC) && !has(first.code, UCHAR_EMOJI))
+        return false;
+    for (std::size_t q = first.length; q < cluster.size();) {
+        const PageCharacter ch = codec.characterAt(cluster, q);
+        if (ch.code == 0xFE0F || ch.code == 0x200D || has(ch.code, UCHAR_EMOJI_MODIFIER))
+            return true;
+        q += ch.length;
+    }
+    return false;
+}
+
 std::size_t clusterColumnsTo(const PageCodec& codec, std::string_view line, std::size_t end, std::size_t from)
 {
     end = std::min(end, line.size());

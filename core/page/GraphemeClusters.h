@@ -54,6 +54,10 @@ bool surelyStartsCluster(const PageCodec& codec, std::string_view s, std::size_t
 // clusters (false where it cannot tell at once).
 bool plainClusters(const PageCodec& codec, std::string_view s);
 
+// Whether a cluster (its bytes) is shown as an emoji: a character drawn so by default, one made so
+// by U+FE0F, a flag, or a sequence joined by zero-width joiners or with a skin-tone modifier.
+bool shownAsEmoji(const PageCodec& codec, std::string_view cluster);
+
 // The columns of the clusters from byte `from` up to byte `end` (both cluster starts, or the end).
 std::size_t clusterColumnsTo(const PageCodec& codec, std::string_view line, std::size_t end, std::size_t from = 0);
 

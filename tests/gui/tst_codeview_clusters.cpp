@@ -4,6 +4,7 @@
 // the words, Backspace and Delete step over whole and the painting draws in the cluster's own
 // columns; a run written right to left reads so, the cursor moving through it in the page's order.
 
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 
@@ -222,6 +223,49 @@ private Q_SLOTS:
         QCOMPARE(view_->position(), Position(0, 3));
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x0 + 6 * cell + 2, y));
         QCOMPARE(view_->position(), Position(0, 5));
+    }
+
+    // Emoji are drawn in colour from the emoji face, in their two columns, and a CJK character
+    // from a face that has it: neither shows as an empty box.
+    void emojiAndCjkAreDrawnFromFacesThatHaveThem()
+    {
+        openUtf8(u"\U0001F600\U0001F468\u200D\U0001F469\u200D\U0001F467\n\u65E5\u672C\n"_qs);
+        view_->setPosition(2, 0);
+        paint();
+        const QImage shot = view_->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("ZENTIRO_SHOTS"))
+            shot.save(qEnvironmentVariable("ZENTIRO_SHOTS") + QStringLiteral("/emoji.png"));
+        view_->setPosition(0, 0);
+        const QRect first = cursorRect();
+        const int cell = charWidth();
+        // The face's own pixels: bright, saturated colour in the smiling face's two columns.
+        int coloured = 0;
+        for (int x = first.left() + 1; x < first.left() + 2 * cell; ++x)
+            for (int y = first.top(); y < first.bottom(); ++y)
+                coloured += QColor(shot.pixel(x, y)).hsvSaturation() > 120 && QColor(shot.pixel(x, y)).value() > 150;
+        QVERIFY2(coloured > 10, qPrintable(QString::number(coloured)));
+        // The two CJK characters differ from each other, as glyphs do and empty boxes do not.
+        const int y = first.height();
+        QVERIFY(shot.copy(QRect(first.left() + 1, y, 2 * cell, first.height())) !=
+                shot.copy(QRect(first.left() + 1 + 2 * cell, y, 2 * cell, first.height())));
+    }
+
+    // A desktop whose fixed font is a proportional face (its settings left empty) does not spread
+    // the grid: the view takes a fixed-pitch face of the same size.
+    void theViewDrawsInAFixedPitchFace()
+    {
+        QFont proportional(QStringLiteral("DejaVu Sans"), 11);
+        QVERIFY(QFontMetricsF(proportional).horizontalAdvance(QLatin1Char('i')) !=
+                QFontMetricsF(proportional).horizontalAdvance(QLatin1Char('M')));
+        const QFont grid = CodeView::gridFont(proportional);
+        QCOMPARE(QFontMetricsF(grid).horizontalAdvance(QLatin1Char('i')),
+                 QFontMetricsF(grid).horizontalAdvance(QLatin1Char('M')));
+        QVERIFY(QFontInfo(grid).fixedPitch());
+        QCOMPARE(grid.pointSize(), 11);
+        // A fixed-pitch face is kept as the desktop names it.
+        QFont mono(QStringLiteral("DejaVu Sans Mono"), 9);
+        QCOMPARE(CodeView::gridFont(mono).family(), mono.family());
+        QVERIFY(QFontInfo(view_->font()).fixedPitch());
     }
 };
 
