@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,23 +47,20 @@ std::uint8_t joiningOf(char32_t code)
     }
 }
 
-// The joining of the characters of the first plane, read from ICU once.
-const std::array<std::uint8_t, 0x10000>& firstPlane()
-{
-    static const auto table = [] {
-        std::array<std::uint8_t, 0x10000> t{};
-        for (char32_t c = 0; c < 0x10000; ++c)
-            t[c] = joiningOf(c);
-        return t;
-    }();
-    return table;
-}
+// The joining of the characters of the first plane, read from ICU as each is first met (one more
+// than the joining; 0 for not yet read), by any of the threads that measure lines.
+std::array<std::atomic<std::uint8_t>, 0x10000> firstPlane{};
 
 std::uint8_t joining(char32_t code)
 {
-    if (code < 0x10000)
-        return firstPlane()[code];
-    return code == kNoCharacter ? kAlone : joiningOf(code);
+    if (code >= 0x10000)
+        return code == kNoCharacter ? kAlone : joiningOf(code);
+    std::uint8_t known = firstPlane[code].load(std::memory_order_relaxed);
+    if (known == 0) {
+        known = static_cast<std::uint8_t>(joiningOf(code) + 1);
+        firstPlane[code].store(known, std::memory_order_relaxed);
+    }
+    return static_cast<std::uint8_t>(known - 1);
 }
 
 bool surelyBetween(const PageCharacter& before, const PageCharacter& after)
@@ -185,7 +183,6 @@ bool plainClusters(const PageCodec& codec, std::string_view s)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
-    const auto& plane = firstPlane();
     if (codec.kind() == PageCodec::Kind::SingleByte) {
         const bool cp1251 = &codec == &cp1251Codec();
         for (std::size_t i = 0; i < n; ++i) {
@@ -212,7 +209,7 @@ bool plainClusters(const PageCodec& codec, std::string_view s)
             continue;  // a continuation, or a byte that is no character: alone
         if (b < 0xE0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
             const char32_t code = ((b & 0x1F) << 6) | (p[i + 1] & 0x3F);
-            if (plane[code] != kAlone)
+            if (joining(code) != kAlone)
                 return false;
             ++i;
             continue;
