@@ -7,32 +7,37 @@
 set -eu
 if [ -z "${ZENTIRO_ON_BUS:-}" ]; then
   export ZENTIRO_ON_BUS=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" dbus-run-session -- "$0" "$@"
+  exec dbus-run-session -- "$0" "$@"
 fi
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
+# A display of its own: Xvfb writes the number it took once it accepts clients, so that tests run
+# side by side never race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$runtime/display" >/dev/null 2>&1 &
+server=$!
+tries=0
+while [ $tries -lt 200 ] && ! grep -q '[0-9]' "$runtime/display" 2>/dev/null; do
+  sleep 0.05
+  tries=$((tries + 1))
+done
+export DISPLAY=":$(tr -dc '0-9' <"$runtime/display")"
 export QT_QPA_PLATFORM=xcb
 # The toolkit joins the accessibility bus whether or not a screen reader said it is running.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export QT_ACCESSIBILITY=1
-export NO_AT_BRIDGE=0
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 launcher=$!
-wm=""
-if command -v openbox >/dev/null 2>&1; then
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  # Windows are mapped once the window manager manages the screen (it names itself on the root).
-  tries=0
-  while [ $tries -lt 100 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    sleep 0.05
-    tries=$((tries + 1))
-  done
-fi
+openbox >/dev/null 2>&1 &
+wm=$!
+# Windows are mapped once the window manager manages the screen (it names itself on the root).
+tries=0
+while [ $tries -lt 200 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  sleep 0.05
+  tries=$((tries + 1))
+done
 status=0
 "$@" || status=$?
-[ -n "$wm" ] && kill "$wm" 2>/dev/null
-kill "$launcher" 2>/dev/null
+kill "$wm" "$launcher" "$server" 2>/dev/null || true
+wait 2>/dev/null || true
 rm -rf "$runtime"
 exit $status
