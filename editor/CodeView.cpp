@@ -203,6 +203,8 @@ void CodeView::updateMetrics()
     // takes most of a millisecond, and the window's first frame shows an empty page.
     rawItalic_ = QRawFont();
     cellFit_.clear();
+    for (auto& known : shaped_)
+        known.clear();
     // The line numbers are drawn in the plain face alone, so its digits decide, and the italic
     // face is not loaded for them.
     digitGlyphs_ = true;

@@ -30,6 +30,8 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QRawFont>
 #include <QTimer>
@@ -375,6 +377,15 @@ private:
     // the italic one made when first asked for.
     const QRawFont& italicFont() const;
     const QFont& emojiFont() const;
+    // A text drawn alone in its columns (a cluster, a character the view's face lacks), as the
+    // toolkit shapes it in the plain (0), italic (1) or emoji (2) face; kept for the next paints.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal width = 0;
+        qreal ascent = 0;
+    };
+    const Shaped& shaped(const QString& text, int face) const;
+    mutable QHash<QString, Shaped> shaped_[3];
     mutable QFont emojiFont_;
     mutable QFont emojiFontFor_;  // the view's font it was made for
     QRawFont rawFont_;

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QGlyphRun>
+#include <QTextLayout>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -326,10 +327,8 @@ public:
             painter_.setFont(view_.font());
             painter_.drawText(cell, Qt::AlignCenter, QString(QChar(static_cast<char16_t>(drawn))));
         } else if (next - col != 1 || !view_.fitsCell(drawn)) {
-            setPen(cls);
-            painter_.setFont(fontOf(cls));
             const char32_t one[] = {drawn};
-            painter_.drawText(cell, Qt::AlignCenter, QString::fromUcs4(one, 1));
+            drawShaped(cell, QString::fromUcs4(one, 1), cls, false);
         } else {
             Glyphs& glyphs = glyphs_[cls];
             glyphs.characters += QChar(static_cast<char16_t>(drawn));
@@ -343,10 +342,7 @@ public:
                     bool emoji)
     {
         const QRectF cell = background(col, next, selected, found);
-        const int cls = kind * 2 + (selected ? 1 : 0);
-        setPen(cls);
-        painter_.setFont(emoji ? view_.emojiFont() : fontOf(cls));
-        painter_.drawText(cell, Qt::AlignCenter, text);
+        drawShaped(cell, text, kind * 2 + (selected ? 1 : 0), emoji);
     }
 
     // Draws the gathered characters, one run of glyphs for each colour.
@@ -389,11 +385,15 @@ private:
     };
 
     static bool isComment(int cls) { return (cls >> 1) - 1 == static_cast<int>(HtmlToken::Comment); }
-    QFont fontOf(int cls) const
+    // A text drawn alone in its cell, centred across it on the line's baseline, as the toolkit
+    // shaped it once (CodeView::shaped).
+    void drawShaped(const QRectF& cell, const QString& text, int cls, bool emoji)
     {
-        QFont font = view_.font();
-        font.setItalic(isComment(cls));
-        return font;
+        const CodeView::Shaped& shaped = view_.shaped(text, emoji ? 2 : isComment(cls) ? 1 : 0);
+        setPen(cls);
+        const QPointF origin(cell.left() + (cell.width() - shaped.width) / 2, baseline_ - shaped.ascent);
+        for (const QGlyphRun& run : shaped.runs)
+            painter_.drawGlyphRun(origin, run);
     }
     void setPen(int cls)
     {
@@ -503,6 +503,30 @@ void CodeView::paintHint(QPainter& painter)
     const int x = margin_ + static_cast<int>(charWidth_) * 2;
     const QRect row(x, 0, std::max(0, viewport()->width() - x - margin_), std::max(lineHeight_, metrics.height()));
     painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(hint_, Qt::ElideRight, row.width()));
+}
+
+const CodeView::Shaped& CodeView::shaped(const QString& text, int face) const
+{
+    // Most such texts come again and again (the letters of one script with their marks): each is
+    // laid out and shaped once, which drawing it as a text did at every paint.
+    auto& known = shaped_[face];
+    if (const auto it = known.constFind(text); it != known.constEnd())
+        return *it;
+    if (known.size() >= 4096)
+        known.clear();
+    QFont font = face == 2 ? emojiFont() : this->font();
+    font.setItalic(face == 1);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped result;
+    if (line.isValid()) {
+        result.runs = layout.glyphRuns();
+        result.width = line.naturalTextWidth();
+        result.ascent = line.ascent();
+    }
+    return *known.insert(text, result);
 }
 
 const QFont& CodeView::emojiFont() const
