@@ -36,6 +36,10 @@ void MenuKeys::openMenuBar()
 bool MenuKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowDeactivate && watched == window_) {
+        altAlone_ = false;  // Alt+Tab to another window: its release is not ours
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window_) {
