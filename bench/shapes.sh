@@ -74,6 +74,18 @@ make_page_utf8() {
     '<p>Съешь же ещё этих мягких булок</p>'
 }
 
+# 1,000,000 lines of UTF-8 text as people write it (79 MB), declared so in its first line:
+# Hebrew with its points and Arabic with its vowels in runs written right to left inside markup,
+# and letters with combining marks (a decomposed «й», «ё» and «é»), in every line. The keystrokes
+# of the shape rows are Cyrillic letters here too.
+label_scripts="79 MB UTF-8 page, 1M lines of Hebrew, Arabic and combining marks"
+make_page_scripts() {
+  cycled_page "$1" 1000000 '%s' '<meta charset="utf-8">' '</HTML>' \
+    '<H1 Align=Right>שָׁלוֹם עוֹלָם</H1> <i>été ёж</i>' \
+    '<p dir="rtl">مَرْحَبًا بِالْعَالَمِ</p> <b>йод</b>' \
+    '<A Href="index.htm">Главная</A> <span>עִבְרִית 123 عربي</span> й'
+}
+
 # The pages for the preview: 5 MB of well-formed paragraphs, and 5 MB of unclosed nested tags
 # (the lines of the current page: <Font> and <H1> opened on every third line, never closed).
 make_preview_wellformed() {
