@@ -78,6 +78,7 @@ void Program::createDialogs()
     d.horizontalLine = new HorizontalLineDialog(page_, editor);
     editor->setDialogs(d);
     editor->loadLaterFaces();
+    editor->nameForScreenReaders();
     startPageThreads();
 }
 

@@ -31,7 +31,6 @@ public:
     explicit LineNumberGutter(CodeView* view) : QWidget(view), view_(view)
     {
         setObjectName(QStringLiteral("LineNumbers"));
-        setAccessibleName(QStringLiteral("Номера строк"));
     }
     QSize sizeHint() const override { return {view_->lineNumberWidth(), 0}; }
 
@@ -50,8 +49,13 @@ QColor CodeView::colour(HtmlToken kind, bool darkBackground)
 CodeView::CodeView(PageLines& page, QWidget* parent)
     : QAbstractScrollArea(parent), page_(page), columns_(page), widest_(page, columns_), states_(page)
 {
+    // Before anything asks for the view's accessibility interface, so that it is this view's own.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&CodeViewAccessible::factory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName(QStringLiteral("Memo1"));
-    setAccessibleName(QStringLiteral("Код странички"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::WheelFocus);
@@ -63,7 +67,9 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
     // beneath it, the notebook's page and frame, is painted again when the view alone changes.
     setAutoFillBackground(true);
     gutter_ = new LineNumberGutter(this);
-    setFont(gridFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    // Checked to be fixed-pitch when first measured (updateMetrics): loading the face to look
+    // waits until then.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     keepScrollBarsInPlace();
 
     fill_.setSingleShot(true);
@@ -71,15 +77,6 @@ CodeView::CodeView(PageLines& page, QWidget* parent)
 
     page_.addListener(this);
     setReadOnly(true);
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&CodeViewAccessible::factory);
-        return true;
-    }();
-    (void)factoryInstalled;
-    // An interface made for the view while it was being built knows it as a plain widget.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
-        made && !dynamic_cast<CodeViewAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 CodeView::~CodeView()
@@ -196,6 +193,11 @@ void CodeView::loadFaces()
 void CodeView::updateMetrics()
 {
     metricsDue_ = false;
+    if (const QFont grid = gridFont(font()); grid != font()) {
+        setFont(grid);  // measured through the change of the font
+        if (font() == grid)
+            return;
+    }
     const QFontMetricsF fm(font());
     charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
     rawFont_ = QRawFont::fromFont(font());

@@ -210,8 +210,6 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     new MenuKeys(this);
     buildStatusBar();
     findBar_->addKeysTo(this);
-    notebook_->tabBar()->setAccessibleName(QStringLiteral("Вкладки"));
-    nameControls(this);
     page_.addListener(this);
 
     // The benchmarks compare typing with the recovery copy and without it.
@@ -441,6 +439,14 @@ void EditorWindow::giveNameItsFace()
 {
     if (!pageName_->font().bold())
         pageName_->setFont(uiFont(8, true));
+}
+
+void EditorWindow::nameForScreenReaders()
+{
+    codeView_->setAccessibleName(QStringLiteral("Код странички"));
+    codeView_->lineNumbers()->setAccessibleName(QStringLiteral("Номера строк"));
+    notebook_->tabBar()->setAccessibleName(QStringLiteral("Вкладки"));
+    nameControls(this);
 }
 
 void EditorWindow::loadLaterFaces()

@@ -63,6 +63,9 @@ public:
     // Loads the faces that the window's first frame does not show (the page name's, the code
     // view's), so that the first page's first screen does not wait for them either.
     void loadLaterFaces();
+    // Gives the window's controls the names screen readers say (SpokenNames.h); after the first
+    // frame, which does not wait for them.
+    void nameForScreenReaders();
     const Dialogs& dialogs() const { return dialogs_; }
 
     // The four panels of the status bar.
