@@ -358,8 +358,8 @@ void EditorWindow::buildMenu()
     entry(n29, "Buttons1", QStringLiteral("&Buttons"));
     entry(n29, "N30", QStringLiteral("&RadioButtons"));
 
-    QMenu* help = topMenu("HelpMenu", QStringLiteral("?"));
-    entry(help, "GuideEntry", QStringLiteral("Руководство"), &EditorWindow::showGuide, QKeySequence(Qt::Key_F1));
+    QMenu* help = topMenu("HelpMenu", QStringLiteral("&?"));
+    entry(help, "GuideEntry", QStringLiteral("&Руководство"), &EditorWindow::showGuide, QKeySequence(Qt::Key_F1));
 
     elementMenus_ = {n6, n9, n12, n22, n25, n27, n29};
     codeLinesMenu_ = n16;

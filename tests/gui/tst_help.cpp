@@ -98,9 +98,9 @@ private Q_SLOTS:
     {
         QMenu* menu = form_->findChild<QMenu*>(QStringLiteral("HelpMenu"));
         QVERIFY(menu);
-        QCOMPARE(menu->title(), QStringLiteral("?"));
+        QCOMPARE(menu->title().remove(QLatin1Char('&')), QStringLiteral("?"));
         QVERIFY(menu->menuAction()->isEnabled());
-        QCOMPARE(action("GuideEntry")->text(), QStringLiteral("Руководство"));
+        QCOMPARE(action("GuideEntry")->text().remove(QLatin1Char('&')), QStringLiteral("Руководство"));
         QCOMPARE(action("GuideEntry")->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(menu->actions().contains(action("GuideEntry")));
     }
