@@ -106,7 +106,8 @@ void nameControls(QWidget* root)
         if (auto* group = qobject_cast<QGroupBox*>(w))
             name = spokenCaption(group->title());
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            name = spokenCaption(button->text());
+            // A button drawn as a picture alone (an icon in a field) is said by its tip.
+            name = spokenCaption(button->text().isEmpty() ? button->toolTip() : button->text());
         else if (isField(w))
             name = captionOf(w);
         if (!name.isEmpty())

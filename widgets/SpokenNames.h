@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names a screen reader says for the controls of a window, in a person's words: a group by
-// its caption, a button or a box by its own, a text field, a spin edit or a colour box by the
-// caption that stands before it in its layout or else by its group's caption. The object names
+// its caption, a button or a box by its own (a button that is a picture alone by its tip), a text
+// field, a spin edit or a colour box by the caption that stands before it in its layout or else
+// by its group's caption. The object names
 // (Edit1, SpinEdit2) stay what tests and tools find the controls by; these are other texts.
 
 #include <QString>
