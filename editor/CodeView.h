@@ -23,9 +23,15 @@
 // given up and read again when next asked; the widest line is left unknown. A history the page
 // lines had to forget is told in a note.
 //
-// The class is written in four files: this one's .cpp (geometry, scrolling, the page's changes,
+// The unit of the view is the grapheme cluster (GraphemeClusters.h): a letter with its marks or a
+// joined emoji takes its columns whole, and every place the cursor reaches starts one. A line that
+// holds text written right to left is drawn in the order of the bidirectional algorithm
+// (BidiOrder.h), its places staying in the page's order.
+//
+// The class is written in five files: this one's .cpp (geometry, scrolling, the page's changes,
 // the cursor), CodeViewEditing.cpp (keys and editing), CodeViewInput.cpp (mouse, wheel, input
-// methods) and CodeViewPainting.cpp (what the screen shows and how it is painted).
+// methods), CodeViewPainting.cpp (what the screen shows and how it is painted) and, for what it
+// tells accessibility tools, CodeViewAccessible.cpp.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "core/page/TextOffsets.h"
 #include "editor/CodeColours.h"
@@ -297,6 +298,142 @@ void CodeViewAccessible::replaceText(int startOffset, int endOffset, const QStri
     const CodeView::Position from = offsets.placeAt(static_cast<std::size_t>(std::max(0, startOffset)));
     const CodeView::Position to = offsets.placeAt(static_cast<std::size_t>(std::max(0, endOffset)));
     v->replaceRange(from, to, text, false);
+}
+
+// --- What the view tells the tools ----------------------------------------------------------
+
+TextOffsets& CodeView::textOffsets() const
+{
+    if (!textOffsets_)
+        textOffsets_ = std::make_unique<TextOffsets>(page_);
+    return *textOffsets_;
+}
+
+namespace {
+
+// A change larger than this is told without its text: the tools read what they need.
+constexpr std::size_t kToldBytes = 256 * 1024;
+
+}  // namespace
+
+void CodeView::tellAccessibilityOfCursor()
+{
+    TextOffsets& offsets = textOffsets();
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(std::min<std::size_t>(offsets.offsetOf(cursor_), INT_MAX)));
+    QAccessible::updateAccessibility(&moved);
+    const auto [s, e] = selectionRange();
+    QAccessibleTextSelectionEvent selected(this, static_cast<int>(std::min<std::size_t>(offsets.offsetOf(s), INT_MAX)),
+                                           static_cast<int>(std::min<std::size_t>(offsets.offsetOf(e), INT_MAX)));
+    QAccessible::updateAccessibility(&selected);
+}
+
+const CodeView::KeptLine* CodeView::keptLine(std::size_t line) const
+{
+    for (const KeptLine& kept : keptLines_)
+        if (kept.line == line)
+            return &kept;
+    return nullptr;
+}
+
+void CodeView::keepLinesForAccessibility()
+{
+    // The lines on screen and the cursor's (a long one around the cursor only), so that what a
+    // change takes away can be told: these are the lines a reader's changes touch.
+    keptLines_.clear();
+    const std::size_t top = firstVisibleLine();
+    const std::size_t end = std::min(page_.pieceCount(), top + visibleLines() + 1);
+    std::string scratch;
+    const auto keep = [&](std::size_t line) {
+        if (keptLine(line))
+            return;
+        const std::size_t size = lineEnd(line);
+        std::size_t from = 0, to = size;
+        if (size > 2 * kSurroundingKept) {
+            const std::size_t at = line == cursor_.line ? cursor_.column : 0;
+            from = at > kSurroundingKept ? at - kSurroundingKept : 0;
+            to = std::min(size, at + kSurroundingKept);
+        }
+        keptLines_.push_back({line, from, std::string(page_.pieceBytes(line, from, to, scratch))});
+    };
+    for (std::size_t line = top; line < end; ++line)
+        keep(line);
+    keep(std::min(cursor_.line, page_.pieceCount() - 1));
+}
+
+void CodeView::tellAccessibilityOfEdit(std::size_t piece, std::size_t at, std::size_t removed, std::size_t inserted)
+{
+    const int offset = static_cast<int>(std::min<std::size_t>(textOffsets().offsetOf({piece, at}), INT_MAX));
+    if (removed > 0) {
+        QString gone;
+        const KeptLine* kept = keptLine(piece);
+        if (kept && at >= kept->from && at + removed <= kept->from + kept->bytes.size()) {
+            std::u16string text;
+            page_.codec().appendDecoded(std::string_view(kept->bytes).substr(at - kept->from, removed), text);
+            gone = QString::fromStdU16String(text);
+        } else {
+            gone.fill(QChar(0xFFFC), static_cast<qsizetype>(std::min(removed, kToldBytes)));
+        }
+        QAccessibleTextRemoveEvent event(this, offset, gone);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (inserted > 0) {
+        QAccessibleTextInsertEvent event(this, offset, decodedBytes(piece, at, at + std::min(inserted, kToldBytes)));
+        QAccessible::updateAccessibility(&event);
+    }
+    keepLinesForAccessibility();
+}
+
+void CodeView::tellAccessibilityOfChange(std::size_t first, std::size_t removed, std::size_t inserted)
+{
+    const std::size_t count = page_.pieceCount();
+    const std::size_t oldCount = count + removed - inserted;
+    // The pieces [first, first + removed) became [first, first + inserted); their text is the
+    // pieces joined by breaks, with the break before or after them where a count of pieces changes.
+    const bool atEnd = first + removed >= oldCount && first > 0;
+    const std::size_t start = atEnd && removed != inserted ? first - 1 : first;
+    int offset = static_cast<int>(std::min<std::size_t>(textOffsets().pieceOffset(std::min(start, count - 1)), INT_MAX));
+    if (atEnd && removed != inserted)
+        offset += static_cast<int>(std::min<std::size_t>(textOffsets().pieceUnits(first - 1), INT_MAX));
+    const auto joined = [&](std::size_t n, const std::function<QString(std::size_t)>& piece, bool& whole) {
+        QString text;
+        std::size_t bytes = 0;
+        whole = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (bytes > kToldBytes) {
+                whole = false;
+                break;
+            }
+            if (i > 0 || (atEnd && removed != inserted))
+                text += QLatin1Char('\n');
+            const QString line = piece(i);
+            bytes += static_cast<std::size_t>(line.size());
+            text += line;
+        }
+        if (!(atEnd && removed != inserted) && removed != inserted && whole)
+            text += QLatin1Char('\n');
+        return text;
+    };
+    bool whole = true;
+    if (removed > 0) {
+        const QString gone = joined(removed, [&](std::size_t i) {
+            const KeptLine* kept = keptLine(first + i);
+            if (!kept || kept->from != 0)
+                return QString();
+            std::u16string text;
+            page_.codec().appendDecoded(kept->bytes, text);
+            return QString::fromStdU16String(text);
+        }, whole);
+        QAccessibleTextRemoveEvent event(this, offset, gone);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (inserted > 0) {
+        const QString put = joined(inserted, [&](std::size_t i) {
+            return decodedBytes(first + i, lineFloor(first + i), std::min(lineEnd(first + i), lineFloor(first + i) + kToldBytes));
+        }, whole);
+        QAccessibleTextInsertEvent event(this, offset, put);
+        QAccessible::updateAccessibility(&event);
+    }
+    keepLinesForAccessibility();
 }
 
 }  // namespace zentiro

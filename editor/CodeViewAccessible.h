@@ -7,8 +7,8 @@
 // breaks (TextOffsets); every question reads only the lines it is about, so a page of a million
 // lines answers as fast as a short one, and nothing of the page is copied but what is asked for.
 //
-// The view tells the tools of its changes and of the cursor's moves (CodeView::tellAccessibility*)
-// only while a tool listens.
+// The view tells the tools of its changes and of the cursor's moves (CodeView::tellAccessibility*,
+// written at the end of this class's .cpp) only while a tool listens.
 
 #include <QAccessibleWidget>
 
