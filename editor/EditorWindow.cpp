@@ -376,7 +376,7 @@ void EditorWindow::buildHistoryKeys()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, step] { (codeView_->*step)(); });
+        connect(action, &QAction::triggered, codeView_, step);
         addAction(action);
     };
     key("UndoKey", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &CodeView::undo);
