@@ -42,7 +42,9 @@ bool MenuKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
         return false;
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window_) {
+    // The keys of this window only, told by the window active, not by the object the event is
+    // for: that may be on its way out (a browser view's inner window as it closes).
+    if (QApplication::activeWindow() != window_) {
         if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
             altAlone_ = false;  // a key or a click elsewhere: a menu, a dialog
         return false;
