@@ -16,9 +16,9 @@ namespace zentiro {
 
 namespace {
 
-using CreatePane = PreviewPane* (*)(QWidget* parent, QString* error);
+using CreatePane = PreviewPane* (*)(QWidget* parent, bool window, QString* error);
 constexpr char kModuleName[] = "zentiro_preview";
-constexpr char kFactoryName[] = "zentiro_preview_create_2";
+constexpr char kFactoryName[] = "zentiro_preview_create_3";
 
 // Where the browser module is looked for, first match wins: beside the program, and where it is
 // installed (<prefix>/lib/zentiro beside <prefix>/bin). The build tree has the same layout, its
@@ -111,10 +111,10 @@ PreviewPane* g_pane = nullptr;
 
 }  // namespace
 
-PreviewPane* createPreviewPane(QWidget* parent, QString* error)
+namespace {
+
+PreviewPane* createPane(QWidget* parent, bool window, QString* error)
 {
-    if (g_paneWidget)
-        return g_pane;
     if (!roomForTheEngine()) {
         if (error)
             *error = QString::fromUtf16(kNoRoomForTheEngine);
@@ -127,17 +127,32 @@ PreviewPane* createPreviewPane(QWidget* parent, QString* error)
     g_previousHandler = qInstallMessageHandler(dropSandboxNotice);
     PreviewPane* pane = nullptr;
     try {
-        pane = create(parent, error);
+        pane = create(parent, window, error);
     } catch (const std::bad_alloc&) {
         if (error)
             *error = QString::fromUtf16(kNoRoomForTheEngine);
     }
     qInstallMessageHandler(g_previousHandler);
+    return pane;
+}
+
+}  // namespace
+
+PreviewPane* createPreviewPane(QWidget* parent, QString* error)
+{
+    if (g_paneWidget)
+        return g_pane;
+    PreviewPane* pane = createPane(parent, false, error);
     if (!pane)
         return nullptr;
     g_pane = pane;
     g_paneWidget = pane->widget();
     return pane;
+}
+
+PreviewPane* createLivePreviewPane(QWidget* parent, QString* error)
+{
+    return createPane(parent, true, error);
 }
 
 }  // namespace zentiro

@@ -3,6 +3,7 @@
 
 #include "core/page/Charset.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -149,6 +150,26 @@ void PageFileSchemeHandler::setPage(const QString& absolutePath, const QByteArra
 {
     scope_ = PreviewScope::forPage(QFile::encodeName(absolutePath).toStdString());
     pageCharset_ = charset;
+    fromMemory_ = false;
+    pageText_.clear();
+}
+
+void PageFileSchemeHandler::setPageText(const QString& absolutePath, const QByteArray& text, const QByteArray& charset)
+{
+    // A page whose path stays is served from the scope already made: its folders are not
+    // walked again for each version of the page.
+    if (!fromMemory_ || scope_.page() != lexicallyCleanPath(QFile::encodeName(absolutePath).toStdString()))
+        scope_ = PreviewScope::forPage(QFile::encodeName(absolutePath).toStdString());
+    pageCharset_ = charset;
+    fromMemory_ = true;
+    pageText_ = text;
+}
+
+bool PageFileSchemeHandler::isPageInMemory(const QUrl& url) const
+{
+    return fromMemory_ && url.scheme() == QLatin1String(kPageFileScheme) && url.host().isEmpty() &&
+           !scope_.page().empty() &&
+           lexicallyCleanPath(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString()) == scope_.page();
 }
 
 std::optional<OpenedFile> PageFileSchemeHandler::open(const QUrl& url) const
@@ -158,11 +179,28 @@ std::optional<OpenedFile> PageFileSchemeHandler::open(const QUrl& url) const
     return scope_.open(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString());
 }
 
+bool PageFileSchemeHandler::mayShow(const QUrl& url) const
+{
+    return isPageInMemory(url) || open(url).has_value();
+}
+
 void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
     const int purpose = purposeOf(job);
     if (job->requestMethod() != "GET" || purpose < 0) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
+    if (isPageInMemory(job->requestUrl())) {
+        if (!mayServe(purpose, job->requestHeaders().contains("Origin"), NamedKind::Other)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        auto* text = new QBuffer(job);  // the job closes it when the request ends
+        text->setData(pageText_);
+        text->open(QIODevice::ReadOnly);
+        job->reply(pageFileContentType(name, pageText_.left(kCharsetPrescanBytes), true, pageCharset_), text);
         return;
     }
     std::optional<OpenedFile> served = open(job->requestUrl());
@@ -171,7 +209,6 @@ void PageFileSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         return;
     }
     // The type goes by the name asked for, as a link's target may be named otherwise.
-    const QString name = QFileInfo(job->requestUrl().path(QUrl::FullyDecoded)).fileName();
     if (!mayServe(purpose, job->requestHeaders().contains("Origin"), namedKind(name, served->isPage()))) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;

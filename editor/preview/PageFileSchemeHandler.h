@@ -50,12 +50,22 @@ public:
     // served in the charset the editor reads and writes it in (empty: the one it declares); every
     // other file in its own.
     void setPage(const QString& absolutePath, const QByteArray& charset = QByteArray());
+    // The same for a page served from memory: its own address is answered with `text`, its bytes
+    // in `charset`, and never with its file, which need not exist; every other address as above.
+    void setPageText(const QString& absolutePath, const QByteArray& text, const QByteArray& charset);
     // The file an address of the scheme stands for, opened, when it is one that may be shown.
     std::optional<OpenedFile> open(const QUrl& url) const;
+    // Whether an address of the scheme is one the browser may show: the page, or a file of its tree.
+    bool mayShow(const QUrl& url) const;
 
 private:
+    // Whether the address is the page's own while the page is served from memory.
+    bool isPageInMemory(const QUrl& url) const;
+
     PreviewScope scope_;
     QByteArray pageCharset_;
+    bool fromMemory_ = false;
+    QByteArray pageText_;
 };
 
 // Lets only requests of the page scheme through: nothing the preview shows reaches the network

@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser widget of the tab "Броузер", built into a module of its own (see PreviewPane.cpp).
+// The browser widgets of the tab "Броузер" and of the window beside the editor, built into a
+// module of its own (see PreviewPane.cpp).
 
 #include "editor/PreviewPane.h"
 #include "editor/preview/PageFileSchemeHandler.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <csignal>
 #include <unistd.h>
+#include <utility>
 
 // Qt's own hook for the context every other one shares with (what Qt::AA_ShareOpenGLContexts
 // makes the application create at its start); exported by Qt GUI, declared only in its private
@@ -71,39 +78,52 @@ void addOfflineSwitches()
 }
 
 // The page of the preview: it stays on the files of its scope. A link or script that would lead
-// to another scheme, or to a file outside the scope, is refused without a word.
+// to another scheme, or to a file outside the scope, is refused without a word. The page of the
+// window beside the editor goes nowhere at all but where the editor sends it: it shows the
+// editor's page, and changes only when that does.
 class PreviewPage final : public QWebEnginePage {
 public:
-    PreviewPage(QWebEngineProfile* profile, PageFileSchemeHandler* files, QObject* parent)
-        : QWebEnginePage(profile, parent), files_(files)
+    PreviewPage(QWebEngineProfile* profile, PageFileSchemeHandler* files, bool live, QObject* parent)
+        : QWebEnginePage(profile, parent), files_(files), live_(live)
     {}
 
+    // The address the editor is about to load, the one the live page may go to.
+    void expect(const QUrl& url) { expected_ = url; }
+
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
+        if (live_ && isMainFrame)
+            return type == NavigationTypeTyped && url == expected_;
         if (url.scheme() == QLatin1String("about"))  // a frame's empty document
             return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
-        return files_->open(url).has_value();
+        return files_->mayShow(url);
     }
     // No new windows: a link meant for one is not followed.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
 private:
     PageFileSchemeHandler* files_;
+    const bool live_;
+    QUrl expected_;
 };
 
 class PreviewView final : public QWebEngineView, public PreviewPane {
 public:
-    explicit PreviewView(QWidget* parent) : QWebEngineView(parent)
+    enum class Kind { Tab, Window };
+
+    PreviewView(QWidget* parent, Kind kind) : QWebEngineView(parent), kind_(kind)
     {
-        setObjectName(QStringLiteral("WebBrowser1"));
+        setObjectName(kind == Kind::Tab ? QStringLiteral("WebBrowser1") : QStringLiteral("LivePreviewBrowser"));
+        // Every wall below is the same for the tab and the window; each has a profile of its own,
+        // so that the window's page runs in a process of its own, which ends with the window.
         // A profile without a storage name is off the record: no cookies, cache or history on disk.
         profile_ = new QWebEngineProfile(this);
         profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         files_ = new PageFileSchemeHandler(profile_);
         profile_->installUrlSchemeHandler(kPageFileScheme, files_);
         profile_->setUrlRequestInterceptor(new OfflineInterceptor(profile_));
-        page_ = new PreviewPage(profile_, files_, this);
+        page_ = new PreviewPage(profile_, files_, kind == Kind::Window, this);
         QWebEngineSettings* settings = page_->settings();
         // Nothing is fetched beyond what the page itself names.
         settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
@@ -122,9 +142,18 @@ public:
         // For frames the page loads from elsewhere without a declaration of their own.
         settings->setDefaultTextEncoding(QStringLiteral("windows-1251"));
         setPage(page_);
+        // The window's menu would offer to go back, forward and reload, none of which it does.
+        if (kind == Kind::Window)
+            setContextMenuPolicy(Qt::NoContextMenu);
         connect(page_, &QWebEnginePage::loadFinished, this, [this] {
-            holding_ = false;
-            page_->setVisible(isVisible());
+            // The tab shows a page once it is in; the window when the editor says so.
+            if (kind_ == Kind::Tab)
+                reveal();
+        });
+        connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+            const bool endedHere = std::exchange(endingHere_, false);
+            if (processEnded_)
+                processEnded_(endedHere);
         });
     }
 
@@ -138,26 +167,28 @@ public:
 
     bool navigate(const QString& path, QString* error, const QByteArray& charset) override
     {
-        if (path.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("Cannot navigate to an empty file name");
+        const QUrl url = addressOf(path, error);
+        if (!url.isValid())
             return false;
-        }
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        const QUrl url = pageFileUrl(absolute);
-        if (!url.isValid()) {
-            if (error)
-                *error = url.errorString();
-            return false;
-        }
-        files_->setPage(absolute, charset);
-        // Our scheme hands a page to the engine in pieces of 64 kB, and a page on screen is laid out
-        // and painted anew after each piece (a 5 MB page took 2.5 times as long as from its file:
-        // address). So the page is held off the screen while it loads and laid out once, loaded.
-        holding_ = true;
-        page_->setVisible(false);
-        load(url);
+        files_->setPage(QFileInfo(path).absoluteFilePath(), charset);
+        startLoading(url);
         return true;
+    }
+
+    bool showText(const QString& path, const QByteArray& text, const QByteArray& charset, QString* error) override
+    {
+        const QUrl url = addressOf(path, error);
+        if (!url.isValid())
+            return false;
+        files_->setPageText(QFileInfo(path).absoluteFilePath(), text, charset);
+        startLoading(url);
+        return true;
+    }
+
+    void reveal() override
+    {
+        holding_ = false;
+        page_->setVisible(isVisible());
     }
 
     void runScript(const QString& script, std::function<void(const QVariant&)> done) override
@@ -168,6 +199,27 @@ public:
         });
     }
 
+    void runIsolatedScript(const QString& script, std::function<void(const QVariant&)> done) override
+    {
+        page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                             [done = std::move(done)](const QVariant& result) {
+                                 if (done)
+                                     done(result);
+                             });
+    }
+
+    bool endPageProcess() override
+    {
+        const qint64 pid = page_->renderProcessPid();
+        if (pid <= 0 || ::kill(static_cast<pid_t>(pid), SIGKILL) != 0)
+            return false;
+        endingHere_ = true;
+        return true;
+    }
+
+    void setClickHandler(std::function<void(QPointF)> handler) override { clicked_ = std::move(handler); }
+    void setProcessEndHandler(std::function<void(bool)> handler) override { processEnded_ = std::move(handler); }
+
 protected:
     void showEvent(QShowEvent* event) override
     {
@@ -176,18 +228,75 @@ protected:
             page_->setVisible(false);
     }
 
+    // The engine draws the page in a child widget of its own, made again when its process
+    // starts anew, and that child has the mouse: each one is watched for clicks.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+        return QWebEngineView::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QPointF at = mouse->position();
+                if (event->type() == QEvent::MouseButtonPress) {
+                    pressedAt_ = at;
+                } else if (clicked_ && (at - pressedAt_).manhattanLength() <= QApplication::startDragDistance()) {
+                    clicked_(at / zoomFactor());
+                }
+            }
+        }
+        return QWebEngineView::eventFilter(watched, event);
+    }
+
 private:
-    bool holding_ = false;  // a page loading off the screen
+    QUrl addressOf(const QString& path, QString* error) const
+    {
+        if (path.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Cannot navigate to an empty file name");
+            return QUrl();
+        }
+        const QUrl url = pageFileUrl(QFileInfo(path).absoluteFilePath());
+        if (!url.isValid() && error)
+            *error = url.errorString();
+        return url;
+    }
+
+    void startLoading(const QUrl& url)
+    {
+        // Our scheme hands a page to the engine in pieces of 64 kB, and a page on screen is laid out
+        // and painted anew after each piece (a 5 MB page took 2.5 times as long as from its file:
+        // address). So the page is held off the screen while it loads and laid out once, loaded;
+        // until then the view goes on showing what it showed.
+        holding_ = true;
+        page_->setVisible(false);
+        page_->expect(url);
+        load(url);
+    }
+
+    const Kind kind_;
+    bool holding_ = false;     // a page loading off the screen
+    bool endingHere_ = false;  // the page's process is being ended by endPageProcess
+    QPointF pressedAt_;
+    std::function<void(QPointF)> clicked_;
+    std::function<void(bool)> processEnded_;
     QWebEngineProfile* profile_ = nullptr;
     PageFileSchemeHandler* files_ = nullptr;
-    QPointer<QWebEnginePage> page_;
+    QPointer<PreviewPage> page_;
 };
 
 }  // namespace
 }  // namespace zentiro::preview
 
 // The one entry point the editor looks up; the number changes with the PreviewPane interface.
-extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget* parent, QString* error)
+// `window`: a browser for the window beside the editor, else the tab's.
+extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_3(QWidget* parent, bool window, QString* error)
 {
     // The engine's sandbox cannot run as root; anyone else keeps it. The variable is read when the
     // engine starts, which is below.
@@ -200,5 +309,6 @@ extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_2(QWidget*
             *error = QStringLiteral("The web engine started before the page scheme was registered");
         return nullptr;
     }
-    return new zentiro::preview::PreviewView(parent);
+    using zentiro::preview::PreviewView;
+    return new PreviewView(parent, window ? PreviewView::Kind::Window : PreviewView::Kind::Tab);
 }
