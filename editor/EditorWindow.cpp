@@ -24,6 +24,7 @@
 #include "editor/CodeView.h"
 #include "editor/FindBar.h"
 #include "editor/GoToLineBar.h"
+#include "editor/LivePreview.h"
 #include "editor/MenuKeys.h"
 #include "widgets/FileNames.h"
 #include "widgets/Look.h"
@@ -289,10 +290,10 @@ void EditorWindow::runCommand(void (EditorWindow::*handler)())
         (this->*handler)();
     } catch (const std::bad_alloc&) {
         try {
-            messageBoxes().error(this, applicationTitle(),
-                                 QStringLiteral("Не хватает памяти, чтобы выполнить команду. Страничку можно сохранить."));
-        } catch (const std::bad_alloc&) {
-        }
+            messageBoxes().error(
+                this, applicationTitle(),
+                QStringLiteral("Не хватает памяти, чтобы выполнить команду. Страничку можно сохранить."));
+        } catch (const std::bad_alloc&) {}
     }
 }
 
@@ -308,6 +309,9 @@ void EditorWindow::buildMenu()
         entry(n1, "N2", QStringLiteral("&Сохранить"), &EditorWindow::savePage, QKeySequence(Qt::CTRL | Qt::Key_S));
     entry(n1, "N8", QStringLiteral("&Закончить страничку"), &EditorWindow::finishPage);
     entry(n1, "N35", QStringLiteral("&Прогнать страничку"), &EditorWindow::runPage, QKeySequence(Qt::Key_F5));
+    besideEntry_ = entry(n1, "PreviewBeside", QStringLiteral("Просмотр &рядом"), &EditorWindow::showPreviewBeside,
+                         QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    besideEntry_->setCheckable(true);
     returnEntry_ = entry(n1, "ReturnPage", QStringLiteral("&Вернуть прежнюю страничку"), &EditorWindow::returnDroppedPage,
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     entry(n1, "N15", QStringLiteral("-"));
@@ -489,6 +493,8 @@ PageFacts EditorWindow::pageFacts() const
 
 void EditorWindow::pageChanged()
 {
+    if (live_)
+        live_->setPage(livePageAddress(), pageNameShown_);
     const bool unsaved = hasUnsavedChanges();
     setWindowModified(unsaved);
     try {
@@ -510,8 +516,9 @@ void EditorWindow::noteRecoveryState()
         return;
     recoveryNoted_ = true;
     statePanel_->setText(QStringLiteral("Нет копии для восстановления."));
-    statePanel_->setToolTip(QStringLiteral("Папка состояния недоступна или диск полон: копия несохранённой "
-                                           "странички не записывается. Сохраните страничку."));
+    statePanel_->setToolTip(
+        QStringLiteral("Папка состояния недоступна или диск полон: копия несохранённой "
+                       "странички не записывается. Сохраните страничку."));
 }
 
 void EditorWindow::markSaved()
@@ -630,6 +637,8 @@ void EditorWindow::closeEvent(QCloseEvent* event)
     // The page goes with the window: with unsaved changes, it is kept to be brought back.
     changeTimer_->stop();
     settleTimer_->stop();
+    if (live_)
+        live_->close();
     dropPage();
     savedState_ = page_.history().state();
     journal_->update(false, pageFacts());
@@ -922,6 +931,35 @@ void EditorWindow::runPage()
     const QString error = previewInto();
     if (!error.isEmpty())
         fileError(error);
+}
+
+QString EditorWindow::livePageAddress() const
+{
+    if (!pagePath_.isEmpty())
+        return absoluteFileName(pagePath_);
+    // A page never saved: where the save dialog opens, under the name the page goes by.
+    const QString saved = absoluteFileName(saveDialog_.fileName);
+    const QString folder = saved.isEmpty() ? currentFolder() : saved.left(saved.lastIndexOf(QLatin1Char('/')));
+    return absoluteFileName(folder + QStringLiteral("/Begin.htm"));
+}
+
+void EditorWindow::showPreviewBeside()
+{
+    if (!live_) {
+        live_ = std::make_unique<LivePreview>(page_, codeView_);
+        connect(live_.get(), &LivePreview::closed, this, [this] { besideEntry_->setChecked(false); });
+        live_->placeBeside(*this);
+    }
+    if (!besideEntry_->isChecked()) {
+        live_->close();
+        return;
+    }
+    live_->setPage(livePageAddress(), pageNameShown_);
+    QString error;
+    if (!live_->open(&error)) {
+        besideEntry_->setChecked(false);
+        fileError(error);
+    }
 }
 
 void EditorWindow::tabChanging(int newTab, bool& allowChange)

@@ -28,6 +28,7 @@ class RecoveryJournal;
 struct PageFacts;
 struct RecoveredPage;
 class Notebook;
+class LivePreview;
 class PreviewPane;
 
 class EditorWindow : public QMainWindow, private PageLines::Listener {
@@ -76,6 +77,10 @@ public:
     Mode mode() const { return mode_; }
     QString previewFile() const { return previewFile_; }
     PreviewPane* browser() const { return preview_; }  // created at the first preview
+    // The window beside the editor that shows the page as it is in memory (made when first asked for).
+    LivePreview* livePreview() const { return live_.get(); }
+    // Where that window takes the page to stand: its file, or where the save dialog would put it.
+    QString livePageAddress() const;
     const FileDialogState& openDialogState() const { return openDialog_; }
     const FileDialogState& saveDialogState() const { return saveDialog_; }
 
@@ -105,6 +110,8 @@ public Q_SLOTS:
     void savePage();
     void finishPage();
     void runPage();
+    // Opens the window beside the editor, or closes it when it is open.
+    void showPreviewBeside();
     void exitProgram();
     // F1: the user guide, in the desktop's browser.
     void showGuide();
@@ -197,6 +204,7 @@ private:
     std::array<QMenu*, 7> elementMenus_{};  // text, background, movements, links, picture, table, components
     QMenu* codeLinesMenu_ = nullptr;
     QAction* saveEntry_ = nullptr;
+    QAction* besideEntry_ = nullptr;
     QAction* returnEntry_ = nullptr;
     QAction* replaceEntry_ = nullptr;
     QAction* manualEntry_ = nullptr;
@@ -211,8 +219,9 @@ private:
     std::string recoveryFolder_;
     std::string droppedFolder_;
     std::unique_ptr<RecoveryJournal> journal_;
-    QTimer* changeTimer_ = nullptr;   // the page's changes, looked at once the command is done
-    QTimer* settleTimer_ = nullptr;   // a second look, a second after the last change
+    std::unique_ptr<LivePreview> live_;
+    QTimer* changeTimer_ = nullptr;  // the page's changes, looked at once the command is done
+    QTimer* settleTimer_ = nullptr;  // a second look, a second after the last change
 };
 
 }  // namespace zentiro
