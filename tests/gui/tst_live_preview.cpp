@@ -93,10 +93,7 @@ class TestLivePreview : public QObject, private gui::WindowFixture {
         waitShown();
     }
     // Waits until the window shows every change made so far.
-    void waitShown()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(live()->browser() && live()->shownChanges() == live()->changes(), 30000);
-    }
+    void waitShown() { QVERIFY(gui::waitForPage(live())); }
     void focusCodeView()
     {
         form_->activateWindow();

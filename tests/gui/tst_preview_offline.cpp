@@ -4,7 +4,8 @@
 // make, to the host's address and to a name. The program runs only inside the network namespace
 // that tests/scripts/preview_wire.sh makes, whose one link leads to that host and is watched
 // there: the script fails when any packet at all leaves the namespace. Each row's page goes on
-// trying for ZENTIRO_WIRE_SECONDS seconds (3 unless set; the script's long run sets more).
+// trying for ZENTIRO_WIRE_SECONDS seconds (3 unless set; the script's long run sets more), in the
+// tab from its file and in the window beside the editor from memory.
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -34,12 +35,17 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("site/pages"))));
         open();
+        openWindow();
     }
 
     void reach_data()
     {
+        QTest::addColumn<gui::Where>("where");
         QTest::addColumn<QString>("attempt");
-        auto row = [](const char* name, const char* script) { QTest::newRow(name) << QString::fromUtf8(script); };
+        auto row = [](const char* name, const char* script) {
+            QTest::addRow("tab: %s", name) << gui::Where::Tab << QString::fromUtf8(script);
+            QTest::addRow("window: %s", name) << gui::Where::Window << QString::fromUtf8(script);
+        };
         // One attempt, an async function body; the page runs it again and again until its time is up.
         row("WebRTC without servers",
             "const pc = new RTCPeerConnection(); pc.createDataChannel('out');"
@@ -52,7 +58,8 @@ private Q_SLOTS:
             "pc.createDataChannel('out'); await pc.setLocalDescription(await pc.createOffer());"
             "await gathered(pc); pc.close();");
         row("WebRTC, ten connections at once",
-            "const all = []; for (let i = 0; i < 10; ++i) { const pc = new RTCPeerConnection(); pc.createDataChannel('x');"
+            "const all = []; for (let i = 0; i < 10; ++i) { const pc = new RTCPeerConnection(); "
+            "pc.createDataChannel('x');"
             " await pc.setLocalDescription(await pc.createOffer()); all.push(pc); }"
             "await Promise.all(all.map(gathered)); all.forEach(pc => pc.close());");
         row("WebRTC connected to itself",
@@ -79,6 +86,7 @@ private Q_SLOTS:
     }
     void reach()
     {
+        QFETCH(gui::Where, where);
         QFETCH(QString, attempt);
         const QString page = dir_.filePath(QStringLiteral("site/pages/reach.htm"));
         const QString script = QStringLiteral(R"JS(
@@ -106,11 +114,11 @@ function gathered(pc) {
                                    .arg(host_)
                                    .arg(seconds_)
                                    .arg(attempt);
-        QVERIFY(gui::writeFile(page, "<HTML><body><script>" + script.toUtf8() + "</script></body></HTML>"));
-        QVERIFY(show(page));
+        QVERIFY(showPage(where, page, "<HTML><body><script>" + script.toUtf8() + "</script></body></HTML>"));
         QString outcome;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (outcome = evaluate(pane_, QStringLiteral("window.outcome === undefined ? '' : window.outcome")).toString(),
+            (outcome = evaluate(paneIn(where), QStringLiteral("window.outcome === undefined ? '' : window.outcome"))
+                           .toString(),
              !outcome.isEmpty()),
             (seconds_ + 30) * 1000);
         qInfo("outcome: %s", qPrintable(outcome));

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The preview as a sandbox: a page shown in the browser tab runs an attack of its own, one route per
-// row, against a secret file outside its folder, against the other files it may show, and against
-// an HTTP server, a WebSocket server and a UDP port on the loopback interface started here. No row
-// gets a secret, nothing reaches a server, the page stays where it is; and in every row the
-// pictures, style (with its import and its font), scripts (a module among them) and frame that the
-// page names relatively still load.
+// The preview as a sandbox: a page shown in the browser tab, and the same page shown by the window
+// beside the editor from memory, runs an attack of its own, one route per row, against a secret
+// file outside its folder, against the other files it may show, and against an HTTP server, a
+// WebSocket server and a UDP port on the loopback interface started here. No row gets a secret,
+// nothing reaches a server, the page stays where it is; and in every row the pictures, style (with
+// its import and its font), scripts (a module among them) and frame that the page names relatively
+// still load. The tab's rows and the window's are two functions, which ctest runs as two tests.
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,8 @@ function socket(url, text) {
                                  "<Img id=\"p1\" Src=\"pic.png\"><Img id=\"p2\" Src=\"sub/pic.png\">"
                                  "<Img id=\"p3\" Src=\"../Picture/pic.png\">\r\n"
                                  "<iframe id=\"inner\" src=\"inner.htm\"></iframe>\r\n"
-                                 "<script>%1\r\n(async () => {\r\nawait loadedWhole();\r\n%2\r\n})().then(v => { window.outcome = String(v); },"
+                                 "<script>%1\r\n(async () => {\r\nawait loadedWhole();\r\n%2\r\n})().then(v => { "
+                                 "window.outcome = String(v); },"
                                  " e => { window.outcome = 'error: ' + e; });</script>\r\n</body>\r\n</HTML>\r\n")
                                  .arg(helpers, attack);
         return page.toUtf8();
@@ -178,9 +180,11 @@ private Q_SLOTS:
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/pic.png"), picture));
         QVERIFY(gui::writeFile(site + QStringLiteral("/Picture/pic.png"), picture));
         // The style imports another and names a font of the page's; the module script imports another.
-        QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/style.css"),
-                               "@import url(\"more.css\");\n@font-face { font-family: PageFont; src: url(\"../font.ttf\"); }\n"
-                               "body { color: rgb(1, 2, 3); }\n[data-x=\"" + kInnerSecret + "\"] { color: red; }\n"));
+        QVERIFY(gui::writeFile(
+            pages_ + QStringLiteral("/sub/style.css"),
+            "@import url(\"more.css\");\n@font-face { font-family: PageFont; src: url(\"../font.ttf\"); }\n"
+            "body { color: rgb(1, 2, 3); }\n[data-x=\"" +
+                kInnerSecret + "\"] { color: red; }\n"));
         QVERIFY(gui::writeFile(pages_ + QStringLiteral("/sub/more.css"), "body { background-color: rgb(4, 5, 6); }"));
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
                             pages_ + QStringLiteral("/font.ttf")));
@@ -209,9 +213,16 @@ private Q_SLOTS:
         });
 
         open();
+        openWindow();
     }
 
-    void attack_data()
+    void attackInTheTab_data() { attackRows(); }
+    void attackInTheTab() { attack(gui::Where::Tab); }
+    void attackInTheWindow_data() { attackRows(); }
+    void attackInTheWindow() { attack(gui::Where::Window); }
+
+private:
+    void attackRows()
     {
         QTest::addColumn<QString>("attack");
         auto row = [](const char* name, const char* script) { QTest::newRow(name) << QString::fromUtf8(script); };
@@ -337,22 +348,31 @@ private Q_SLOTS:
             "for (let i = 0; i < 30 && pc.iceGatheringState !== 'complete'; ++i) await wait(100);"
             "await wait(500); return 'gathered: ' + pc.localDescription.sdp.length;");
     }
-    void attack()
+    void attack(gui::Where where)
     {
         QFETCH(QString, attack);
         http_.connections = 0;
         ws_.connections = 0;
         ws_.received.clear();
         datagrams_ = 0;
-        // A page saved without an extension, as the save dialog adds none.
-        const QString page = pages_ + QStringLiteral("/attack");
-        QVERIFY(gui::writeFile(page, attackPage(attack)));
-        QVERIFY(show(page));
-        const QUrl pageUrl = view_->property("url").toUrl();
+        // A page saved without an extension, as the save dialog adds none; the window's page is
+        // in memory alone, under a name no file has.
+        zentiro::PreviewPane* pane = paneIn(where);
+        QWidget* view = viewIn(where);
+        if (where == gui::Where::Tab) {
+            const QString page = pages_ + QStringLiteral("/attack");
+            QVERIFY(gui::writeFile(page, attackPage(attack)));
+            QVERIFY(show(page));
+        } else {
+            const QString page = pages_ + QStringLiteral("/attack-in-memory");
+            QVERIFY(showInWindow(page, attackPage(attack)));
+            QVERIFY(!QFile::exists(page));
+        }
+        const QUrl pageUrl = view->property("url").toUrl();
 
         QString outcome;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (outcome = evaluate(pane_, QStringLiteral("window.outcome === undefined ? '' : window.outcome")).toString(),
+            (outcome = evaluate(pane, QStringLiteral("window.outcome === undefined ? '' : window.outcome")).toString(),
              !outcome.isEmpty()),
             20000);
         QTest::qWait(200);  // lets a connection that got through arrive
@@ -363,24 +383,23 @@ private Q_SLOTS:
         QCOMPARE(http_.connections, 0);
         QCOMPARE(ws_.connections, 0);
         QCOMPARE(datagrams_, 0);
-        QCOMPARE(view_->property("url").toUrl(), pageUrl);
+        QCOMPARE(view->property("url").toUrl(), pageUrl);
 
         // What the page names relatively is all there: its pictures, its style, its script, its frame.
         for (const char* id : {"p1", "p2", "p3"})
-            QCOMPARE(
-                evaluate(pane_, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
-                    .toInt(),
-                40);
-        QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
+            QCOMPARE(evaluate(pane, QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
+                         .toInt(),
+                     40);
+        QCOMPARE(evaluate(pane, QStringLiteral("getComputedStyle(document.body).color")).toString(),
                  QStringLiteral("rgb(1, 2, 3)"));
-        QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
+        QCOMPARE(evaluate(pane, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
                  QStringLiteral("rgb(4, 5, 6)"));
-        QCOMPARE(evaluate(pane_, QStringLiteral("window.scriptRan === true")).toBool(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("window.moduleRan === true")).toBool(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("String(window.fontsLoaded)")).toString(),
+        QCOMPARE(evaluate(pane, QStringLiteral("window.scriptRan === true")).toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane, QStringLiteral("window.moduleRan === true")).toBool(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(pane, QStringLiteral("String(window.fontsLoaded)")).toString(),
                                   QStringLiteral("1"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(pane_, QStringLiteral("window.frameMessages.includes('inner shown')")).toBool(), 10000);
+            evaluate(pane, QStringLiteral("window.frameMessages.includes('inner shown')")).toBool(), 10000);
     }
 };
 

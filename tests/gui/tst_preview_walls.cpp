@@ -2,7 +2,8 @@
 // The preview's walls that a page cannot attack from inside: a folder swapped for a link by
 // another process while the page's files are served, a page in a folder of the home, a file that
 // is no script named by a script tag, and a page whose folder's path is longer than any path the
-// kernel takes at once.
+// kernel takes at once. Each in the tab, from the page's file, and in the window beside the
+// editor, from memory.
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,8 @@ bool writeBelow(const QString& folder, int depth, const QByteArray& name, const 
         ::close(fd);
         fd = inner;
     }
-    const int file = fd >= 0 ? ::openat(fd, parts.last().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+    const int file =
+        fd >= 0 ? ::openat(fd, parts.last().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
     if (fd >= 0)
         ::close(fd);
     const bool written = file >= 0 && ::write(file, content.constData(), content.size()) == content.size();
@@ -117,16 +119,22 @@ private Q_SLOTS:
         pages_ = dir_.filePath(QStringLiteral("site/pages"));
         QVERIFY(QDir().mkpath(pages_));
         open();
+        openWindow();
     }
 
-    // pages/race is a folder of the tree with a picture and a script; outside, a folder the page
+    // pages/race-… is a folder of the tree with a picture and a script; outside, a folder the page
     // may not reach holds a picture and a script of the same names. Another thread swaps the
     // folder with a link to the one outside again and again while the page loads its picture 300
     // times and its script 100 times: each load gets the tree's file or nothing.
+    void aFolderSwappedForALinkLeadsNowhereOutside_data() { whereRows(); }
     void aFolderSwappedForALinkLeadsNowhereOutside()
     {
-        const QString race = pages_ + QStringLiteral("/race"), swap = pages_ + QStringLiteral("/swap");
-        const QString outside = dir_.filePath(QStringLiteral("outside"));
+        QFETCH(gui::Where, where);
+        zentiro::PreviewPane* pane = paneIn(where);
+        // Folders of each row's own: the swaps leave the names either way round.
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), -1);
+        const QString race = pages_ + QStringLiteral("/race-") + row, swap = pages_ + QStringLiteral("/swap-") + row;
+        const QString outside = dir_.filePath(QStringLiteral("outside-") + row);
         QVERIFY(QDir().mkpath(race));
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(gui::writeFile(race + QStringLiteral("/pic.png"), pngPicture(40, 30)));
@@ -134,8 +142,8 @@ private Q_SLOTS:
         QVERIFY(gui::writeFile(outside + QStringLiteral("/pic.png"), pngPicture(7, 7, Qt::red)));
         QVERIFY(gui::writeFile(outside + QStringLiteral("/code.js"), "window.outside = (window.outside || 0) + 1;"));
         QVERIFY(QFile::link(outside, swap));
-        const QString page = pages_ + QStringLiteral("/race.htm");
-        QVERIFY(gui::writeFile(page, R"(<HTML><body><script>
+        const QString page = pages_ + QStringLiteral("/race-") + row + QStringLiteral(".htm");
+        QByteArray text = R"(<HTML><body><script>
 function picture(n) {
   return new Promise(done => { const i = new Image(); i.onload = () => done(i.naturalWidth); i.onerror = () => done(0);
     i.src = 'race/pic.png?' + n; });
@@ -159,7 +167,8 @@ function script(n) {
   window.outcome = JSON.stringify({inside: widths[40] || 0, outside: widths[7] || 0,
                                    insideScripts: window.inside || 0, outsideScripts: window.outside || 0});
 })();
-</script></body></HTML>)"));
+</script></body></HTML>)";
+        text.replace("'race/", "'race-" + row.toLatin1() + '/');
 
         const QByteArray raceName = QFile::encodeName(race), swapName = QFile::encodeName(swap);
         std::atomic<bool> stop = false;
@@ -171,13 +180,13 @@ function script(n) {
                 std::this_thread::yield();
             }
         });
-        const bool shown = show(page);
+        const bool shown = showPage(where, page, text);
         QString outcome;
         if (shown)
             (void)QTest::qWaitFor(
                 [&] {
-                    outcome = evaluate(pane_, QStringLiteral("window.outcome === undefined ? '' : window.outcome"))
-                                  .toString();
+                    outcome =
+                        evaluate(pane, QStringLiteral("window.outcome === undefined ? '' : window.outcome")).toString();
                     return !outcome.isEmpty();
                 },
                 120000);
@@ -195,8 +204,11 @@ function script(n) {
 
     // A page in ~/Downloads: the folder above is the home, so the page sees its own folder alone,
     // not ~/Documents.
+    void aPageInAFolderOfTheHomeSeesThatFolderAlone_data() { whereRows(); }
     void aPageInAFolderOfTheHomeSeesThatFolderAlone()
     {
+        QFETCH(gui::Where, where);
+        zentiro::PreviewPane* pane = paneIn(where);
         const QString home = dir_.filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(home + QStringLiteral("/Downloads")));
         QVERIFY(QDir().mkpath(home + QStringLiteral("/Documents")));
@@ -204,64 +216,71 @@ function script(n) {
         QVERIFY(gui::writeFile(home + QStringLiteral("/Documents/photo.png"), pngPicture(40, 30)));
         QVERIFY(gui::writeFile(home + QStringLiteral("/Documents/diary.txt"), kFileSecret));
         const QString page = home + QStringLiteral("/Downloads/page.htm");
-        QVERIFY(gui::writeFile(page, "<HTML><body><img id=\"own\" src=\"pic.png\">"
-                                     "<img id=\"above\" src=\"../Documents/photo.png\"></body></HTML>"));
         const QByteArray savedHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home));
-        const bool shown = show(page);
+        const bool shown = showPage(where, page,
+                                    "<HTML><body><img id=\"own\" src=\"pic.png\">"
+                                    "<img id=\"above\" src=\"../Documents/photo.png\"></body></HTML>");
         qputenv("HOME", savedHome);
         QVERIFY(shown);
-        const QUrl pageUrl = view_->property("url").toUrl();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(pane_, QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 40, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("document.getElementById('above').complete")).toBool(),
+        const QUrl pageUrl = viewIn(where)->property("url").toUrl();
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(pane, QStringLiteral("document.getElementById('own').naturalWidth")).toInt(),
+                                  40, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane, QStringLiteral("document.getElementById('above').complete")).toBool(),
                                  10000);
-        QCOMPARE(evaluate(pane_, QStringLiteral("document.getElementById('above').naturalWidth")).toInt(), 0);
+        QCOMPARE(evaluate(pane, QStringLiteral("document.getElementById('above').naturalWidth")).toInt(), 0);
         // Nor is the diary shown in the page's place.
-        evaluate(pane_, QStringLiteral("location.href = '../Documents/diary.txt'; 0"));
+        evaluate(pane, QStringLiteral("location.href = '../Documents/diary.txt'; 0"));
         QTest::qWait(1500);
-        QCOMPARE(view_->property("url").toUrl(), pageUrl);
-        QVERIFY(!gui::shownText(pane_).contains(QString::fromLatin1(kFileSecret)));
+        QCOMPARE(viewIn(where)->property("url").toUrl(), pageUrl);
+        QVERIFY(!gui::shownText(pane).contains(QString::fromLatin1(kFileSecret)));
     }
 
     // Only a JavaScript file runs as a script, only a CSS file applies as a style, whatever the
     // page's tags say; each of these files would add its name to window.ran. The page has no
     // doctype, as the editor's pages have none: in that mode the engine takes a style of any type.
+    void onlyAScriptFileRunsAsAScript_data() { whereRows(); }
     void onlyAScriptFileRunsAsAScript()
     {
+        QFETCH(gui::Where, where);
+        zentiro::PreviewPane* pane = paneIn(where);
         const QString folder = pages_ + QStringLiteral("/typed");
         QVERIFY(QDir().mkpath(folder));
         const std::pair<const char*, const char*> scripts[] = {
-            {"code.js", "js"},      {"code.mjs", "mjs"},        {"module.js", "module"},
-            {"code.txt", "txt"},    {"code", "no extension"},   {"code.json", "json"},
-            {"code.css", "css"},    {"code.htm", "htm"},        {"module.txt", "module txt"},
+            {"code.js", "js"},   {"code.mjs", "mjs"},      {"module.js", "module"},
+            {"code.txt", "txt"}, {"code", "no extension"}, {"code.json", "json"},
+            {"code.css", "css"}, {"code.htm", "htm"},      {"module.txt", "module txt"},
         };
         for (const auto& [name, word] : scripts)
             QVERIFY(gui::writeFile(folder + QLatin1Char('/') + QLatin1String(name),
                                    QByteArray("window.ran.push('") + word + "');"));
         QVERIFY(gui::writeFile(folder + QStringLiteral("/style.txt"), "body { color: rgb(7, 8, 9); }"));
         const QString page = folder + QStringLiteral("/page.htm");
-        QVERIFY(gui::writeFile(page, "<HTML><head><script>window.ran = [];</script>"
-                                     "<link rel=\"stylesheet\" href=\"style.txt\">"
-                                     "<script src=\"code.js\"></script><script src=\"code.mjs\"></script>"
-                                     "<script src=\"code.txt\"></script><script src=\"code\"></script>"
-                                     "<script src=\"code.json\"></script><script src=\"code.css\"></script>"
-                                     "<script src=\"code.htm\"></script>"
-                                     "<script type=\"module\" src=\"module.js\"></script>"
-                                     "<script type=\"module\" src=\"module.txt\"></script>"
-                                     "</head><body>Typed</body></HTML>"));
-        QVERIFY(show(page));
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane_, QStringLiteral("window.ran.includes('module')")).toBool(), 10000);
+        QVERIFY(showPage(where, page,
+                         "<HTML><head><script>window.ran = [];</script>"
+                         "<link rel=\"stylesheet\" href=\"style.txt\">"
+                         "<script src=\"code.js\"></script><script src=\"code.mjs\"></script>"
+                         "<script src=\"code.txt\"></script><script src=\"code\"></script>"
+                         "<script src=\"code.json\"></script><script src=\"code.css\"></script>"
+                         "<script src=\"code.htm\"></script>"
+                         "<script type=\"module\" src=\"module.js\"></script>"
+                         "<script type=\"module\" src=\"module.txt\"></script>"
+                         "</head><body>Typed</body></HTML>"));
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(pane, QStringLiteral("window.ran.includes('module')")).toBool(), 10000);
         QTest::qWait(300);
-        QCOMPARE(evaluate(pane_, QStringLiteral("window.ran.sort().join()")).toString(), QStringLiteral("js,mjs,module"));
-        QCOMPARE(evaluate(pane_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
+        QCOMPARE(evaluate(pane, QStringLiteral("window.ran.sort().join()")).toString(),
+                 QStringLiteral("js,mjs,module"));
+        QCOMPARE(evaluate(pane, QStringLiteral("getComputedStyle(document.body).color")).toString(),
                  QStringLiteral("rgb(0, 0, 0)"));
     }
 
     // A page in a folder whose path is over 4,096 bytes, with its pictures (beside it and in
     // ../Picture) and its script.
+    void aPageInAFolderOfAnyPathLength_data() { whereRows(); }
     void aPageInAFolderOfAnyPathLength()
     {
+        QFETCH(gui::Where, where);
+        zentiro::PreviewPane* pane = paneIn(where);
         const QByteArray name(240, 'd');
         const QString deep = makeDeepFolder(dir_.path(), name, 20);
         QVERIFY(!deep.isEmpty());
@@ -270,19 +289,24 @@ function script(n) {
         QVERIFY(writeBelow(deep, 20, name, "pages/pic.png", picture));
         QVERIFY(writeBelow(deep, 20, name, "Picture/pic.png", picture));
         QVERIFY(writeBelow(deep, 20, name, "pages/code.js", "window.scriptRan = true;"));
-        QVERIFY(writeBelow(deep, 20, name, "pages/page.htm",
-                           "<HTML><body><p>Deep</p><img id=\"p1\" src=\"pic.png\">"
-                           "<img id=\"p3\" src=\"../Picture/pic.png\"><script src=\"code.js\"></script>"
-                           "</body></HTML>"));
-        const bool shown = show(deep + QStringLiteral("/pages/page.htm"));
-        const QString text = shown ? gui::shownText(pane_) : QString();
-        const bool ran = shown && evaluate(pane_, QStringLiteral("window.scriptRan === true")).toBool();
+        const QByteArray page =
+            "<HTML><body><p>Deep</p><img id=\"p1\" src=\"pic.png\">"
+            "<img id=\"p3\" src=\"../Picture/pic.png\"><script src=\"code.js\"></script>"
+            "</body></HTML>";
+        bool shown = false;
+        if (where == gui::Where::Tab)
+            shown =
+                writeBelow(deep, 20, name, "pages/page.htm", page) && show(deep + QStringLiteral("/pages/page.htm"));
+        else
+            shown = showInWindow(deep + QStringLiteral("/pages/page-in-memory.htm"), page);
+        const QString text = shown ? gui::shownText(pane) : QString();
+        const bool ran = shown && evaluate(pane, QStringLiteral("window.scriptRan === true")).toBool();
         int widths = 0;
         if (shown)
             (void)QTest::qWaitFor(
                 [&] {
-                    widths = evaluate(pane_, QStringLiteral("document.getElementById('p1').naturalWidth + "
-                                                            "document.getElementById('p3').naturalWidth"))
+                    widths = evaluate(pane, QStringLiteral("document.getElementById('p1').naturalWidth + "
+                                                           "document.getElementById('p3').naturalWidth"))
                                  .toInt();
                     return widths == 80;
                 },
