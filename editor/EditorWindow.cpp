@@ -153,8 +153,9 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     setObjectName(QStringLiteral("Form1"));
     // The mark of unsaved changes stands where "[*]" does; the title reads as ever without it.
     setWindowTitle(QStringLiteral("(Зентиро) Редактор сайтов[*]"));
-    // A close box only, not resizable; an ordinary window, so it keeps its task-bar button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // An ordinary window, with its task-bar button, that may be resized and maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
@@ -232,8 +233,11 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     connect(settleTimer_, &QTimer::timeout, this, &EditorWindow::pageChanged);
     updateReturnEntry();
 
-    // The client area is 537 × 406 below the menu bar.
-    setFixedSize(537, 406 + menuBar()->sizeHint().height());
+    // The client area is 537 × 406 below the menu bar at start, and never smaller; the notebook
+    // takes what the window grows by.
+    const QSize startSize(537, 406 + menuBar()->sizeHint().height());
+    setMinimumSize(startSize);
+    resize(startSize);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

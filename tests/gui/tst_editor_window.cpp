@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -66,6 +67,41 @@ private Q_SLOTS:
         QCOMPARE(form_->pageLines().count(), 0u);
         for (const char* a : {"N15", "N20"})
             QVERIFY2(action(a)->isSeparator(), a);
+    }
+
+    // The window starts at its size of old, which is also its least; it may be resized and
+    // maximised, and the notebook with the code view takes what it grows by, so that a long line
+    // shows further.
+    void theWindowMayBeResizedAndMaximised()
+    {
+        const QSize startSize(537, 406 + form_->menuBar()->sizeHint().height());
+        QCOMPARE(form_->size(), startSize);
+        QCOMPARE(form_->minimumSize(), startSize);
+        QVERIFY(form_->maximumSize().width() > 4000 && form_->maximumSize().height() > 4000);
+        QVERIFY(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        trigger("N5");
+        form_->pageLines().appendLine(std::string(400, 'x'));
+        const QSize notebookAtStart = notebook()->size();
+        const QSize codeAtStart = memo()->viewport()->size();
+        const QRect statusAtStart = form_->statusBar()->geometry();
+        form_->resize(startSize + QSize(300, 200));
+        QTRY_COMPARE(notebook()->size(), notebookAtStart + QSize(300, 200));
+        QCOMPARE(memo()->viewport()->size(), codeAtStart + QSize(300, 200));
+        QCOMPARE(form_->statusBar()->geometry().top(), statusAtStart.top() + 200);
+        QCOMPARE(form_->statusBar()->width(), statusAtStart.width() + 300);
+
+        form_->resize(200, 100);  // never below where it started
+        QTRY_COMPARE(form_->size(), startSize);
+        QCOMPARE(notebook()->size(), notebookAtStart);
+
+        form_->showMaximized();
+        QTRY_VERIFY(form_->windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY(form_->width() > startSize.width() && form_->height() > startSize.height());
+        QTRY_COMPARE(notebook()->width(), notebookAtStart.width() + form_->width() - startSize.width());
+        form_->showNormal();
+        QTRY_COMPARE(form_->size(), startSize);
     }
 
     void entriesThatDoNothing()
