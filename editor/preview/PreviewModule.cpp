@@ -52,7 +52,8 @@ void ensureSharedGraphicsContext()
 // server for WebRTC goes past the request interceptor); WebRTC gathers no address and sends no
 // UDP (its policy for pages without a proxy), and it starts no responder for the mDNS names that
 // hide a page's addresses, which joined the multicast group 224.0.0.251 on every interface for
-// each peer connection. Reading a canvas back is off altogether.
+// each peer connection. Reading a canvas back is off altogether. A page's scripts may hold at
+// most 1 GB: one that allocates without end ends its own process there, not the machine's memory.
 void addOfflineSwitches()
 {
     static bool added = false;
@@ -74,6 +75,16 @@ void addOfflineSwitches()
         flags.append(QByteArray(kDisableFeatures) + kMdnsFeature);
     else
         *given += QByteArray(given->size() > int(sizeof kDisableFeatures) - 1 ? "," : "") + kMdnsFeature;
+    // So do the flags for its script engine, the last given; a list the user quoted stays theirs.
+    constexpr char kScriptFlags[] = "--js-flags=";
+    constexpr char kHeapLimit[] = "--max-old-space-size=1024";
+    auto scriptFlags = std::find_if(flags.rbegin(), flags.rend(),
+                                    [&](const QByteArray& flag) { return flag.startsWith(kScriptFlags); });
+    if (scriptFlags == flags.rend())
+        flags.append(QByteArray(kScriptFlags) + kHeapLimit);
+    else if (!scriptFlags->contains('"'))
+        *scriptFlags =
+            QByteArray(kScriptFlags) + '"' + scriptFlags->mid(int(sizeof kScriptFlags) - 1) + ' ' + kHeapLimit + '"';
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
 }
 

@@ -48,6 +48,14 @@ inline QString shownText(zentiro::PreviewPane* pane)
     return evaluate(pane, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
 }
 
+// Runs the event loop for `ms`, as the program runs it.
+inline void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Waits until the window beside the editor shows every change of its page made so far; whether it
 // did within `ms`. The wait runs the event loop as the program does (QTest's waits poll it, with
 // pauses between, and the web engine's work, a task at a time, waits through each pause).

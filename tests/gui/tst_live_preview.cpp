@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -60,6 +61,18 @@ qint64 pageProcess(zentiro::PreviewPane* pane)
     for (QObject* child : pane->widget()->findChildren<QObject*>())
         if (child->inherits("QWebEnginePage"))
             return child->property("renderProcessPid").toLongLong();
+    return 0;
+}
+
+// The memory a process holds (its resident set), 0 when it has gone.
+qint64 residentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
 }
 
@@ -338,6 +351,38 @@ private Q_SLOTS:
         QCOMPARE(live()->browser()->widget()->property("url").toUrl(), shown);
         QCOMPARE(read(QStringLiteral("String(!!document.getElementById('h'))")), QStringLiteral("true"));
         QCOMPARE(live()->shownChanges(), live()->changes());
+    }
+
+    // A page's scripts may hold at most 1 GB: one that allocates without end ends its own process,
+    // the window says so and waits, and the next change shows the page again.
+    void aPageWhoseScriptsRunOutOfMemorySaysSo()
+    {
+        trigger("N5");
+        form_->pageLines().setText(
+            "<P>Before</P><script>const all = [];"
+            " for (;;) all.push(new Array(1000000).fill(all.length));</script>");
+        trigger("PreviewBeside");
+        auto* note = live()->findChild<QLabel*>(QStringLiteral("LivePreviewNote"));
+        // The memory the page's process holds, watched until it ends.
+        qint64 pid = 0, mostKb = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (!pid && live()->browser())
+                    pid = pageProcess(live()->browser());
+                mostKb = std::max(mostKb, residentKb(pid));
+                return note->isVisible();
+            },
+            60000));
+        QVERIFY(note->text().startsWith(QStringLiteral("Показ странички прервался")));
+        qInfo("the page's process held at most %lld MB", mostKb / 1024);
+        QVERIFY(mostKb > 0 && mostKb < 1600 * 1024);
+        const std::uint64_t loads = live()->loads();
+        gui::runFor(2000);
+        QCOMPARE(live()->loads(), loads);  // it is not tried again and again
+        form_->pageLines().setText("<P>Replaced</P>");
+        waitShown();
+        QCOMPARE(shownText(), QStringLiteral("Replaced"));
+        QVERIFY(note->isHidden());
     }
 
     // The entry opens and closes the window; closing it ends its browser's process, and the
