@@ -353,6 +353,65 @@ private Q_SLOTS:
         QCOMPARE(live()->shownChanges(), live()->changes());
     }
 
+    // Pages that never finish: the editor goes on (the change that replaces them is typed in it),
+    // the window shows what it can, and the next change replaces the page, in a new process
+    // where the old one would not answer.
+    void aBadPageIsReplacedByTheNextChange_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("shown");    // what the window shows of it, where that can be read
+        QTest::addColumn<QString>("process");  // what becomes of the process that ran it
+        QTest::newRow("a script that loops without end")
+            << QByteArray("<P>Before</P><script>setTimeout(() => { for (;;) {} }, 300);</script>") << QString()
+            << "ended";
+        QTest::newRow("a script that allocates without end")
+            << QByteArray(
+                   "<P>Before</P><script>setTimeout(() => { const all = [];"
+                   " for (;;) all.push(new Array(1000000).fill(all.length)); }, 300);</script>")
+            << QString() << "ended";
+        QTest::newRow("a script that loops while the page loads")
+            << QByteArray("<P>Before</P><script>for (;;) {}</script><P>After</P>") << QString() << "ended";
+        // The engine takes most of a minute over them, whether it shows them in the tab or here;
+        // it answers meanwhile, and is sent the next version.
+        QByteArray nested;
+        for (int i = 0; i < 100000; ++i)
+            nested += "<div>";
+        QTest::newRow("100,000 nested tags") << nested + "Deep" << QString() << "either";
+        // A picture of 8 GB (of nothing: the file holds no blocks) that the page goes on loading.
+        QTest::newRow("a page that never stops loading")
+            << QByteArray("<P>Shown</P><Img Src=\"huge.png\">") << QStringLiteral("Shown") << "kept";
+    }
+    void aBadPageIsReplacedByTheNextChange()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, shown);
+        QFETCH(QString, process);
+        QFile huge(path(QStringLiteral("huge.png")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(8) << 30));
+        huge.close();
+        trigger("N5");
+        trigger("N18");
+        form_->pageLines().setText(std::string_view(page.constData(), page.size()));
+        openBeside();
+        const qint64 pid = pageProcess(live()->browser());
+        if (!shown.isEmpty())
+            QCOMPARE(shownText(), shown);
+        gui::runFor(1000);
+
+        // The change is typed in the code view while the page runs on.
+        typeInto({0, 0}, QStringLiteral("<P>Replaced</P>"));
+        QCOMPARE(form_->pageLines().line(0).substr(0, 15), std::string("<P>Replaced</P>"));
+        form_->pageLines().setText("<P>Replaced</P>");
+        waitShown();
+        QCOMPARE(shownText(), QStringLiteral("Replaced"));
+        if (process == "ended")
+            QVERIFY(pageProcess(live()->browser()) != pid);
+        else if (process == "kept")
+            QCOMPARE(pageProcess(live()->browser()), pid);
+        QVERIFY(live()->findChild<QWidget*>(QStringLiteral("LivePreviewNote"))->isHidden());
+    }
+
     // A page's scripts may hold at most 1 GB: one that allocates without end ends its own process,
     // the window says so and waits, and the next change shows the page again.
     void aPageWhoseScriptsRunOutOfMemorySaysSo()
