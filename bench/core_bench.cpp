@@ -2,7 +2,8 @@
 // The page lines and page files at 1,000 and 1,000,000 lines (50 bytes a line with its CR LF, so
 // the large page is 50 MB): splitting the bytes, loading a file into the model with the
 // closing-line scan, the scan alone, the empty-line purge, one append, the undo and redo of an
-// append, the page text and saving; and a typed character in a line of 100 bytes and of 50 MB.
+// append, the page text, its marking for the live preview and saving; and a typed character in a
+// line of 100 bytes and of 50 MB.
 //
 //   core_bench [--benchmark_filter=...]        the page file is made in a temporary folder;
 //   ZENTIRO_BENCH_PAGE=file core_bench         or taken from there (used for the 1M-line figures).
@@ -17,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/page/ElementSources.h"
 #include "core/page/PageFile.h"
 #include "core/page/PageLines.h"
 
@@ -228,6 +230,17 @@ void BM_Text(benchmark::State& state)
     setBytes(state, p.textSize());
 }
 
+// The live preview's snapshot: the page's text with every start tag marked with its place.
+void BM_MarkElementSources(benchmark::State& state)
+{
+    PageLines p;
+    p.setText(page(lines(state)));
+    const std::string text = p.text();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markElementSources(text));
+    setBytes(state, text.size());
+}
+
 // "Сохранить" after the purge: the page written from its pieces to a file, flushed to disk and put
 // in place.
 void BM_Save(benchmark::State& state)
@@ -260,6 +273,7 @@ BENCHMARK(BM_TypeInLine)
     ->Args({50000000, 1})
     ->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Text)->SIZES;
+BENCHMARK(BM_MarkElementSources)->SIZES;
 BENCHMARK(BM_Save)->SIZES;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVariantList>
 
 #include <algorithm>
@@ -143,6 +144,8 @@ LivePreview::LivePreview(PageLines& page, CodeView* codeView, QWidget* parent)
     };
     gather_ = timer(&LivePreview::update);
     hold_ = timer(&LivePreview::restore);
+    marking_ = new QFutureWatcher<QByteArray>(this);
+    connect(marking_, &QFutureWatcher<QByteArray>::finished, this, &LivePreview::marked);
     answer_ = new QTimer(this);
     answer_->setSingleShot(true);
     connect(answer_, &QTimer::timeout, this, [this] {
@@ -297,11 +300,21 @@ void LivePreview::load()
     firstUnshownAt_ = -1;
     ++generation_;
     processGone_ = false;
-    const QByteArray text = QByteArray::fromStdString(markElementSources(page_));
+    // The page's text is copied here (7 ms for 50 MB) and marked on another thread (which takes
+    // it several times as long), so that the user types on meanwhile.
+    phase_ = Phase::Marking;
+    marking_->setFuture(
+        QtConcurrent::run([text = page_.text()] { return QByteArray::fromStdString(markElementSources(text)); }));
+}
+
+void LivePreview::marked()
+{
+    if (!pane_ || phase_ != Phase::Marking)
+        return;
     QString error;
     phase_ = Phase::Loading;
     ++loads_;
-    if (!pane_->showText(path_, text, QByteArray::fromStdString(page_.codec().name()), &error)) {
+    if (!pane_->showText(path_, marking_->result(), QByteArray::fromStdString(page_.codec().name()), &error)) {
         note_->setText(error);
         note_->show();
         phase_ = Phase::Idle;

@@ -20,6 +20,8 @@
 // A click in the preview puts the code view's selection on the start tag that made the element
 // clicked (a link is not followed: the window follows no link).
 
+#include <QByteArray>
+#include <QFutureWatcher>
 #include <QString>
 #include <QWidget>
 
@@ -74,7 +76,7 @@ private Q_SLOTS:
     void loadFinished(bool ok);
 
 private:
-    enum class Phase { Idle, Reading, Loading, Restoring };
+    enum class Phase { Idle, Reading, Marking, Loading, Restoring };
     // Where the view stood: the element at its top, by the place of its start tag and how far
     // below the view's top it stood, and the scroll position.
     struct Anchor {
@@ -88,6 +90,7 @@ private:
     void update();
     void anchorRead(const QVariant& result);
     void load();
+    void marked();
     void restore();
     void finishUpdate();
     void askWhetherAlive();
@@ -100,11 +103,12 @@ private:
     PreviewPane* pane_ = nullptr;
     QLabel* note_ = nullptr;
     QString path_;
-    QTimer* gather_ = nullptr;  // the changes gathered before a version goes to the browser
-    QTimer* hold_ = nullptr;    // how long a version may stay off the screen while it loads
-    QTimer* answer_ = nullptr;  // how long the page's process may take to answer
-    bool asking_ = false;       // whether the page's process has been asked if it is alive
-    bool processGone_ = false;  // it has ended: the next version starts a new one
+    QTimer* gather_ = nullptr;                       // the changes gathered before a version goes to the browser
+    QTimer* hold_ = nullptr;                         // how long a version may stay off the screen while it loads
+    QTimer* answer_ = nullptr;                       // how long the page's process may take to answer
+    QFutureWatcher<QByteArray>* marking_ = nullptr;  // the version's text marked on another thread
+    bool asking_ = false;                            // whether the page's process has been asked if it is alive
+    bool processGone_ = false;                       // it has ended: the next version starts a new one
     Phase phase_ = Phase::Idle;
     std::uint64_t generation_ = 0;  // of the answers awaited: an answer of an older one is dropped
     std::uint64_t asks_ = 0;        // of the questions whether the page's process is alive

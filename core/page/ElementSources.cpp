@@ -227,8 +227,29 @@ public:
 
     // Whether a "<" read now may open a start tag.
     bool mayOpenTag() const { return state_ == State::Data || state_ == State::TagOpen; }
-    // Whether the bytes up to the next "<" are text, which nothing in them can change.
-    bool beforeALessThan() const { return state_ == State::Data || state_ == State::Text; }
+    // The byte that may end what is being read, where all bytes before it would leave the state as
+    // it is (text up to a "<", a quoted value up to its quote, a comment up to a dash); none where
+    // each byte has to be read.
+    std::optional<char> nextThatCounts() const
+    {
+        switch (state_) {
+        case State::Data:
+        case State::Text:
+            return '<';
+        case State::DoubleQuoted:
+            return '"';
+        case State::SingleQuoted:
+            return '\'';
+        case State::Comment:
+            return '-';
+        case State::BogusComment:
+            return '>';
+        case State::PlainText:
+            return '\0';  // no page byte is one: the rest is text
+        default:
+            return std::nullopt;
+        }
+    }
 
 private:
     enum class State {
@@ -323,40 +344,56 @@ void appendNumber(std::string& out, std::size_t n)
 
 }  // namespace
 
-std::string markElementSources(const PageLines& page)
+std::string markElementSources(std::string_view text)
 {
     std::string out;
-    const std::size_t size = page.textSize();
-    out.reserve(size + size / 4 + 64);
+    out.reserve(text.size() + text.size() / 4 + 64);
     TagReader reader;
-    PagePlace tag;  // where the "<" of the tag being read stands
-    forEachRun(page, {}, [&](std::string_view bytes, std::size_t line, std::size_t column) {
-        std::size_t copied = 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (reader.beforeALessThan()) {
-                const void* next = std::memchr(bytes.data() + i, '<', bytes.size() - i);
-                if (!next)
-                    break;
-                i = static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data());
+    std::size_t line = 0, lineStart = 0;  // the line being read, and where it starts in the text
+    // Counts the line breaks in [from, to) of the text.
+    auto passOver = [&](std::size_t from, std::size_t to) {
+        for (const char* at = text.data() + from;;) {
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(text.data() + to - at)));
+            if (!at)
+                return;
+            if (at > text.data() && at[-1] == '\r') {
+                ++line;
+                lineStart = static_cast<std::size_t>(at - text.data()) + 1;
             }
-            const char c = bytes[i];
-            if (c == '<' && reader.mayOpenTag())
-                tag = {line, column + i};
-            if (reader.read(c) & TagReader::StartTagNamed) {
-                out.append(bytes.data() + copied, i - copied);
-                copied = i;
-                out += ' ';
-                out += kSourceAttribute;
-                out += "=\"";
-                appendNumber(out, tag.line);
-                out += ',';
-                appendNumber(out, tag.column);
-                out += '"';
-            }
+            ++at;
         }
-        out.append(bytes.data() + copied, bytes.size() - copied);
-        return true;
-    });
+    };
+    PagePlace tag;  // where the "<" of the tag being read stands
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const std::optional<char> next = reader.nextThatCounts()) {
+            const void* found = *next ? std::memchr(text.data() + i, *next, text.size() - i) : nullptr;
+            const std::size_t to =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+            passOver(i, to);
+            if (!found)
+                break;
+            i = to;
+        } else if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') {
+            ++line;
+            lineStart = i + 1;
+        }
+        const char c = text[i];
+        if (c == '<' && reader.mayOpenTag())
+            tag = {line, i - lineStart};
+        if (reader.read(c) & TagReader::StartTagNamed) {
+            out.append(text.data() + copied, i - copied);
+            copied = i;
+            out += ' ';
+            out += kSourceAttribute;
+            out += "=\"";
+            appendNumber(out, tag.line);
+            out += ',';
+            appendNumber(out, tag.column);
+            out += '"';
+        }
+    }
+    out.append(text.data() + copied, text.size() - copied);
     return out;
 }
 

@@ -28,9 +28,10 @@ class PageLines;
 
 inline constexpr std::string_view kSourceAttribute = "data-zentiro-source";
 
-// The page's text in its file form (lines joined by CR LF), each start tag marked with its line
-// (the piece) and the byte of its "<" in that line. Reading the line being typed in moves nothing.
-std::string markElementSources(const PageLines& page);
+// The page's text in its file form (PageLines::text(): lines joined by CR LF, which no line holds),
+// each start tag marked with its line and the byte of its "<" in that line. It reads a copy of
+// the text, so that a large page is marked on another thread while the user types on.
+std::string markElementSources(std::string_view text);
 
 // The place a mark's value names ("7,4"); nothing for a value that names none.
 std::optional<PagePlace> readSourceMark(std::string_view value);

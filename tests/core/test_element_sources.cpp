@@ -17,7 +17,7 @@ std::string marked(const std::string& text)
 {
     PageLines page;
     page.setText(text);
-    std::string out = markElementSources(page);
+    std::string out = markElementSources(page.text());
     const std::string attribute = " " + std::string(kSourceAttribute) + "=\"";
     for (std::size_t at; (at = out.find(attribute)) != std::string::npos;) {
         const std::size_t close = out.find('"', at + attribute.size());
@@ -76,22 +76,16 @@ TEST(ElementSourcesTest, TheMarkIsAnAttributeRightAfterTheName)
 {
     PageLines page;
     page.setText("<HTML>\r\n<Img Src=\"sun.png\">\r\n");
-    EXPECT_EQ(markElementSources(page),
+    EXPECT_EQ(markElementSources(page.text()),
               "<HTML data-zentiro-source=\"0,0\">\r\n<Img data-zentiro-source=\"1,0\" Src=\"sun.png\">\r\n");
 }
 
-// The line being typed in is read by its two parts, around its gap, and reads as one line.
-TEST(ElementSourcesTest, TheLineBeingTypedInReadsWhole)
+// Lines are counted by their CR LF breaks alone: a lone CR or LF inside a line is a byte of it.
+TEST(ElementSourcesTest, OnlyACrLfEndsALine)
 {
-    PageLines page;
-    page.setText("<HTML>\r\n<p>" + std::string(100000, 'x') + "</p>\r\n");
-    page.replaceText({1, 50000}, {1, 50000}, {"<b>y</b>"}, true);
-    page.replaceText({1, 50008}, {1, 50008}, {"z"}, true);
-    ASSERT_NE(page.pieceParts(1).back.size(), 0u);  // the gap is open
-    const std::string out = markElementSources(page);
-    EXPECT_NE(out.find("<b data-zentiro-source=\"1,50000\">y</b>z"), std::string::npos);
-    EXPECT_EQ(out.size(), page.textSize() + 2 * (std::string(" data-zentiro-source=\"1,0\"").size()) +
-                              std::string(" data-zentiro-source=\"0,0\"").size() + 4);
+    EXPECT_EQ(markElementSources("<a>\r<b>\n<c>\r\n<d>\r\r\n\n<e>"),
+              "<a data-zentiro-source=\"0,0\">\r<b data-zentiro-source=\"0,4\">\n<c data-zentiro-source=\"0,8\">\r\n"
+              "<d data-zentiro-source=\"1,0\">\r\r\n\n<e data-zentiro-source=\"2,1\">");
 }
 
 TEST(ElementSourcesTest, AMarkNamesAPlace)
