@@ -27,8 +27,11 @@ namespace {
 constexpr int kQuietMs = 25;
 // ...and at the latest this long after the oldest change it holds, while the user types on.
 constexpr int kLongestGatherMs = 700;
-// A version that has not finished loading after this long is shown as far as it got.
-constexpr int kLongestHoldMs = 3000;
+// A version is given twice as long to load as the last one that finished took, and at least and
+// at most these: then it is shown as far as it got, and a newer version, where there is one,
+// replaces it (in a new process: the page's own may be stuck in a script).
+constexpr qint64 kShortestLoadMs = 3000;
+constexpr qint64 kLongestLoadMs = 30000;
 // The page's process that has not answered after this long is taken to be stuck.
 constexpr int kAnswerMs = 1500;
 
@@ -149,16 +152,12 @@ LivePreview::LivePreview(PageLines& page, CodeView* codeView, QWidget* parent)
     answer_ = new QTimer(this);
     answer_->setSingleShot(true);
     connect(answer_, &QTimer::timeout, this, [this] {
-        // The page's process has not answered: a version waiting for it starts in a new process,
-        // and a version on its way to the screen is shown as it is.
-        const bool askedAlive = std::exchange(asking_, false);
-        if (phase_ == Phase::Restoring && !askedAlive) {
+        // The page's process has not answered: a version on its way to the screen is shown as it
+        // is, and one waiting to be loaded starts in a new process.
+        if (phase_ == Phase::Restoring)
             finishUpdate();
-            return;
-        }
-        if (!pane_ || !pane_->endPageProcess())
-            load();
-        // Else processEnded() follows, and loads.
+        else if (phase_ == Phase::Reading)
+            endPageProcess();
     });
 }
 
@@ -236,12 +235,9 @@ void LivePreview::changed()
     ++changes_;
     if (firstUnshownAt_ < 0)
         firstUnshownAt_ = nowMs();
-    if (!pane_)
-        return;
-    if (phase_ == Phase::Idle)
+    // A version on its way goes on; the changes since go in the next one.
+    if (pane_ && phase_ == Phase::Idle)
         schedule();
-    else if (phase_ == Phase::Loading || phase_ == Phase::Restoring)
-        askWhetherAlive();
 }
 
 void LivePreview::schedule()
@@ -260,6 +256,17 @@ void LivePreview::update()
         load();
         return;
     }
+    if (loading_) {
+        // The version on screen has not finished loading: it goes on while it may, and is
+        // replaced once its time is up.
+        const qint64 left = loadStartedAt_ + loadTimeLimit() - nowMs();
+        if (left > 0) {
+            gather_->start(static_cast<int>(left));
+            return;
+        }
+        endPageProcess();
+        return;
+    }
     // Where the view stands is read from the page on screen first.
     phase_ = Phase::Reading;
     const std::uint64_t generation = ++generation_;
@@ -268,6 +275,18 @@ void LivePreview::update()
             anchorRead(result);
     });
     answer_->start(kAnswerMs);
+}
+
+void LivePreview::endPageProcess()
+{
+    // processEnded() follows, and loads the next version.
+    if (!pane_ || !pane_->endPageProcess())
+        load();
+}
+
+qint64 LivePreview::loadTimeLimit() const
+{
+    return std::clamp(2 * lastLoadMs_, kShortestLoadMs, kLongestLoadMs);
 }
 
 void LivePreview::anchorRead(const QVariant& result)
@@ -291,7 +310,6 @@ void LivePreview::load()
     if (!pane_)
         return;
     answer_->stop();
-    asking_ = false;
     // The element at the top of the view stands where the changes since have moved its line.
     if (anchor_.place)
         anchor_.place = PagePlace{shifts_.follow(anchor_.place->line), anchor_.place->column};
@@ -320,15 +338,23 @@ void LivePreview::marked()
         phase_ = Phase::Idle;
         return;
     }
-    hold_->start(kLongestHoldMs);
+    loading_ = true;
+    loadStartedAt_ = nowMs();
+    hold_->start(static_cast<int>(loadTimeLimit()));
 }
 
 void LivePreview::loadFinished(bool ok)
 {
     // A load that failed is the one a process that ended had begun, or one a newer load
-    // stopped: the version loading now is waited for (at most as long as it may stay off screen).
-    if (ok && phase_ == Phase::Loading)
+    // stopped: the version loading now is waited for (at most as long as its time allows).
+    if (!ok || !loading_)
+        return;
+    loading_ = false;
+    lastLoadMs_ = nowMs() - loadStartedAt_;
+    if (phase_ == Phase::Loading)
         restore();
+    else if (phase_ == Phase::Idle)
+        schedule();  // changes made while it loaded on, on screen
 }
 
 void LivePreview::restore()
@@ -343,15 +369,13 @@ void LivePreview::restore()
                                  if (generation == generation_ && phase_ == Phase::Restoring)
                                      finishUpdate();
                              });
-    if (!asking_)
-        answer_->start(kAnswerMs);
+    answer_->start(kAnswerMs);
 }
 
 void LivePreview::finishUpdate()
 {
     answer_->stop();
     hold_->stop();
-    asking_ = false;
     ++generation_;
     phase_ = Phase::Idle;
     pane_->reveal();
@@ -361,35 +385,17 @@ void LivePreview::finishUpdate()
     schedule();
 }
 
-void LivePreview::askWhetherAlive()
-{
-    // The page has changed while a version loads: it goes on loading while its process answers.
-    if (asking_)
-        return;
-    asking_ = true;
-    const std::uint64_t ask = ++asks_;
-    pane_->runIsolatedScript(QStringLiteral("0"), [this, ask](const QVariant&) {
-        if (ask != asks_ || !asking_)
-            return;
-        asking_ = false;
-        answer_->stop();
-        if (phase_ == Phase::Restoring)
-            answer_->start(kAnswerMs);
-    });
-    answer_->start(kAnswerMs);
-}
-
 void LivePreview::processEnded(bool endedHere)
 {
     hold_->stop();
     answer_->stop();
-    asking_ = false;
     processGone_ = true;
+    loading_ = false;
     if (!pane_)
         return;
     if (endedHere) {
-        // Ended because the page had changed and its process did not answer: the new version
-        // starts in a new one.
+        // Ended because the page had changed and its process did not answer, or its version did
+        // not load in its time: the new version starts in a new one.
         load();
         return;
     }
@@ -427,7 +433,7 @@ void LivePreview::closeBrowser()
     gather_->stop();
     hold_->stop();
     answer_->stop();
-    asking_ = false;
+    loading_ = false;
     ++generation_;
     phase_ = Phase::Idle;
     if (pane_) {

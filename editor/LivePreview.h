@@ -93,7 +93,8 @@ private:
     void marked();
     void restore();
     void finishUpdate();
-    void askWhetherAlive();
+    void endPageProcess();
+    qint64 loadTimeLimit() const;
     void processEnded(bool endedHere);
     void clicked(QPointF at);
     void closeBrowser();
@@ -107,11 +108,12 @@ private:
     QTimer* hold_ = nullptr;                         // how long a version may stay off the screen while it loads
     QTimer* answer_ = nullptr;                       // how long the page's process may take to answer
     QFutureWatcher<QByteArray>* marking_ = nullptr;  // the version's text marked on another thread
-    bool asking_ = false;                            // whether the page's process has been asked if it is alive
     bool processGone_ = false;                       // it has ended: the next version starts a new one
+    bool loading_ = false;                           // the version handed to the browser last has not finished loading
+    qint64 loadStartedAt_ = 0;
+    qint64 lastLoadMs_ = 0;  // how long the last version that finished took to load
     Phase phase_ = Phase::Idle;
     std::uint64_t generation_ = 0;  // of the answers awaited: an answer of an older one is dropped
-    std::uint64_t asks_ = 0;        // of the questions whether the page's process is alive
     std::uint64_t changes_ = 0;
     std::uint64_t loadingChanges_ = 0;
     std::uint64_t shownChanges_ = 0;
