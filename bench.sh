@@ -14,6 +14,7 @@
 #   SHAPES="current longline"    only these page shapes (bench/shapes.sh has them all)
 #   PREVIEW=0 ./bench.sh         without the preview rows (the unclosed-tags page takes minutes)
 #   PREVIEW_RUNS=7 ./bench.sh    more runs of the well-formed page's preview (default 5; medians)
+#   LIVE=0 ./bench.sh            without the rows of the window beside the editor (about 4 minutes)
 #   FIND=0 ./bench.sh            without the find and replace rows (bench/find.sh, against grep and sed)
 #   BENCH_BUILD=dir              the build folder (default build-benchmarks)
 #   BENCH_TYPE=RelWithDebInfo    the build type (default Release), e.g. for a profiler
@@ -33,6 +34,7 @@ IDLE_RUNS=${IDLE_RUNS:-5}
 ((IDLE_RUNS < 5)) && IDLE_RUNS=5
 PREVIEW=${PREVIEW:-1}
 PREVIEW_RUNS=${PREVIEW_RUNS:-5}
+LIVE=${LIVE:-1}
 NOTES=()
 note() { NOTES+=("$*"); }
 IS_ROOT=0
@@ -297,6 +299,23 @@ fi
 echo "thumbnails of a 50-megapixel JPEG, of the same file cut short and of noise" >&2
 thumbs=$("${GUI[@]}" "$B/picture_thumbnails" "$TMP" 2>/dev/null)
 
+# --- the window beside the editor -------------------------------------------------------------
+live_sample= ; live_five= ; live_large=
+if ((LIVE)); then
+  # The sample page with its picture, the 5 MB well-formed page, and the 50 MB page (keystrokes
+  # only: the engine takes minutes over 50 MB of unclosed tags). The window writes no file.
+  mkdir -p "$TMP/live"
+  cp -r "$ROOT/docs/sample/." "$TMP/live/"
+  [[ -e $TMP/preview-wellformed.htm ]] || make_preview_wellformed "$TMP/preview-wellformed.htm"
+  cp "$TMP/preview-wellformed.htm" "$TMP/live/five.htm"
+  echo "the window beside the editor: the sample page, the 5 MB page, the 50 MB page" >&2
+  live_sample=$("${GUI[@]}" "$B/gui_driver" live "$TMP/live/page.htm" 5 2>/dev/null)
+  live_five=$("${GUI[@]}" "$B/gui_driver" live "$TMP/live/five.htm" 10 2>/dev/null)
+  live_large=$("${GUI[@]}" "$B/gui_driver" live "$LARGE" 1 keys 2>/dev/null)
+else
+  note "LIVE=0: the rows of the window beside the editor are n/a"
+fi
+
 # --- the table --------------------------------------------------------------------------------
 calc() { [[ -n $1 && -n $2 ]] && echo "scale=6; $1" | bc -l 2>/dev/null | awk '{ printf "%.4g", $1 }'; }
 ratio() { [[ -n $1 && -n $2 && $2 != 0 ]] && calc "$1 / $2" x || echo "n/a"; }
@@ -386,6 +405,38 @@ for t in "jpeg_50mp:50-megapixel JPEG" "jpeg_cut:50-megapixel JPEG cut to a thir
     "shown after $(or_na "$(field "thumbnail_${k}_shown_ms" <<<"$thumbs")") ms; read whole on the window's thread $(or_na "$(field "thumbnail_${k}_whole_read_ms" <<<"$thumbs")") ms" "<" 50
 done
 
+# The window beside the editor: how soon it shows a keystroke, what it costs a keystroke and idle.
+lf() { field "$2" <<<"$1"; }
+limit "Window beside, sample page: a keystroke shown there after a pause (ms, median of 15)" \
+  "$(lf "$live_sample" live_pause_ms)" "longest $(or_na "$(lf "$live_sample" live_pause_max_ms)")" "<=" 150
+limit "Window beside, sample page: a key typed every 50 ms for 5 s, the longest a keystroke waited to be shown (ms)" \
+  "$(lf "$live_sample" live_typing_wait_max_ms)" "median $(or_na "$(lf "$live_sample" live_typing_wait_median_ms)")" "<=" 1000
+goal "Window beside, 5 MB page: a keystroke shown there after a pause (ms, median of 15)" \
+  "$(lf "$live_five" live_pause_ms)" "the engine laying out its file:" "$pv_wellformed_y" "<=" 1.3
+goal "Window beside, 5 MB page: a key typed every 50 ms for 10 s, the longest a keystroke waited to be shown (ms)" \
+  "$(lf "$live_five" live_typing_wait_max_ms)" "the engine laying out its file:" "$pv_wellformed_y" "<=" 3
+limit "Window beside, 5 MB page: versions laid out a second while a key is typed every 50 ms" \
+  "$(lf "$live_five" live_loads_per_s)" "sample page $(or_na "$(lf "$live_sample" live_loads_per_s)")" "<=" 1
+for p in sample five large; do
+  o=$(get "live_$p")
+  case $p in sample) L="sample page" ;; five) L="5 MB page" ;; large) L=$label_current ;; esac
+  goal "Window beside open, $L: keystroke at the end of the last line, painted (ms)" \
+    "$(lf "$o" live_keystroke_open_ms)" "closed, after it was open" "$(lf "$o" live_keystroke_closed_again_ms)" "<=" 1.2
+done
+goal "Window beside open, $label_current: keystroke, against the keystroke goal's yardstick (ms)" \
+  "$(lf "$live_large" live_keystroke_open_ms)" "100-byte lines, at a line's end" "$(get keystroke_end_ms_lines100)" "<=" 2
+i_live=$(lf "$live_sample" live_idle_percent)
+limit "Window beside open, sample page unchanged: idle 10 s, the program and the engine's processes, focus in the code view, cursor blinking: $(yes_no "$(lf "$live_sample" live_focus_blinking)") (% of a core)" \
+  "$(or_na "$i_live")" "program $(or_na "$(lf "$live_sample" live_idle_own_percent)"), engine $(or_na "$(lf "$live_sample" live_idle_engine_percent)")" "<" 0.1
+for p in sample five large; do
+  o=$(get "live_$p")
+  case $p in sample) L="sample page" ;; five) L="5 MB page" ;; large) L=$label_current ;; esac
+  e=$(lf "$o" live_page_process_ended)
+  row "Window beside closed, $L: the process of its page ended" "$(yes_no "$e")" \
+    "engine's processes $(or_na "$(lf "$o" live_engine_kb_open)") kB open, $(or_na "$(lf "$o" live_engine_kb_closed)") kB closed" "-" "yes" \
+    "$([[ -z $e ]] && echo n/a || { [[ $(yes_no "$e") == yes ]] && echo PASS || echo FAIL; })"
+done
+
 printf '\n| Figure | Ours | Comparison | Ratio | Goal | Pass |\n|---|---|---|---|---|---|\n'
 for r in "${rows[@]}"; do IFS='|' read -r a b c d e f <<<"$r"; printf '| %s | %s | %s | %s | %s | %s |\n' "$a" "$b" "$c" "$d" "$e" "$f"; done
 
@@ -401,6 +452,15 @@ done
 printf 'Start-up peak memory (MB): ours %s, minimal Qt %s, FeatherPad %s, Bluefish %s\n' "$(or_na "$ours_mb")" \
   "$(or_na "$(calc "${minimal_kb:-} / 1024" "${minimal_kb:-}")")" "$(or_na "$fp_mb")" "$(or_na "$(calc "${bf_kb:-} / 1024" "${bf_kb:-}")")"
 for m in "${pv_mem[@]}"; do echo "Preview, $m"; done
+for p in sample five large; do
+  o=$(get "live_$p")
+  [[ -n $o ]] || continue
+  printf 'Window beside, %s: first shown %s ms after the entry; keystroke closed before it opened %s ms (longest %s), open %s (longest %s), closed after %s (longest %s); engine settling after the typing %s ms of processor time in 30 s\n' "$p" \
+    "$(or_na "$(lf "$o" live_first_shown_ms)")" "$(or_na "$(lf "$o" live_keystroke_closed_ms)")" "$(or_na "$(lf "$o" live_keystroke_closed_max_ms)")" \
+    "$(or_na "$(lf "$o" live_keystroke_open_ms)")" "$(or_na "$(lf "$o" live_keystroke_open_max_ms)")" \
+    "$(or_na "$(lf "$o" live_keystroke_closed_again_ms)")" "$(or_na "$(lf "$o" live_keystroke_closed_again_max_ms)")" \
+    "$(or_na "$(lf "$o" live_settling_cpu_ms)")"
+done
 for n in "${NOTES[@]}"; do echo "note: $n"; done
 if [[ ${FIND:-1} != 0 ]]; then
   printf '\nFind and replace, against grep and sed (bench/find.sh):\n\n'

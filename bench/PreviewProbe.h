@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Shared by the programs that time a page in the web engine: ours (gui_driver preview) and the
-// yardstick (preview_yardstick). The page counts as shown once it has loaded and a script has read
+// Shared by the programs that time a page in the web engine: ours (gui_driver preview and live)
+// and the yardstick (preview_yardstick). The page counts as shown once it has loaded and a script has read
 // its height, which makes the engine finish laying it out; the engine's own processes (renderer,
 // GPU, zygote) are children of ours, so their peak memory is read from /proc.
 
@@ -9,8 +9,10 @@
 #include <QString>
 #include <QVariant>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -98,6 +100,70 @@ inline double descendantsCpuMs()
                 ticks += std::atoll(f.c_str());  // utime, stime
     }
     return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time of this process, threads that have ended included (the thread pool's end
+// after a while idle), in ns.
+inline long long ownCpuNs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<long long>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
+            usage.ru_stime.tv_usec) *
+           1000;
+}
+
+// The processor time of each thread of the processes below this one, in ns; the difference of two
+// is the time they took between (a thread that ended meanwhile counts for nothing, one that began
+// for all it took).
+using ThreadTimes = std::map<std::string, long long>;
+inline ThreadTimes engineThreadTimes()
+{
+    ThreadTimes times;
+    for (long pid : descendants()) {
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        if (DIR* dir = opendir(tasks.c_str())) {
+            while (dirent* e = readdir(dir)) {
+                if (e->d_name[0] == '.')
+                    continue;
+                std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+                long long onCpu = 0;
+                if (in >> onCpu)
+                    times[std::to_string(pid) + "/" + e->d_name] = onCpu;
+            }
+            closedir(dir);
+        }
+    }
+    return times;
+}
+inline long long engineCpuNsBetween(const ThreadTimes& before, const ThreadTimes& after)
+{
+    long long ns = 0;
+    for (const auto& [thread, onCpu] : after) {
+        const auto was = before.find(thread);
+        ns += was == before.end() ? onCpu : std::max(0LL, onCpu - was->second);
+    }
+    return ns;
+}
+
+// The resident memory of the processes below this one (the engine's), added up, in kB, and how
+// many there are.
+struct EngineProcesses {
+    long residentKb = 0;
+    int processes = 0;
+};
+inline EngineProcesses engineProcesses()
+{
+    EngineProcesses found;
+    for (long pid : descendants()) {
+        ++found.processes;
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                found.residentKb += std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return found;
 }
 
 }  // namespace zentiro::bench

@@ -27,7 +27,17 @@
 //                                     UTF-8 page of Cyrillic text and Cyrillic letters typed
 //   gui_driver preview WARM FILE      the page FILE in the browser tab ("Прогнать страничку"), timed
 //                                     until loaded and laid out, after a first preview of WARM
+//   gui_driver live FILE SECONDS [keys]  the window beside the editor ("Просмотр рядом") on FILE:
+//                                     keystrokes at the end of the last line with it closed and
+//                                     open, each until painted; the time from a keystroke until the
+//                                     window shows it, after a pause and while a key is typed every
+//                                     50 ms for SECONDS; the versions it loads a second meanwhile;
+//                                     the processor time of the program and the engine's processes
+//                                     over 10 s with the page unchanged; the engine's processes open
+//                                     and once it has closed. With "keys", the keystrokes alone
+//                                     and the engine's processes.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -56,6 +66,7 @@
 #include "core/page/PageCodec.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
+#include "editor/LivePreview.h"
 #include "editor/PreviewPane.h"
 #include "widgets/Seams.h"
 
@@ -617,6 +628,165 @@ int preview(const QString& warm, const QString& file)
     return 0;
 }
 
+// Runs the event loop until the window beside the editor shows `changes` changes of the page (at
+// most `ms`); whether it did.
+bool waitShown(LivePreview* live, std::uint64_t changes, int ms = 120000)
+{
+    const long long t0 = monotonicNs();
+    while (live->shownChanges() < changes) {
+        const int left = ms - static_cast<int>(msSince(t0));
+        if (left <= 0)
+            return false;
+        QEventLoop loop;
+        QObject::connect(live, &LivePreview::pageShown, &loop, &QEventLoop::quit);
+        QTimer::singleShot(left, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+int live(const QString& file, int typingSeconds, bool keysOnly)
+{
+    std::unique_ptr<Program> program = showWindows();
+    EditorWindow* form1 = &program->editor();
+    ChosenFile chosen;
+    chosen.path = file;
+    setFileDialogs(&chosen);
+    form1->openPage();
+    setFileDialogs(nullptr);
+    form1->setMixedMode();
+    focusCodeView(form1);
+    CodeView* view = form1->codeView();
+    waitColoursRead(view);
+    PageLines& page = form1->pageLines();
+    // Typed at the end of the last line, where the text the page shows last grows.
+    const std::size_t last = page.count() ? page.count() - 1 : 0;
+    auto keystrokes = [&] {
+        view->setPosition(last, page.line(last).size());
+        QCoreApplication::processEvents();
+        return timed(1000, [&](int i) {
+            const long long before = view->paintCount();
+            typeChar(view, typedLetter(i, false));
+            waitPainted(view, before, 5000);
+        });
+    };
+    keystrokes();  // once unmeasured: the first run of them finds the caches cold
+    out("live_focus_blinking_closed", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
+    auto [closedMs, closedMax] = keystrokes();
+    out("live_keystroke_closed_ms", closedMs);
+    out("live_keystroke_closed_max_ms", closedMax);
+
+    QAction* beside = form1->findChild<QAction*>(QStringLiteral("PreviewBeside"));
+    const long long opened = monotonicNs();
+    beside->trigger();
+    LivePreview* window = form1->livePreview();
+    if (!window || !window->browser() || !waitShown(window, window->changes()))
+        return 1;
+    out("live_first_shown_ms", msSince(opened));
+    focusCodeView(form1);
+    out("live_focus_blinking", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
+    auto [openMs, openMax] = keystrokes();
+    out("live_keystroke_open_ms", openMs);
+    out("live_keystroke_open_max_ms", openMax);
+    if (!waitShown(window, window->changes()))
+        return 1;
+    const bench::EngineProcesses open = bench::engineProcesses();
+    out("live_engine_kb_open", static_cast<double>(open.residentKb));
+    out("live_engine_processes_open", open.processes);
+    // The process that runs the window's page, which closing the window is to end.
+    qint64 pagePid = 0;
+    for (QObject* child : window->browser()->widget()->findChildren<QObject*>())
+        if (child->inherits("QWebEnginePage"))
+            pagePid = child->property("renderProcessPid").toLongLong();
+
+    if (!keysOnly) {
+        // A keystroke after a pause, until the window shows it; the median and the longest of 15.
+        std::vector<double> pauses;
+        for (int r = 0; r < 15; ++r) {
+            runLoopFor(300);
+            const long long t0 = monotonicNs();
+            typeChar(view, typedLetter(r, false));
+            if (!waitShown(window, window->changes()))
+                return 1;
+            pauses.push_back(msSince(t0));
+        }
+        out("live_pause_ms", median(pauses));
+        out("live_pause_max_ms", *std::max_element(pauses.begin(), pauses.end()));
+
+        // A key every 50 ms for a while: how long each waited until a version holding it was
+        // shown, and how many versions went to the engine meanwhile.
+        struct Key {
+            long long at;
+            std::uint64_t changes;
+        };
+        std::vector<Key> keys;
+        std::vector<double> waits;
+        std::size_t shownKeys = 0;
+        const auto connection = QObject::connect(window, &LivePreview::pageShown, [&](quint64 shown) {
+            for (; shownKeys < keys.size() && keys[shownKeys].changes <= shown; ++shownKeys)
+                waits.push_back(static_cast<double>(monotonicNs() - keys[shownKeys].at) / 1e6);
+        });
+        const std::uint64_t loadsBefore = window->loads();
+        std::uint64_t loadsWhileTyping = 0;
+        QEventLoop typing;
+        QTimer typist;
+        typist.setInterval(50);
+        const long long started = monotonicNs();
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            if (msSince(started) >= typingSeconds * 1000.0) {
+                typist.stop();
+                loadsWhileTyping = window->loads() - loadsBefore;
+                typing.quit();
+                return;
+            }
+            typeChar(view, typedLetter(static_cast<int>(keys.size()), false));
+            keys.push_back({monotonicNs(), window->changes()});
+        });
+        typist.start();
+        typing.exec();
+        if (!waitShown(window, window->changes()))
+            return 1;
+        QObject::disconnect(connection);
+        out("live_typing_keys", static_cast<double>(keys.size()));
+        out("live_typing_wait_median_ms", median(waits));
+        out("live_typing_wait_max_ms", waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end()));
+        out("live_loads_per_s", static_cast<double>(loadsWhileTyping) / typingSeconds);
+
+        // The page unchanged, the window open, the cursor blinking in the code view. The engine goes
+        // on working for a while after the typing (its collectors, once more some 15 s on): that is
+        // counted first, for 30 s, and the idling after it.
+        long long own0 = bench::ownCpuNs(), start = monotonicNs();
+        bench::ThreadTimes engine0 = bench::engineThreadTimes();
+        runLoopFor(30000);
+        bench::ThreadTimes engine1 = bench::engineThreadTimes();
+        out("live_settling_cpu_ms",
+            static_cast<double>(bench::ownCpuNs() - own0 + bench::engineCpuNsBetween(engine0, engine1)) / 1e6);
+        own0 = bench::ownCpuNs();
+        start = monotonicNs();
+        runLoopFor(10000);
+        const double span = static_cast<double>(monotonicNs() - start);
+        const double own = static_cast<double>(bench::ownCpuNs() - own0);
+        const double engine = static_cast<double>(bench::engineCpuNsBetween(engine1, bench::engineThreadTimes()));
+        out("live_idle_percent", 100.0 * (own + engine) / span);
+        out("live_idle_own_percent", 100.0 * own / span);
+        out("live_idle_engine_percent", 100.0 * engine / span);
+    }
+
+    window->close();
+    runLoopFor(3000);
+    focusCodeView(form1);
+    auto [afterMs, afterMax] = keystrokes();
+    out("live_keystroke_closed_again_ms", afterMs);
+    out("live_keystroke_closed_again_max_ms", afterMax);
+    const bench::EngineProcesses closed = bench::engineProcesses();
+    out("live_engine_kb_closed", static_cast<double>(closed.residentKb));
+    out("live_engine_processes_closed", closed.processes);
+    struct stat gone {};
+    out("live_page_process_ended",
+        pagePid > 0 && ::stat(("/proc/" + std::to_string(pagePid)).c_str(), &gone) != 0 ? 1 : 0);
+    return 0;
+}
+
 int ops(std::size_t lines, int repeats, bool utf8)
 {
     std::unique_ptr<Program> program = showWindows();
@@ -690,9 +860,13 @@ int main(int argc, char* argv[])
                    argc > 4 && std::strcmp(argv[4], "utf-8") == 0);
     if (mode == "preview" && argc > 3)
         return preview(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (mode == "live" && argc > 3)
+        return live(QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])),
+                    argc > 4 && std::strcmp(argv[4], "keys") == 0);
     std::fprintf(stderr,
                  "usage: gui_driver startup RUNS MINIMAL | open-child FILE | idle-child [FILE] | "
-                 "shape FILE SAVED [cold|open] | ops LINES [REPEATS [utf-8]] | preview WARM FILE\n");
+                 "shape FILE SAVED [cold|open] | ops LINES [REPEATS [utf-8]] | preview WARM FILE | "
+                 "live FILE SECONDS [keys]\n");
     return 2;
 }
 
