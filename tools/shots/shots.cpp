@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's and the guide's screenshots from the real program: the editor window with a
-// page, its file menu, and each dialog as it first shows. Usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]
+// page, its file menu, each dialog as it first shows, the page on the browser tab and the page in
+// the window beside the editor, a click there having selected its picture's tag.
+// Usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]
 // Run it under xvfb-run (or QT_QPA_PLATFORM=offscreen) from tools/screenshots.sh.
 
 #include <QAction>
@@ -12,7 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -21,11 +25,37 @@
 #include "widgets/Seams.h"
 #include "app/Startup.h"
 #include "editor/EditorWindow.h"
+#include "editor/LivePreview.h"
+#include "editor/PreviewPane.h"
 #include "ShotSteps.h"
 
 namespace {
 
 using screenshots::settle;
+
+// The result of a script run in the browser's page, waited for.
+QVariant evaluate(zentiro::PreviewPane* pane, const QString& script)
+{
+    QVariant result;
+    QEventLoop loop;
+    pane->runScript(script, [&](const QVariant& v) {
+        result = v;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+// A click of the left button at `at` in the widget, as the mouse makes it.
+void click(QWidget* w, QPoint at)
+{
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+}
 
 bool save(QWidget* w, const QString& file)
 {
@@ -139,6 +169,31 @@ int main(int argc, char* argv[])
         form1->findChild<QAction*>(QStringLiteral("N35"))->trigger();
         settle(3000);
         ok = save(form1, out + QStringLiteral("/preview.png")) && ok;
+
+        // The window beside the editor, the editor at the screen's left edge to leave it room.
+        auto* notebook = form1->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"));
+        notebook->setCurrentIndex(0);
+        form1->move(0, 0);
+        form1->findChild<QAction*>(QStringLiteral("PreviewBeside"))->trigger();
+        zentiro::LivePreview* live = form1->livePreview();
+        if (!live || !live->browser())
+            return 1;
+        live->resize(560, form1->height());
+        settle(3000);
+        // A click on the picture: the code view selects its tag.
+        const QVariantList middle = evaluate(live->browser(),
+                                             QStringLiteral("(() => { const r = document.images[0].getBoundingClientRect();"
+                                                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+                                        .toList();
+        QWidget* view = live->browser()->widget();
+        if (middle.size() == 2)
+            click(view->focusProxy() ? view->focusProxy() : view,
+                  QPoint(int(middle[0].toDouble()), int(middle[1].toDouble())));
+        settle(1000);
+        const QRect both = form1->frameGeometry().united(live->frameGeometry());
+        ok = form1->screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height())
+                 .save(out + QStringLiteral("/preview-beside.png")) &&
+             ok;
     }
     return ok ? 0 : 1;
 }
