@@ -12,9 +12,11 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -88,6 +90,38 @@ void addOfflineSwitches()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
 }
 
+// The word by which a script of our own in the page (firstPaintScript) tells that the page has
+// painted its first content: drawn at random for this run, so that no page's script can say it,
+// and the number of the load, so that a word of the page before is not taken for the new one's.
+QString firstPaintWord(quint64 load)
+{
+    static const QString word = [] {
+        quint32 bits[4];
+        QRandomGenerator::system()->fillRange(bits);
+        return QStringLiteral("zentiro-first-paint-") +
+               QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex());
+    }();
+    return word + QLatin1Char('-') + QString::number(load);
+}
+
+// Run in a world of its own beside the page's scripts, which neither see it nor change what it
+// calls: it says the word on the console once the page has painted its first text or picture.
+QWebEngineScript firstPaintScript(quint64 load)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("first-paint"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(() => { const word = '%1';"
+                                        " const seen = (list, observer) => {"
+                                        "   if (!list.getEntriesByName('first-contentful-paint').length) return;"
+                                        "   observer.disconnect(); console.info(word); };"
+                                        " new PerformanceObserver(seen).observe({type: 'paint', buffered: true}); })()")
+                             .arg(firstPaintWord(load)));
+    return script;
+}
+
 // The page of the preview: it stays on the files of its scope. A link or script that would lead
 // to another scheme, or to a file outside the scope, is refused without a word. The page of the
 // window beside the editor goes nowhere at all but where the editor sends it: it shows the
@@ -100,8 +134,25 @@ public:
 
     // The address the editor is about to load, the one the live page may go to.
     void expect(const QUrl& url) { expected_ = url; }
+    // Told when the page of the load numbered `load` (see firstPaintScript) has painted its first
+    // content.
+    void awaitFirstPaint(quint64 load, std::function<void()> handler)
+    {
+        const QList<QWebEngineScript> old = scripts().find(QStringLiteral("first-paint"));
+        for (const QWebEngineScript& script : old)
+            scripts().remove(script);
+        scripts().insert(firstPaintScript(load));
+        firstPaintWord_ = firstPaintWord(load);
+        firstPaint_ = std::move(handler);
+    }
 
 protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    {
+        if (message == firstPaintWord_ && firstPaint_)
+            std::exchange(firstPaint_, nullptr)();
+    }
+
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (live_ && isMainFrame)
@@ -117,6 +168,8 @@ private:
     PageFileSchemeHandler* files_;
     const bool live_;
     QUrl expected_;
+    QString firstPaintWord_;
+    std::function<void()> firstPaint_;
 };
 
 class PreviewView final : public QWebEngineView, public PreviewPane {
@@ -162,6 +215,7 @@ public:
                 reveal();
         });
         connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+            shownAny_ = false;  // the view shows no page now
             const bool endedHere = std::exchange(endingHere_, false);
             if (processEnded_)
                 processEnded_(endedHere);
@@ -199,6 +253,8 @@ public:
     void reveal() override
     {
         holding_ = false;
+        showingEarly_ = false;
+        shownAny_ = true;
         page_->setVisible(isVisible());
     }
 
@@ -236,7 +292,7 @@ protected:
     {
         QWebEngineView::showEvent(event);
         if (holding_)
-            page_->setVisible(false);
+            page_->setVisible(showingEarly_);
     }
 
     // The engine draws the page in a child widget of its own, made again when its process
@@ -284,16 +340,29 @@ private:
         // Our scheme hands a page to the engine in pieces of 64 kB, and a page on screen is laid out
         // and painted anew after each piece (a 5 MB page took 2.5 times as long as from its file:
         // address). So the page is held off the screen while it loads and laid out once, loaded;
-        // until then the view goes on showing what it showed.
+        // until then the view goes on showing what it showed. Only its first screen is let on view
+        // as soon as it is painted, where the view has no page to go on showing (the tab shows each
+        // page anew): the user sees the top of a long page at once, not a blank view until the end.
         holding_ = true;
-        page_->setVisible(false);
+        showingEarly_ = kind_ == Kind::Tab || !shownAny_;
+        page_->setVisible(showingEarly_ && isVisible());
+        page_->awaitFirstPaint(++loads_, [this] {
+            // The first screen is on view: the rest of the page loads off the screen.
+            if (holding_ && showingEarly_) {
+                showingEarly_ = false;
+                page_->setVisible(false);
+            }
+        });
         page_->expect(url);
         load(url);
     }
 
     const Kind kind_;
-    bool holding_ = false;     // a page loading off the screen
-    bool endingHere_ = false;  // the page's process is being ended by endPageProcess
+    bool holding_ = false;       // a page loading off the screen
+    bool showingEarly_ = false;  // ...which is on view until it has painted its first screen
+    bool shownAny_ = false;      // a page has been shown since the page's process started
+    quint64 loads_ = 0;
+    bool endingHere_ = false;    // the page's process is being ended by endPageProcess
     QPointF pressedAt_;
     std::function<void(QPointF)> clicked_;
     std::function<void(bool)> processEnded_;

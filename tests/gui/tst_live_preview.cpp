@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -442,6 +443,50 @@ private Q_SLOTS:
         waitShown();
         QCOMPARE(shownText(), QStringLiteral("Replaced"));
         QVERIFY(note->isHidden());
+    }
+
+    // A page is on view once its first screen is painted, before the engine has read it all (the
+    // rest loads off the screen, to be laid out once): a page of 10 MB, which takes the engine a
+    // while to read, in the tab and in the window when it shows its first version.
+    void theFirstScreenShowsBeforeThePageHasLoaded_data()
+    {
+        QTest::addColumn<gui::Where>("where");
+        QTest::newRow("in the tab") << gui::Where::Tab;
+        QTest::newRow("in the window beside") << gui::Where::Window;
+    }
+    void theFirstScreenShowsBeforeThePageHasLoaded()
+    {
+        QFETCH(gui::Where, where);
+        QByteArray page("<HTML>\r\n");
+        for (int i = 0; page.size() < 10000000; ++i)
+            page += "<P>Paragraph " + QByteArray::number(i) + " of the page, some words to lay out.</P>\r\n";
+        zentiro::PreviewPane* pane = nullptr;
+        if (where == gui::Where::Tab) {
+            QVERIFY(openFileHolding(path(QStringLiteral("long.htm")), page));
+            trigger("N35");
+            pane = form_->browser();
+        } else {
+            trigger("N5");
+            form_->pageLines().setText(std::string_view(page.constData(), page.size()));
+            trigger("PreviewBeside");
+            pane = live() ? live()->browser() : nullptr;
+        }
+        QVERIFY(pane);
+        // Whether the first content was painted before the page had all been read; null until
+        // it was painted.
+        const QString paintedEarly = QStringLiteral(
+            "(() => { const paint = performance.getEntriesByName('first-contentful-paint')[0];"
+            " const load = performance.getEntriesByType('navigation')[0];"
+            " if (!paint || !load) return null;"
+            " return load.domInteractive === 0 || paint.startTime < load.domInteractive; })()");
+        QElapsedTimer waited;
+        waited.start();
+        QVariant early;
+        while ((early = evaluate(pane, paintedEarly)).isNull()) {
+            QVERIFY2(waited.elapsed() < 60000, "the page's first content was never painted");
+            gui::runFor(20);
+        }
+        QCOMPARE(early.toBool(), true);
     }
 
     // The entry opens and closes the window; closing it ends its browser's process, and the
