@@ -316,6 +316,35 @@ else
   note "LIVE=0: the rows of the window beside the editor are n/a"
 fi
 
+# --- the first content of a long page -------------------------------------------------------
+fc_ours= ; fc_ours_y= ; fc_whole= ; fc_whole_y=
+if ((PREVIEW)); then
+  # A 20 MB page of the well-formed lines: when its first content is painted, and when it is
+  # loaded and laid out, in the tab and in the engine from its file: address; the median of
+  # PREVIEW_RUNS runs of each, taken alternately.
+  echo "first content of a 20 MB page, ours and the engine from its file: address, $PREVIEW_RUNS runs each" >&2
+  awk 'BEGIN {
+    printf "<HTML>\r\n<Head><Title>Benchmark</Title></Head>\r\n<Body BgColor=\"Silver\">\r\n"
+    while (n < 20000000) {
+      s = sprintf("<P><Font Color=\"Red\" Size=\"3\">Paragraph %d of the page, some words to lay out.</Font> <A Href=\"index.htm\">Main page</A></P>\r\n", i++)
+      printf "%s", s; n += length(s)
+    }
+    printf "</Body>\r\n</HTML>\r\n"
+  }' >"$TMP/preview-twenty.htm"
+  fo=() fy=() wo=() wy=()
+  for i in $(seq "$PREVIEW_RUNS"); do
+    cp "$TMP/preview-twenty.htm" "$TMP/ours-twenty.htm"
+    cp "$TMP/warm.htm" "$TMP/ours-warm.htm"
+    o=$("${GUI[@]}" "$B/gui_driver" preview "$TMP/ours-warm.htm" "$TMP/ours-twenty.htm" 2>/dev/null)
+    y=$("${GUI[@]}" "$B/preview_yardstick" "$TMP/warm.htm" "$TMP/preview-twenty.htm" 2>/dev/null)
+    fo+=("$(field preview_first_content_ms <<<"$o")") wo+=("$(field preview_ms <<<"$o")")
+    fy+=("$(field yardstick_first_content_ms <<<"$y")") wy+=("$(field yardstick_preview_ms <<<"$y")")
+  done
+  set_median fc_ours "${fo[@]}"; set_median fc_ours_y "${fy[@]}"
+  set_median fc_whole "${wo[@]}"; set_median fc_whole_y "${wy[@]}"
+  note "20 MB page, first content (ms): ours ${fo[*]}, the engine ${fy[*]}; loaded and laid out: ours ${wo[*]}, the engine ${wy[*]}"
+fi
+
 # --- the table --------------------------------------------------------------------------------
 calc() { [[ -n $1 && -n $2 ]] && echo "scale=6; $1" | bc -l 2>/dev/null | awk '{ printf "%.4g", $1 }'; }
 ratio() { [[ -n $1 && -n $2 && $2 != 0 ]] && calc "$1 / $2" x || echo "n/a"; }
@@ -404,6 +433,11 @@ for t in "jpeg_50mp:50-megapixel JPEG" "jpeg_cut:50-megapixel JPEG cut to a thir
     "$(field "thumbnail_${k}_longest_pause_ms" <<<"$thumbs")" \
     "shown after $(or_na "$(field "thumbnail_${k}_shown_ms" <<<"$thumbs")") ms; read whole on the window's thread $(or_na "$(field "thumbnail_${k}_whole_read_ms" <<<"$thumbs")") ms" "<" 50
 done
+
+# The first content of a long page in the tab, as a user sees it (the engine's first contentful
+# paint), and the whole page.
+goal "Preview of a 20 MB page, its first content painted (ms, from the command)" "$fc_ours" "same engine, file:" "$fc_ours_y" "<=" 1.3
+goal "Preview of a 20 MB page, loaded and laid out (ms)" "$fc_whole" "same engine, file:" "$fc_whole_y" "<=" 1.3
 
 # The window beside the editor: how soon it shows a keystroke, what it costs a keystroke and idle.
 lf() { field "$2" <<<"$1"; }

@@ -7,12 +7,14 @@
 
 #include <QEventLoop>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <dirent.h>
 #include <sys/resource.h>
 #include <fstream>
 #include <functional>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -36,6 +38,40 @@ inline void waitLaidOut(const RunScript& run)
     });
     if (!done)
         loop.exec();
+}
+
+// The wall clock in ms, as the page's performance.timeOrigin counts it.
+inline double wallClockMs()
+{
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
+// When the page painted its first text or picture, as a user sees it (the engine's first
+// contentful paint, which it notes once the frame is on the screen), by the wall clock in ms; -1
+// when it did not within `ms`. Asked again every 20 ms: the paint may come after the load.
+// `sinceNavigationMs`, where given, gets its time since the engine began to load the page.
+inline double firstContentAtMs(const RunScript& run, double* sinceNavigationMs = nullptr, int ms = 60000)
+{
+    const double until = wallClockMs() + ms;
+    for (;;) {
+        double at = -1;
+        QEventLoop loop;
+        run(QStringLiteral("(() => { const e = performance.getEntriesByName('first-contentful-paint')[0];"
+                           " return e ? [performance.timeOrigin + e.startTime, e.startTime] : [-1, -1]; })()"),
+            [&](const QVariant& v) {
+                const QVariantList both = v.toList();
+                at = both.size() == 2 ? both[0].toDouble() : -1;
+                if (sinceNavigationMs && both.size() == 2)
+                    *sinceNavigationMs = both[1].toDouble();
+                loop.quit();
+            });
+        loop.exec();
+        if (at >= 0 || wallClockMs() > until)
+            return at;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 // The processes below this one (the engine's renderer, GPU and zygote processes).

@@ -613,14 +613,20 @@ int preview(const QString& warm, const QString& file)
     form1->openPage();
     const double cpuBefore = bench::descendantsCpuMs();
     const long long t0 = monotonicNs();
+    const double startedAt = bench::wallClockMs();
     LoadWaiter loaded(form1->browser()->widget());
     form1->runPage();
     if (!loaded.wait(600000))
         return 1;
-    bench::waitLaidOut([&](const QString& script, std::function<void(const QVariant&)> done) {
+    const auto run = [&](const QString& script, std::function<void(const QVariant&)> done) {
         form1->browser()->runScript(script, std::move(done));
-    });
+    };
+    bench::waitLaidOut(run);
     out("preview_ms", msSince(t0));
+    double sinceNavigation = -1;
+    const double firstContent = bench::firstContentAtMs(run, &sinceNavigation);
+    out("preview_first_content_ms", firstContent < 0 ? -1 : firstContent - startedAt);
+    out("preview_first_content_since_navigation_ms", sinceNavigation);
     out("preview_engine_cpu_ms", bench::descendantsCpuMs() - cpuBefore);
     out("preview_renderer_hwm_kb", static_cast<double>(bench::descendantsHwmKb()));
     out("preview_hwm_kb", static_cast<double>(statusKb("VmHWM")));

@@ -6,7 +6,8 @@
 // makes the engine finish its layout), as gui_driver's "preview" mode times ours.
 //
 //   preview_yardstick FILE
-// Prints "name value" lines: yardstick_preview_ms, yardstick_renderer_hwm_kb, yardstick_hwm_kb.
+// Prints "name value" lines: yardstick_preview_ms, yardstick_first_content_ms (until its first
+// content was painted), yardstick_renderer_hwm_kb, yardstick_hwm_kb.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,9 +26,12 @@
 namespace {
 
 // Loads `url` into the view and waits until it is loaded and laid out; the time in ms, or -1.
-double loadAndLayOut(QWebEngineView& view, const QUrl& url)
+// `firstContentMs`, where given, gets the time until its first content was painted.
+double loadAndLayOut(QWebEngineView& view, const QUrl& url, double* firstContentMs = nullptr,
+                     double* sinceNavigationMs = nullptr)
 {
     const long long t0 = zentiro::bench::monotonicNs();
+    const double startedAt = zentiro::bench::wallClockMs();
     bool finished = false;
     bool ok = false;
     QEventLoop loop;
@@ -42,10 +46,16 @@ double loadAndLayOut(QWebEngineView& view, const QUrl& url)
     QObject::disconnect(connection);
     if (!ok)
         return -1;
-    zentiro::bench::waitLaidOut([&](const QString& script, std::function<void(const QVariant&)> done) {
+    const auto run = [&](const QString& script, std::function<void(const QVariant&)> done) {
         view.page()->runJavaScript(script, std::move(done));
-    });
-    return static_cast<double>(zentiro::bench::monotonicNs() - t0) / 1e6;
+    };
+    zentiro::bench::waitLaidOut(run);
+    const double ms = static_cast<double>(zentiro::bench::monotonicNs() - t0) / 1e6;
+    if (firstContentMs) {
+        const double at = zentiro::bench::firstContentAtMs(run, sinceNavigationMs);
+        *firstContentMs = at < 0 ? -1 : at - startedAt;
+    }
+    return ms;
 }
 
 }  // namespace
@@ -82,13 +92,17 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double cpuBefore = zentiro::bench::descendantsCpuMs();
+    double firstContent = -1, sinceNavigation = -1;
     const double ms =
-        loadAndLayOut(view, QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()));
+        loadAndLayOut(view, QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()),
+                      &firstContent, &sinceNavigation);
     if (ms < 0) {
         std::fprintf(stderr, "preview_yardstick: the page did not load\n");
         return 1;
     }
     std::printf("yardstick_preview_ms %.3f\n", ms);
+    std::printf("yardstick_first_content_ms %.3f\n", firstContent);
+    std::printf("yardstick_first_content_since_navigation_ms %.3f\n", sinceNavigation);
     std::printf("yardstick_engine_cpu_ms %.0f\n", zentiro::bench::descendantsCpuMs() - cpuBefore);
     std::printf("yardstick_renderer_hwm_kb %ld\n", zentiro::bench::descendantsHwmKb());
     std::printf("yardstick_hwm_kb %ld\n", zentiro::bench::statusKb("VmHWM"));
