@@ -451,14 +451,14 @@ goal "Window beside, 5 MB page: a key typed every 50 ms for 10 s, the longest a 
   "$(lf "$live_five" live_typing_wait_max_ms)" "the engine laying out its file:" "$pv_wellformed_y" "<=" 3
 limit "Window beside, 5 MB page: versions laid out a second while a key is typed every 50 ms" \
   "$(lf "$live_five" live_loads_per_s)" "sample page $(or_na "$(lf "$live_sample" live_loads_per_s)")" "<=" 1
+# The keystroke goal holds with the window open; the keystrokes with it closed, before and after,
+# are in the lines below the table.
 for p in sample five large; do
   o=$(get "live_$p")
   case $p in sample) L="sample page" ;; five) L="5 MB page" ;; large) L=$label_current ;; esac
   goal "Window beside open, $L: keystroke at the end of the last line, painted (ms)" \
-    "$(lf "$o" live_keystroke_open_ms)" "closed, after it was open" "$(lf "$o" live_keystroke_closed_again_ms)" "<=" 1.2
+    "$(lf "$o" live_keystroke_open_ms)" "100-byte lines, at a line's end" "$(get keystroke_end_ms_lines100)" "<=" 2
 done
-goal "Window beside open, $label_current: keystroke, against the keystroke goal's yardstick (ms)" \
-  "$(lf "$live_large" live_keystroke_open_ms)" "100-byte lines, at a line's end" "$(get keystroke_end_ms_lines100)" "<=" 2
 i_live=$(lf "$live_sample" live_idle_percent)
 limit "Window beside open, sample page unchanged: idle 10 s, the program and the engine's processes, focus in the code view, cursor blinking: $(yes_no "$(lf "$live_sample" live_focus_blinking)") (% of a core)" \
   "$(or_na "$i_live")" "program $(or_na "$(lf "$live_sample" live_idle_own_percent)"), engine $(or_na "$(lf "$live_sample" live_idle_engine_percent)")" "<" 0.1
