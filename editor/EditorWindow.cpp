@@ -305,72 +305,74 @@ void EditorWindow::buildMenu()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* n1 = topMenu("N1", QStringLiteral("&Файл"));
-    entry(n1, "N5", QStringLiteral("Создать &новую страничку"), &EditorWindow::newPage,
+    QMenu* fileMenu = topMenu("N1", QStringLiteral("&Файл"));
+    entry(fileMenu, "N5", QStringLiteral("Создать &новую страничку"), &EditorWindow::newPage,
           QKeySequence(Qt::CTRL | Qt::Key_N));
-    entry(n1, "N4", QStringLiteral("&Открыть"), &EditorWindow::openPage, QKeySequence(Qt::CTRL | Qt::Key_O));
-    saveEntry_ =
-        entry(n1, "N2", QStringLiteral("&Сохранить"), &EditorWindow::savePage, QKeySequence(Qt::CTRL | Qt::Key_S));
-    entry(n1, "N8", QStringLiteral("&Закончить страничку"), &EditorWindow::finishPage);
-    entry(n1, "N35", QStringLiteral("&Прогнать страничку"), &EditorWindow::runPage, QKeySequence(Qt::Key_F5));
-    besideEntry_ = entry(n1, "PreviewBeside", QStringLiteral("Просмотр &рядом"), &EditorWindow::showPreviewBeside,
+    entry(fileMenu, "N4", QStringLiteral("&Открыть"), &EditorWindow::openPage, QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveEntry_ = entry(fileMenu, "N2", QStringLiteral("&Сохранить"), &EditorWindow::savePage,
+                       QKeySequence(Qt::CTRL | Qt::Key_S));
+    entry(fileMenu, "N8", QStringLiteral("&Закончить страничку"), &EditorWindow::finishPage);
+    entry(fileMenu, "N35", QStringLiteral("&Прогнать страничку"), &EditorWindow::runPage, QKeySequence(Qt::Key_F5));
+    besideEntry_ = entry(fileMenu, "PreviewBeside", QStringLiteral("Просмотр &рядом"), &EditorWindow::showPreviewBeside,
                          QKeySequence(Qt::SHIFT | Qt::Key_F5));
     besideEntry_->setCheckable(true);
-    returnEntry_ = entry(n1, "ReturnPage", QStringLiteral("&Вернуть прежнюю страничку"), &EditorWindow::returnDroppedPage,
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    entry(n1, "N15", QStringLiteral("-"));
-    entry(n1, "N3", QStringLiteral("Вы&ход"), &EditorWindow::exitProgram, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    returnEntry_ = entry(fileMenu, "ReturnPage", QStringLiteral("&Вернуть прежнюю страничку"),
+                         &EditorWindow::returnDroppedPage, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    entry(fileMenu, "N15", QStringLiteral("-"));
+    entry(fileMenu, "N3", QStringLiteral("Вы&ход"), &EditorWindow::exitProgram, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* n16 = topMenu("N16", QStringLiteral("&Строки Кода"));
-    entry(n16, "N17", QStringLiteral("&Удалить не нужную строку"), &EditorWindow::showLineRemovalDialog);
-    entry(n16, "FindEntry", QStringLiteral("&Найти"), &EditorWindow::showFindBar, QKeySequence(Qt::CTRL | Qt::Key_F));
-    replaceEntry_ = entry(n16, "ReplaceEntry", QStringLiteral("&Заменить"), &EditorWindow::showReplaceBar,
+    QMenu* codeLinesMenu = topMenu("N16", QStringLiteral("&Строки Кода"));
+    entry(codeLinesMenu, "N17", QStringLiteral("&Удалить не нужную строку"), &EditorWindow::showLineRemovalDialog);
+    entry(codeLinesMenu, "FindEntry", QStringLiteral("&Найти"), &EditorWindow::showFindBar,
+          QKeySequence(Qt::CTRL | Qt::Key_F));
+    replaceEntry_ = entry(codeLinesMenu, "ReplaceEntry", QStringLiteral("&Заменить"), &EditorWindow::showReplaceBar,
                           QKeySequence(Qt::CTRL | Qt::Key_H));
-    entry(n16, "GoToLineEntry", QStringLiteral("Перейти к с&троке"), &EditorWindow::showGoToLineBar,
+    entry(codeLinesMenu, "GoToLineEntry", QStringLiteral("Перейти к с&троке"), &EditorWindow::showGoToLineBar,
           QKeySequence(Qt::CTRL | Qt::Key_G));
-    entry(n16, "N20", QStringLiteral("-"));
-    manualEntry_ = entry(n16, "N18", QStringLiteral("&Ручной режим"), &EditorWindow::setManualMode);
-    programmaticEntry_ = entry(n16, "N19", QStringLiteral("&Програмный режим"), &EditorWindow::setProgrammaticMode);
-    mixedEntry_ = entry(n16, "N21", QStringLiteral("&Смешаный режим"), &EditorWindow::setMixedMode);
+    entry(codeLinesMenu, "N20", QStringLiteral("-"));
+    manualEntry_ = entry(codeLinesMenu, "N18", QStringLiteral("&Ручной режим"), &EditorWindow::setManualMode);
+    programmaticEntry_ =
+        entry(codeLinesMenu, "N19", QStringLiteral("&Програмный режим"), &EditorWindow::setProgrammaticMode);
+    mixedEntry_ = entry(codeLinesMenu, "N21", QStringLiteral("&Смешаный режим"), &EditorWindow::setMixedMode);
     for (QAction* a : {manualEntry_, programmaticEntry_, mixedEntry_})
         a->setCheckable(true);
     programmaticEntry_->setChecked(true);
 
-    QMenu* n9 = topMenu("N9", QStringLiteral("Фо&н"));
-    entry(n9, "N10", QStringLiteral("&Цвет фона"), &EditorWindow::showBackgroundColourDialog);
-    entry(n9, "N11", QStringLiteral("&Рисунок фона"), &EditorWindow::showBackgroundPictureDialog);
+    QMenu* backgroundMenu = topMenu("N9", QStringLiteral("Фо&н"));
+    entry(backgroundMenu, "N10", QStringLiteral("&Цвет фона"), &EditorWindow::showBackgroundColourDialog);
+    entry(backgroundMenu, "N11", QStringLiteral("&Рисунок фона"), &EditorWindow::showBackgroundPictureDialog);
 
-    QMenu* n6 = topMenu("N6", QStringLiteral("&Текст"));
-    entry(n6, "N7", QStringLiteral("&Создать строку"), &EditorWindow::showTextLineDialog);
+    QMenu* textMenu = topMenu("N6", QStringLiteral("&Текст"));
+    entry(textMenu, "N7", QStringLiteral("&Создать строку"), &EditorWindow::showTextLineDialog);
 
-    QMenu* n25 = topMenu("N25", QStringLiteral("&Картинка"));
-    entry(n25, "N26", QStringLiteral("&Создать картинку"), &EditorWindow::showPictureDialog);
+    QMenu* pictureMenu = topMenu("N25", QStringLiteral("&Картинка"));
+    entry(pictureMenu, "N26", QStringLiteral("&Создать картинку"), &EditorWindow::showPictureDialog);
 
-    QMenu* n12 = topMenu("N12", QStringLiteral("&Движения"));
-    entry(n12, "N13", QStringLiteral("Бегающая &строка"), &EditorWindow::showRunningLineDialog);
-    entry(n12, "N14", QStringLiteral("Бегающая &картинка"), &EditorWindow::showRunningPictureDialog);
-    entry(n12, "N33", QStringLiteral("Бегающая &таблица"));
+    QMenu* motionMenu = topMenu("N12", QStringLiteral("&Движения"));
+    entry(motionMenu, "N13", QStringLiteral("Бегающая &строка"), &EditorWindow::showRunningLineDialog);
+    entry(motionMenu, "N14", QStringLiteral("Бегающая &картинка"), &EditorWindow::showRunningPictureDialog);
+    entry(motionMenu, "N33", QStringLiteral("Бегающая &таблица"));
 
-    QMenu* n22 = topMenu("N22", QStringLiteral("Ссы&лки"));
-    entry(n22, "N23", QStringLiteral("Создать гипер &текст"), &EditorWindow::showHypertextDialog);
-    entry(n22, "N24", QStringLiteral("Создать гипер &картинку"), &EditorWindow::showHyperPictureDialog);
-    entry(n22, "N32", QStringLiteral("Создать гипер текст в та&блице"));
-    entry(n22, "N34", QStringLiteral("Создать гипер картинку в табл&ице"));
+    QMenu* linksMenu = topMenu("N22", QStringLiteral("Ссы&лки"));
+    entry(linksMenu, "N23", QStringLiteral("Создать гипер &текст"), &EditorWindow::showHypertextDialog);
+    entry(linksMenu, "N24", QStringLiteral("Создать гипер &картинку"), &EditorWindow::showHyperPictureDialog);
+    entry(linksMenu, "N32", QStringLiteral("Создать гипер текст в та&блице"));
+    entry(linksMenu, "N34", QStringLiteral("Создать гипер картинку в табл&ице"));
 
-    QMenu* n27 = topMenu("N27", QStringLiteral("Та&блица"));
-    entry(n27, "N28", QStringLiteral("Создать &таблицу"), &EditorWindow::showTableDialog);
-    entry(n27, "N31", QStringLiteral("Создать &горизонтальную линию"), &EditorWindow::showHorizontalLineDialog);
+    QMenu* tableMenu = topMenu("N27", QStringLiteral("Та&блица"));
+    entry(tableMenu, "N28", QStringLiteral("Создать &таблицу"), &EditorWindow::showTableDialog);
+    entry(tableMenu, "N31", QStringLiteral("Создать &горизонтальную линию"), &EditorWindow::showHorizontalLineDialog);
 
-    QMenu* n29 = topMenu("N29", QStringLiteral("К&омпоненты"));
-    entry(n29, "Edits1", QStringLiteral("&Edits"));
-    entry(n29, "Buttons1", QStringLiteral("&Buttons"));
-    entry(n29, "N30", QStringLiteral("&RadioButtons"));
+    QMenu* componentsMenu = topMenu("N29", QStringLiteral("К&омпоненты"));
+    entry(componentsMenu, "Edits1", QStringLiteral("&Edits"));
+    entry(componentsMenu, "Buttons1", QStringLiteral("&Buttons"));
+    entry(componentsMenu, "N30", QStringLiteral("&RadioButtons"));
 
     QMenu* help = topMenu("HelpMenu", QStringLiteral("&?"));
     entry(help, "GuideEntry", QStringLiteral("&Руководство"), &EditorWindow::showGuide, QKeySequence(Qt::Key_F1));
 
-    elementMenus_ = {n6, n9, n12, n22, n25, n27, n29};
-    codeLinesMenu_ = n16;
+    elementMenus_ = {textMenu, backgroundMenu, motionMenu, linksMenu, pictureMenu, tableMenu, componentsMenu};
+    codeLinesMenu_ = codeLinesMenu;
     setPageMenusEnabled(false);
 }
 
