@@ -141,8 +141,9 @@ private Q_SLOTS:
     void everyDialogAppendsTheSameTextInUtf8_data()
     {
         QTest::addColumn<int>("form");
-        QTest::addColumn<QString>("edit1");
-        QTest::addColumn<QString>("edit2");
+        // The texts typed into the dialog's first and second text fields, where it has them.
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("secondText");
         QTest::addColumn<QString>("colour");
         const QString none;
         QTest::newRow("Form2 text line") << 2 << QStringLiteral("Привет, «мир»") << none << QStringLiteral("Красный");
@@ -159,8 +160,8 @@ private Q_SLOTS:
     void everyDialogAppendsTheSameTextInUtf8()
     {
         QFETCH(int, form);
-        QFETCH(QString, edit1);
-        QFETCH(QString, edit2);
+        QFETCH(QString, firstText);
+        QFETCH(QString, secondText);
         QFETCH(QString, colour);
         QVERIFY(gui::writeFile(path("utf8.htm"), "<meta charset=\"utf-8\">\r\n"));
 
@@ -174,7 +175,7 @@ private Q_SLOTS:
             const std::size_t before = form_->pageLines().count();
             QDialog* d = gui::dialogNumbered(form_, form);
             d->show();
-            for (const auto& [name, text] : {std::pair{"Edit1", edit1}, std::pair{"Edit2", edit2}}) {
+            for (const auto& [name, text] : {std::pair{"Edit1", firstText}, std::pair{"Edit2", secondText}}) {
                 if (text.isNull())
                     continue;
                 gui::enter(gui::child<QLineEdit>(d, name), text);

@@ -26,7 +26,7 @@ namespace {
 
 template <class Form>
 struct Window : gui::DialogFixture<Form> {
-    QLineEdit* edit1 = this->template get<QLineEdit>("Edit1");
+    QLineEdit* pictureField = this->template get<QLineEdit>("Edit1");
 
     QRadioButton* radio(int n)
     {
@@ -58,11 +58,11 @@ private Q_SLOTS:
                          {"RadioButton6", u"Стоять неподвижно."},
                          {"SpeedButton1", u"Хорошо"},
                          {"SpeedButton2", u"Отмена"}});
-        auto* edit2 = w.get<QLineEdit>("Edit2");
-        QCOMPARE(w.edit1->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
-        QCOMPARE(edit2->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
-        QCOMPARE(w.edit1->text(), kPicture);
-        QCOMPARE(edit2->text(), kPhoto);
+        auto* linkField = w.get<QLineEdit>("Edit2");
+        QCOMPARE(w.pictureField->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
+        QCOMPARE(linkField->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
+        QCOMPARE(w.pictureField->text(), kPicture);
+        QCOMPARE(linkField->text(), kPhoto);
         QVERIFY(w.radio(1)->isChecked() && w.radio(6)->isChecked());
         QVERIFY(w.ok->isEnabled());
         QVERIFY(w.show());
@@ -114,7 +114,7 @@ private Q_SLOTS:
         Window<zentiro::HyperPictureDialog> w;
         QVERIFY(w.show());
         if (!picture.isNull())
-            enter(w.edit1, picture);
+            enter(w.pictureField, picture);
         if (!address.isNull())
             enter(w.get<QLineEdit>("Edit2"), address);
         click(w.radio(position));
@@ -151,12 +151,12 @@ private Q_SLOTS:
         QFETCH(gui::Close, how);
         Window<zentiro::HyperPictureDialog> w;
         QVERIFY(w.show());
-        enter(w.edit1, "a.gif");
+        enter(w.pictureField, "a.gif");
         enter(w.get<QLineEdit>("Edit2"), "b.htm");
         click(w.radio(2));
         click(w.radio(4));
         w.checkClosed(how, 0);
-        QCOMPARE(w.edit1->text(), QStringLiteral("a.gif"));
+        QCOMPARE(w.pictureField->text(), QStringLiteral("a.gif"));
         QCOMPARE(w.get<QLineEdit>("Edit2")->text(), QStringLiteral("b.htm"));
         QVERIFY(w.radio(2)->isChecked() && w.radio(4)->isChecked());
     }
@@ -171,8 +171,8 @@ private Q_SLOTS:
                          {"GroupBox2", u"Позиция картинки:"},
                          {"SpeedButton1", u"Хорошо"},
                          {"SpeedButton2", u"Отмена"}});
-        QCOMPARE(w.edit1->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
-        QCOMPARE(w.edit1->text(), kPhoto);
+        QCOMPARE(w.pictureField->parentWidget()->objectName(), QStringLiteral("GroupBox1"));
+        QCOMPARE(w.pictureField->text(), kPhoto);
         QCOMPARE(w.radio(1)->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
         QVERIFY(w.radio(1)->isChecked());
         QVERIFY(!w.radio(4));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         Window<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         if (!path.isNull())
-            enter(w.edit1, path);
+            enter(w.pictureField, path);
         click(w.radio(position));
         QCOMPARE(w.form.inputs(), inputs);
         w.checkOkAppendsAgain({zentiro::pictureLine(inputs)});
@@ -218,7 +218,7 @@ private Q_SLOTS:
         Window<zentiro::PictureDialog> w;
         QVERIFY(w.show());
         click(w.radio(3));
-        enter(w.edit1, "");
+        enter(w.pictureField, "");
         click(w.ok);
         QCOMPARE(pageLines(w.page), Lines{"<H1 Align=Right> <Img Src=\"\"> </H1>"});
     }
@@ -237,10 +237,10 @@ private Q_SLOTS:
         QFETCH(gui::Close, how);
         Window<zentiro::PictureDialog> w;
         QVERIFY(w.show());
-        enter(w.edit1, "c.png");
+        enter(w.pictureField, "c.png");
         click(w.radio(3));
         w.checkClosed(how, 0);
-        QCOMPARE(w.edit1->text(), QStringLiteral("c.png"));
+        QCOMPARE(w.pictureField->text(), QStringLiteral("c.png"));
         QVERIFY(w.radio(3)->isChecked());
     }
 };
