@@ -9,10 +9,10 @@
 namespace zentiro {
 
 struct HorizontalLineInputs {
-    std::string colour = "Black";  // ComboBox1, verbatim, the empty text included
-    std::int32_t size = 0;         // value of SpinEdit1
-    std::int32_t length = 0;       // value of SpinEdit2
-    std::int32_t blankLines = 0;   // value of SpinEdit3; the caller checks blankLineCountAllowed
+    std::string colour = "Black";  // as typed or chosen, the empty text included
+    std::int32_t size = 0;         // the rule's thickness
+    std::int32_t length = 0;       // the rule's length
+    std::int32_t blankLines = 0;   // blank lines before it; the caller checks blankLineCountAllowed
     bool operator==(const HorizontalLineInputs&) const = default;
 };
 

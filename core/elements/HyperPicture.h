@@ -10,8 +10,8 @@
 namespace zentiro {
 
 struct HyperPictureInputs {
-    std::string picturePath;  // Edit1, verbatim
-    std::string address;      // Edit2, verbatim
+    std::string picturePath;  // the picture the link shows, as typed or chosen
+    std::string address;      // where the link leads, as typed or chosen
     Alignment alignment = Alignment::Left;
     Movement movement = Movement::StandStill;
     bool operator==(const HyperPictureInputs&) const = default;

@@ -9,7 +9,7 @@
 namespace zentiro {
 
 struct PictureInputs {
-    std::string path;  // Edit1, verbatim
+    std::string path;  // the picture, as typed or chosen
     Alignment alignment = Alignment::Left;
     bool operator==(const PictureInputs&) const = default;
 };

@@ -13,7 +13,7 @@ namespace zentiro {
 // The 19 colour names of the colour combo boxes, in their drop-down order.
 const std::vector<std::string>& colourNames();
 
-// The alignment radio trio: RadioButton1, RadioButton2, RadioButton3.
+// Where a line or a picture stands: left, centre or right.
 enum class Alignment { Left, Center, Right };
 // The whole heading opener, ending in one blank: "<H1 Align=Left> " and so on.
 std::string alignmentPrefix(Alignment alignment);

@@ -12,9 +12,9 @@
 namespace zentiro {
 
 struct RunningLineInputs {
-    std::string text;                // Edit1
-    std::string colour = "Black";    // ComboBox1, verbatim; empty means no font-colour line
-    std::string fontSizeText = "1";  // the TEXT of SpinEdit1, used character for character
+    std::string text;                // the moving text
+    std::string colour = "Black";    // as typed or chosen; empty means no font-colour line
+    std::string fontSizeText = "1";  // the font size as typed, used character for character
     bool bold = false, italic = false;
     Direction direction = Direction::LeftToRight;
     bool operator==(const RunningLineInputs&) const = default;

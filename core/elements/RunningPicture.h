@@ -9,7 +9,7 @@
 namespace zentiro {
 
 struct RunningPictureInputs {
-    std::string path;  // Edit1, verbatim
+    std::string path;  // the moving picture, as typed or chosen
     Direction direction = Direction::LeftToRight;
     bool operator==(const RunningPictureInputs&) const = default;
 };

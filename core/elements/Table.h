@@ -13,20 +13,20 @@
 
 namespace zentiro {
 
-// Which comes first in a first row that holds both a text and a picture (RadioButton6, RadioButton7).
+// Which comes first in a first row that holds both a text and a picture.
 enum class TableOrder { TextFirst, PictureFirst };
 
 struct TableInputs {
     Alignment alignment = Alignment::Left;
-    std::int32_t width = 1;        // value of SpinEdit1
-    std::string cellText;          // Edit1
-    std::string picturePath;       // Edit2
-    std::string colour = "Black";  // ComboBox1, verbatim
-    std::int32_t textSize = 1;     // value of SpinEdit3
+    std::int32_t width = 1;        // the table's width
+    std::string cellText;          // the first cell's text
+    std::string picturePath;       // the first cell's picture
+    std::string colour = "Black";  // the cell text's colour, as typed or chosen
+    std::int32_t textSize = 1;     // the cell text's font size
     TableOrder order = TableOrder::TextFirst;
-    std::string extraCellText;    // Edit3, the text of every extra cell
-    std::string extraRowText;     // Edit4, the text of every extra row
-    std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
+    std::string extraCellText;    // the text of every extra cell
+    std::string extraRowText;     // the text of every extra row
+    std::int32_t blankLines = 0;  // blank lines before it; the caller checks blankLineCountAllowed
     bool operator==(const TableInputs&) const = default;
 };
 
@@ -46,11 +46,11 @@ std::vector<std::string> tableOutput(const TableInputs& in, const TableCounters&
 
 // What the visibility poll shows, from the cell text, the picture path and the two extra texts.
 struct TableVisibility {
-    bool order;          // GroupBox6: both the cell text and the picture path are not empty
-    bool addCell;        // GroupBox7: either of them is not empty
-    bool colour;         // GroupBox9: the cell text is not empty
-    bool size;           // GroupBox10: the cell text is not empty
-    bool addCellButton;  // Button1: either extra text is not empty
+    bool order;          // the choice of order: both the cell text and the picture path are not empty
+    bool addCell;        // the extra cells and rows: either of them is not empty
+    bool colour;         // the text colour: the cell text is not empty
+    bool size;           // the text size: the cell text is not empty
+    bool addCellButton;  // the add-cell button: either extra text is not empty
     bool operator==(const TableVisibility&) const = default;
 };
 TableVisibility tableVisibility(std::string_view cellText, std::string_view picturePath, std::string_view extraCellText,

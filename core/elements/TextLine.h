@@ -13,12 +13,12 @@
 namespace zentiro {
 
 struct TextLineInputs {
-    std::string text;              // Edit1
-    std::string colour = "Black";  // ComboBox1, verbatim; empty means no font-colour line
+    std::string text;              // the line's text
+    std::string colour = "Black";  // as typed or chosen; empty means no font-colour line
     Alignment alignment = Alignment::Left;
     bool bold = false, italic = false;
-    std::int32_t fontSize = 1;    // value of SpinEdit1
-    std::int32_t blankLines = 0;  // value of SpinEdit2; the caller checks blankLineCountAllowed
+    std::int32_t fontSize = 1;    // the font size
+    std::int32_t blankLines = 0;  // blank lines before it; the caller checks blankLineCountAllowed
     bool operator==(const TextLineInputs&) const = default;
 };
 
