@@ -77,7 +77,7 @@ void Program::createDialogs()
     d.table = new TableDialog(page_, editor);
     d.horizontalLine = new HorizontalLineDialog(page_, editor);
     editor->setDialogs(d);
-    editor->loadLaterFaces();
+    editor->loadFontsAfterFirstFrame();
     editor->nameForScreenReaders();
     startPageThreads();
 }

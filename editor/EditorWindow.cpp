@@ -175,7 +175,7 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     pageName_->setContentsMargins(4, 0, 0, 0);
     // Hidden, the label keeps its place: the notebook below it stays where it is when a page is
     // started or opened, and the window is not laid out and painted anew for it. Its bold face
-    // comes after the window's first frame (loadLaterFaces), which does not wait for that face
+    // comes after the window's first frame (loadFontsAfterFirstFrame), which does not wait for that face
     // to load; the window's font is as tall in its plain face (were the bold face taller, the
     // window would be laid out again then, once).
     QSizePolicy namePolicy = pageName_->sizePolicy();
@@ -445,7 +445,7 @@ QString EditorWindow::versionPanelText() const
     return versionPanel_->text();
 }
 
-void EditorWindow::giveNameItsFace()
+void EditorWindow::setPageNameBold()
 {
     if (!pageName_->font().bold())
         pageName_->setFont(uiFont(8, true));
@@ -459,9 +459,9 @@ void EditorWindow::nameForScreenReaders()
     nameControls(this);
 }
 
-void EditorWindow::loadLaterFaces()
+void EditorWindow::loadFontsAfterFirstFrame()
 {
-    giveNameItsFace();
+    setPageNameBold();
     pageName_->sizeHint();  // the face is loaded when the label is first measured in it
     codeView_->loadFaces();
 }
@@ -469,7 +469,7 @@ void EditorWindow::loadLaterFaces()
 void EditorWindow::setNameShown(bool shown)
 {
     if (shown)
-        giveNameItsFace();
+        setPageNameBold();
     pageName_->setVisible(shown);
     updateLineCount();
 }

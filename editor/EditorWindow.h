@@ -61,9 +61,9 @@ public:
         QDialog* horizontalLine = nullptr;
     };
     void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
-    // Loads the faces that the window's first frame does not show (the page name's, the code
+    // Loads the fonts that the window's first frame does not show (the page name's, the code
     // view's), so that the first page's first screen does not wait for them either.
-    void loadLaterFaces();
+    void loadFontsAfterFirstFrame();
     // Gives the window's controls the names screen readers say (SpokenNames.h); after the first
     // frame, which does not wait for them.
     void nameForScreenReaders();
@@ -163,7 +163,7 @@ private:
     void setElementMenusEnabled(bool enabled);
     static void showDialog(QDialog* dialog);
     void setNameShown(bool shown);
-    void giveNameItsFace();  // bold: set after the first frame or when the name is first shown
+    void setPageNameBold();  // after the first frame or when the name is first shown
     void fileError(const QString& message);
     QString writePage(const QString& path, FileCommand command);  // the error box's text, or empty
     QString previewInto();                   // the error text, or empty
