@@ -31,7 +31,7 @@
 #include "widgets/Notebook.h"
 #include "editor/PreviewPane.h"
 #include "editor/UserGuide.h"
-#include "widgets/PageCodecs.h"
+#include "widgets/CharsetCodecs.h"
 #include "widgets/SpokenNames.h"
 #include "core/page/Charset.h"
 #include "core/page/Cp1251.h"

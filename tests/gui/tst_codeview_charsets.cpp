@@ -15,7 +15,7 @@
 #include "CodeViewFixture.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
-#include "widgets/PageCodecs.h"
+#include "widgets/CharsetCodecs.h"
 #include "core/page/PageCodec.h"
 #include "core/page/PageLines.h"
 

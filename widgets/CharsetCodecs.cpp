@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/PageCodecs.h"
+#include "widgets/CharsetCodecs.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
