@@ -19,7 +19,8 @@
 #include <unistd.h>
 
 #include "core/page/ElementSources.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
+#include "core/page/PageFileWriting.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

@@ -35,7 +35,8 @@
 #include <vector>
 
 #include "core/page/PageCodec.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
+#include "core/page/PageFileWriting.h"
 #include "core/page/PageLines.h"
 #include "StartupProbe.h"
 #include "editor/CodeView.h"

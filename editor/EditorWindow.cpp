@@ -37,7 +37,8 @@
 #include "core/page/Cp1251.h"
 #include "core/page/DroppedPages.h"
 #include "core/page/Messages.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
+#include "core/page/PageFileWriting.h"
 #include "core/page/RecoveryJournal.h"
 #include "core/page/StateFolder.h"
 

@@ -105,4 +105,20 @@ std::string systemErrorName(int systemError)
     return std::to_string(systemError);
 }
 
+std::string fileErrorMessage(FileError error, const std::string& path)
+{
+    switch (error) {
+    case FileError::None:
+        return {};
+    case FileError::CannotOpen:
+        return "Cannot open file " + path;
+    case FileError::CannotCreate:
+        return "Cannot create file " + path;
+    case FileError::StreamWriteError:
+    case FileError::FolderNotSynced:
+        return "Stream write error";
+    }
+    return {};
+}
+
 }  // namespace zentiro

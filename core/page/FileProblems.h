@@ -1,13 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Why a page file could not be read or written, in the terms the error box explains to the user:
-// decided from the error the system reported (errno) and the step of the operation it refused,
-// or by the program itself where it refuses a file (a pipe, a file too large for the memory left).
+// How a read or a write of a page file failed, and why, in the terms the error box explains to
+// the user: decided from the error the system reported (errno) and the step of the operation it
+// refused, or by the program itself where it refuses a file (a pipe, a file too large for the
+// memory left).
 
 #include <cstdint>
 #include <string>
 
 namespace zentiro {
+
+// How a read or a write of a page file ended, as the first line of its error box names it.
+enum class FileError {
+    None,
+    CannotOpen,        // "Cannot open file %s"
+    CannotCreate,      // "Cannot create file %s"
+    StreamWriteError,  // "Stream write error"
+    // "Stream write error" too, but the page is written: only its folder could not be synced
+    // after the new file took the old one's place, so a power cut may yet undo the save.
+    FolderNotSynced,
+};
+
+// The message of a failed file operation, with its path, before the full-stop rule.
+std::string fileErrorMessage(FileError error, const std::string& path);
 
 enum class FileCause {
     Unknown,         // none of those below: the box names the system's own code

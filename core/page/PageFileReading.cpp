@@ -2,7 +2,7 @@
 // Reading a page file: into page memory in one go, on several cores for a large cached file,
 // refused before a byte is read when it and its line index would not fit in the memory left.
 
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
 #include "core/page/PageThreads.h"
 
 #include "core/page/FilePaths.h"

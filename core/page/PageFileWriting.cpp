@@ -2,7 +2,7 @@
 // Writing a page file without ever destroying the file it replaces: through a temporary file
 // beside it, or in place with the room reserved first and the old bytes put back on a failure.
 
-#include "core/page/PageFile.h"
+#include "core/page/PageFileWriting.h"
 
 #include "core/page/FilePaths.h"
 #include "core/page/PageLines.h"
@@ -583,22 +583,6 @@ FileError writePageFile(const std::string& path, std::string_view bytes, FilePro
 FileError writePageFile(const std::string& path, const PageLines& page, FileProblem* problem)
 {
     return written(writeTo(path, Source(page)), problem);
-}
-
-std::string fileErrorMessage(FileError error, const std::string& path)
-{
-    switch (error) {
-    case FileError::None:
-        return {};
-    case FileError::CannotOpen:
-        return "Cannot open file " + path;
-    case FileError::CannotCreate:
-        return "Cannot create file " + path;
-    case FileError::StreamWriteError:
-    case FileError::FolderNotSynced:
-        return "Stream write error";
-    }
-    return {};
 }
 
 }  // namespace zentiro

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/page/FilePaths.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileWriting.h"
 
 namespace zentiro {
 

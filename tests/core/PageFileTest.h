@@ -30,7 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
+#include "core/page/PageFileWriting.h"
 #include "core/page/PageLines.h"
 #include "core/page/SystemMemory.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/page/Messages.h"
-#include "core/page/PageFile.h"
+#include "core/page/FileProblems.h"
 
 using namespace zentiro;
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
 #include "core/page/PageLines.h"
 #include "core/page/PageMemory.h"
 #include "core/page/PageThreads.h"

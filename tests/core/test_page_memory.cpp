@@ -3,7 +3,8 @@
 // huge page's boundary, and all of the mapping gone again once released. What the control group
 // leaves of its memory limit, read from its files, and what an open asks of the memory left.
 
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
+#include "core/page/PageFileWriting.h"
 #include "core/page/PageMemory.h"
 #include "core/page/SystemMemory.h"
 

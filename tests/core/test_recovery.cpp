@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "core/page/DroppedPages.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileReading.h"
 #include "core/page/PageLines.h"
 #include "core/page/RecoveryCopy.h"
 #include "core/page/RecoveryJournal.h"

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "FaultKit.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileWriting.h"
 
 namespace faults {
 

@@ -13,7 +13,7 @@
 #include "FaultRows.h"
 #include "WindowFixture.h"
 #include "core/page/Cp1251.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileWriting.h"
 #include "core/page/PageLines.h"
 
 using faults::Change;

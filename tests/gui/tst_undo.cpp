@@ -18,7 +18,7 @@
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "core/page/PageFile.h"
+#include "core/page/PageFileWriting.h"
 
 using zentiro::CodeView;
 using Position = CodeView::Position;
