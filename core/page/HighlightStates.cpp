@@ -206,7 +206,7 @@ void HighlightStates::lineRead(std::size_t line, HtmlState end)
 void HighlightStates::invalidate(std::size_t first)
 {
     // Line `first` still starts in the same state: only the lines after it may read differently.
-    // So does a line above it that was asked for, in the same stretch between checkpoints.
+    // So does a line above it that was asked for, between the same two checkpoints.
     if (first < known_) {
         const std::size_t k = first / kLineStep;
         states_.resize(k + 1);

@@ -120,27 +120,27 @@ void WidestLine::measureEveryLine()
     // written, and those of a page of empty lines never touch it.
     decltype(widths_)().swap(widths_);
     widths_.resize(n);
-    // A large page is measured on several cores, each stretch counted in a table of its own (the
+    // A large page is measured on several cores, each share counted in a table of its own (the
     // first in the page's own), all made here: memory a thread touches for the first time costs
     // it more than its lines. A line whose width the columns' index gives is left to this thread,
     // as the index is built as it is read.
     const std::size_t parts = n >= kLinesForThreads ? std::min(pageThreads(), n) : 1;
-    // The other stretches' tables count the widths most lines have; a wider line goes to the
-    // stretch's map.
-    constexpr std::uint32_t kStretchCounted = 4096;
-    std::vector<std::uint32_t, PageAllocator<std::uint32_t>> tables((parts - 1) * kStretchCounted, 0);
+    // The other shares' tables count the widths most lines have; a wider line goes to the
+    // share's map.
+    constexpr std::uint32_t kShareCounted = 4096;
+    std::vector<std::uint32_t, PageAllocator<std::uint32_t>> tables((parts - 1) * kShareCounted, 0);
     struct Counted {
         std::map<std::uint32_t, std::size_t> wider;
         std::vector<std::size_t> indexed;
-        bool failed = false;  // no memory for what the stretch counts
+        bool failed = false;  // no memory for what the share counts
     };
-    std::vector<Counted> stretches(parts);
+    std::vector<Counted> shares(parts);
     if (parts > 1)
         page_.closeGap();  // so that reading the lines on other threads moves nothing
     inShares(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
-        std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kStretchCounted;
-        const std::uint32_t counted = part == 0 ? kCounted : kStretchCounted;
-        Counted& c = stretches[part];
+        std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kShareCounted;
+        const std::uint32_t counted = part == 0 ? kCounted : kShareCounted;
+        Counted& c = shares[part];
         try {
             for (std::size_t i = from; i < to; ++i) {
                 const std::uint32_t width = widthFromBytes(i);
@@ -159,12 +159,12 @@ void WidestLine::measureEveryLine()
             c.failed = true;  // told on this thread, below: a page thread's work must not throw
         }
     });
-    for (const Counted& c : stretches)
+    for (const Counted& c : shares)
         if (c.failed)
             throw std::bad_alloc();
     for (std::size_t t = 0; t < tables.size(); ++t)
-        counts_[t % kStretchCounted] += tables[t];
-    for (const Counted& c : stretches) {
+        counts_[t % kShareCounted] += tables[t];
+    for (const Counted& c : shares) {
         for (const auto& [w, k] : c.wider) {
             if (w < kCounted)
                 counts_[w] += static_cast<std::uint32_t>(k);
