@@ -112,8 +112,8 @@ void followChosenFolder(const QString& path)
 // Holds back the menu bar's own handling of its menus' changes while several of them change at
 // once, and hands it one change at the end. The bar measures every item's text again for each
 // change of one, so that enabling the element menus together (on every new page, open and change
-// of mode) had cost more than the rest of the window's work for an open. A native menu bar (a
-// desktop's global menu) is told of each change as before: it updates the one menu that changed.
+// of mode) would cost more than the rest of the window's work for an open. A native menu bar (a
+// desktop's global menu) is told of each change: it updates the one menu that changed.
 class MenuBarChanges final : public QObject {
 public:
     explicit MenuBarChanges(QMenuBar* bar) : bar_(bar->isNativeMenuBar() ? nullptr : bar)

@@ -64,7 +64,7 @@ void limitPaintThreads()
     // are done. The pool has a thread for each core, and a part is microseconds of work: such a
     // fill costs the waking of threads, each on a core that has gone to sleep, which on a virtual
     // machine takes longer than the part. With two threads the first paint of an opened page
-    // took 2.5-2.7 ms instead of 3.0-3.1 (medians of 30 opens each), the same pixels. Nothing
+    // takes 2.5-2.7 ms instead of 3.0-3.1 (medians of 30 opens each), the same pixels. Nothing
     // else of the program uses that pool.
     QThreadPool::globalInstance()->setMaxThreadCount(2);
 }

@@ -98,7 +98,7 @@ private:
     HtmlState knownState_ = HtmlState::Text;
     // The last few lines whose start state was asked and given (the top of the code view's
     // screen among them): where a change below one drops what was known, the reading goes on from
-    // there instead of from the checkpoint before it, which for every key typed on screen had
+    // there instead of from the checkpoint before it, which for every key typed on screen would
     // read again up to a few hundred lines. A change above one forgets it.
     static constexpr std::size_t kAskedKept = 4;
     struct Asked {

@@ -54,7 +54,7 @@ void* allocatePageMemory(std::size_t bytes)
         return p;
     }
     // Huge pages come only for whole stretches of 2 MB that start at a multiple of 2 MB, and a
-    // mapping starts anywhere: one of 9 MB had about a third of it in small pages, each faulted in
+    // mapping starts anywhere: one of 9 MB has about a third of it in small pages, each faulted in
     // on its own. So a huge page more is mapped, and cut off again before the first boundary and
     // after the block.
     if (length > SIZE_MAX - kHugePage)

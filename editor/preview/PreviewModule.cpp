@@ -338,7 +338,7 @@ private:
     void startLoading(const QUrl& url)
     {
         // Our scheme hands a page to the engine in pieces of 64 kB, and a page on screen is laid out
-        // and painted anew after each piece (a 5 MB page took 2.5 times as long as from its file:
+        // and painted anew after each piece (a 5 MB page takes 2.5 times as long as from its file:
         // address). So the page is held off the screen while it loads and laid out once, loaded;
         // until then the view goes on showing what it showed. Only its first screen is let on view
         // as soon as it is painted, where the view has no page to go on showing (the tab shows each

@@ -302,8 +302,7 @@ TEST(OutOfMemory, EveryChangeOfThePageIsMadeWholeOrNotAtAll)
                 if (::testing::Test::HasFailure())
                     return;
                 if (made < allowed)
-                    break;  // no allocation failed: the change needs no more than these  // no allocation failed: the
-                            // change needs no more than these
+                    break;  // no allocation failed: the change needs no more than these
             }
         }
     }
