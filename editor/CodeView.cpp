@@ -88,7 +88,7 @@ void CodeView::keepScrollBarsInPlace()
     // After every change of a bar's range the toolkit lays the area out again, later, to show or
     // hide the bars as their policy asks. Both bars are always shown, so that changes nothing,
     // but it raises both bars, and a raised bar is painted whole: each line typed in or taken
-    // away at a page's end had both bars painted again. A style whose bars show only while in
+    // away at a page's end would have both bars painted again. A style whose bars show only while in
     // use needs that layout, and keeps it.
     QStyleOptionSlider option;
     option.initFrom(verticalScrollBar());

@@ -246,7 +246,7 @@ void CodeView::paintEvent(QPaintEvent* event)
 
 // A blink paints nothing but the cursor's cell, and the cell shows one of two pictures while
 // nothing else of the view is painted: the first blinks paint it and keep its pixels, the
-// rest put those back. Drawing a line's glyphs had been most of a blink's own work, twice a
+// rest put those back. Drawing a line's glyphs would be most of a blink's own work, twice a
 // second while the program waits.
 namespace {
 
@@ -297,7 +297,7 @@ bool CodeView::putBackBlinkCell(QPainter& painter, const QRect& cell)
 // Draws the characters of one line. Those that take one column each in the font are gathered by
 // colour and drawn at the line's end as one run of glyphs per colour, each glyph in its own
 // column: no text is laid out or shaped for them, which for a line of dense markup (a colour run
-// every few characters) had been most of its paint. A tab draws nothing; any other character is
+// every few characters) would be most of its paint. A tab draws nothing; any other character is
 // drawn alone in its columns, an invalid one distinctly.
 class CodeView::LinePainter {
 public:
@@ -589,7 +589,7 @@ void CodeView::paintNumbers(QPainter& painter, const QRect& rect)
     const qreal baseline = (lineHeight_ - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
     // The numbers as glyphs of the view's font, the current line's apart: two runs for the whole
     // gutter, where every digit is a glyph of one column, as the lines draw such characters.
-    // Each number drawn as a text had been laid out and shaped on its own.
+    // Drawn as a text, each number would be laid out and shaped on its own.
     const bool glyphs = digitGlyphs_;
     QString digits[2];
     QList<QPointF> at[2];
