@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-#include <unistd.h>
 
 #include "app/Translations.h"
 #include "core/page/PageThreads.h"
@@ -26,13 +25,6 @@
 #include "dialogs/HorizontalLineDialog.h"
 
 namespace zentiro {
-
-void prepareApplication()
-{
-    // The web engine's sandbox cannot run as root (as on a build machine); ordinary users keep it.
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
 
 QIcon builtInIcon()
 {

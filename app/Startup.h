@@ -12,9 +12,6 @@
 
 namespace zentiro {
 
-// Before the application object: what the web engine needs to be able to start later.
-void prepareApplication();
-
 // The program's icon: the one installed in the desktop's icon theme, else the one built in.
 QIcon programIcon();
 // The one built in.

@@ -17,7 +17,6 @@ int main(int argc, char* argv[])
     if (zentiro::asksOnlyForText(argc, argv))
         return zentiro::answerWithoutWindows(argc, argv);
     zentiro::putBackInterruptedSaves();  // the old pages of saves in place cut off by a crash
-    zentiro::prepareApplication();
     // Qt reads its options from every argument; the file names after `--` are kept from it.
     zentiro::ProgramArguments arguments = zentiro::splitProgramArguments(argc, argv);
     QApplication app(arguments.countForQt, arguments.forQt.data());

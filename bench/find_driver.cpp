@@ -244,7 +244,6 @@ int replaceRows(const QString& file)
 
 int main(int argc, char* argv[])
 {
-    prepareApplication();
     QApplication app(argc, argv);
     const std::string mode = argc > 2 ? argv[1] : "";
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

@@ -167,8 +167,6 @@ void typeChar(QWidget* view, QChar ch)
 
 int startupChild()
 {
-    // As app/main.cpp does it.
-    prepareApplication();
     int argc = 1;
     char name[] = "zentiro";
     char* argv[] = {name, nullptr};
@@ -403,7 +401,6 @@ std::pair<double, double> timed(int budgetMs, Step&& step)
 
 int openChild(int argc, char** argv)
 {
-    prepareApplication();
     int n = 1;
     AsProgram p(n, argv);
     p.chosen.path = QString::fromLocal8Bit(argv[argc - 1]);
@@ -414,7 +411,6 @@ int openChild(int argc, char** argv)
 
 int idleChild(char** argv, const char* file)
 {
-    prepareApplication();
     int n = 1;
     AsProgram p(n, argv);
     EditorWindow* form1 = &p.program.editor();
@@ -856,7 +852,6 @@ int main(int argc, char* argv[])
     if (mode == "idle-child")
         return idleChild(argv, argc > 2 ? argv[2] : nullptr);
 
-    prepareApplication();
     QApplication app(argc, argv);
     if (mode == "shape" && argc > 3)
         return shape(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),

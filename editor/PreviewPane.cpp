@@ -81,7 +81,7 @@ void quietenTheEngine()
     }
 }
 
-// Starting the engine with its sandbox off (as root only, see prepareApplication) makes it say so.
+// Starting the engine with its sandbox off (as root only, see the browser module) makes it say so.
 void dropSandboxNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtInfoMsg && message == QLatin1String("Sandboxing disabled by user."))

@@ -378,8 +378,9 @@ private:
 // `window`: a browser for the window beside the editor, else the tab's.
 extern "C" Q_DECL_EXPORT zentiro::PreviewPane* zentiro_preview_create_3(QWidget* parent, bool window, QString* error)
 {
-    // The engine's sandbox cannot run as root; anyone else keeps it. The variable is read when the
-    // engine starts, which is below.
+    // The engine's sandbox cannot run as root (as on a build machine); anyone else keeps it. The
+    // variable is read when the engine starts, which is below: every program that makes the
+    // preview, the editor, its tests and tools alike, passes here first.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     zentiro::preview::ensureSharedGraphicsContext();

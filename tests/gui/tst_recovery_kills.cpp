@@ -64,7 +64,6 @@ int child(unsigned seed, int fd)
     int argc = 1;
     char name[] = "tst_recovery_kills";
     char* argv[] = {name, nullptr};
-    zentiro::prepareApplication();
     QApplication app(argc, argv);
     FakeSeams seams;
     std::unique_ptr<zentiro::Program> program = zentiro::createWindows();

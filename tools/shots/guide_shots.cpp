@@ -104,7 +104,6 @@ private:
 
 int main(int argc, char* argv[])
 {
-    zentiro::prepareApplication();
     QApplication app(argc, argv);
     if (argc < 3) {
         qWarning("usage: zentiro-guide-shots OUTPUT_FOLDER PICTURE_FILE");

@@ -101,7 +101,6 @@ bool savePictureChooser(const QString& picture, const QString& file)
 
 int main(int argc, char* argv[])
 {
-    zentiro::prepareApplication();
     QApplication app(argc, argv);
     if (argc < 2) {
         qWarning("usage: zentiro-shots OUTPUT_FOLDER [PAGE_FILE]");
