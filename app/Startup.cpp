@@ -26,6 +26,42 @@
 
 namespace zentiro {
 
+namespace {
+
+template <class Dialog>
+QDialog* makeDialog(PageLines& page, EditorWindow* editor)
+{
+    return new Dialog(page, editor);
+}
+
+QDialog* makeLineRemoval(PageLines& page, EditorWindow* editor)
+{
+    return new LineRemovalDialog(
+        page, [editor] { return editor->cursorPiece(); }, editor);
+}
+
+// Every dialog of the menus, by the object name of the entry that shows it, in the order they are
+// made ("Form2" to "Form12"). A new dialog is a row here and its entry in the editor window's menu.
+struct DialogRow {
+    const char* entryName;
+    QDialog* (*make)(PageLines& page, EditorWindow* editor);
+};
+constexpr DialogRow kDialogs[] = {
+    {"N7", makeDialog<TextLineDialog>},
+    {"N10", makeDialog<BackgroundColourDialog>},
+    {"N11", makeDialog<BackgroundPictureDialog>},
+    {"N13", makeDialog<RunningLineDialog>},
+    {"N17", makeLineRemoval},
+    {"N14", makeDialog<RunningPictureDialog>},
+    {"N23", makeDialog<HypertextDialog>},
+    {"N24", makeDialog<HyperPictureDialog>},
+    {"N26", makeDialog<PictureDialog>},
+    {"N28", makeDialog<TableDialog>},
+    {"N31", makeDialog<HorizontalLineDialog>},
+};
+
+}  // namespace
+
 QIcon builtInIcon()
 {
     return QIcon(QStringLiteral(":/zentiro/zentiro.svg"));
@@ -55,20 +91,8 @@ void Program::createDialogs()
     EditorWindow* editor = editor_.get();
     // The dialogs' choosers write paths relative to the folder of the file the preview shows.
     setPageFileSource([editor] { return editor->previewFile(); });
-    EditorWindow::Dialogs d;
-    d.textLine = new TextLineDialog(page_, editor);
-    d.backgroundColour = new BackgroundColourDialog(page_, editor);
-    d.backgroundPicture = new BackgroundPictureDialog(page_, editor);
-    d.runningLine = new RunningLineDialog(page_, editor);
-    d.lineRemoval = new LineRemovalDialog(
-        page_, [editor] { return editor->cursorPiece(); }, editor);
-    d.runningPicture = new RunningPictureDialog(page_, editor);
-    d.hypertext = new HypertextDialog(page_, editor);
-    d.hyperPicture = new HyperPictureDialog(page_, editor);
-    d.picture = new PictureDialog(page_, editor);
-    d.table = new TableDialog(page_, editor);
-    d.horizontalLine = new HorizontalLineDialog(page_, editor);
-    editor->setDialogs(d);
+    for (const DialogRow& row : kDialogs)
+        editor->setDialog(QString::fromLatin1(row.entryName), row.make(page_, editor));
     editor->loadFontsAfterFirstFrame();
     editor->nameForScreenReaders();
     startPageThreads();

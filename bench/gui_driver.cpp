@@ -415,13 +415,9 @@ int idleChild(char** argv, const char* file)
     AsProgram p(n, argv);
     EditorWindow* form1 = &p.program.editor();
     bench::waitShown(form1);
-    waitUntil([form1] { return form1->dialogs().table != nullptr; }, 10000);
+    waitUntil([form1] { return form1->dialogOf(QStringLiteral("N28")) != nullptr; }, 10000);
     // Every window once on screen, as a user who has opened each of them.
-    const EditorWindow::Dialogs& d = form1->dialogs();
-    for (QDialog* dialog : {d.textLine, d.backgroundColour, d.backgroundPicture, d.runningLine, d.lineRemoval,
-                            d.runningPicture, d.hypertext, d.hyperPicture, d.picture, d.table, d.horizontalLine}) {
-        if (!dialog)
-            continue;
+    for (QDialog* dialog : form1->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
         dialog->show();
         bench::waitShown(dialog);
         dialog->hide();

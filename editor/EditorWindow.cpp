@@ -279,7 +279,8 @@ QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& capti
     } else {
         action = menu->addAction(caption);
         if (handler)
-            connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+            connect(action, &QAction::triggered, this,
+                    [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
         // Shown beside the caption; a disabled entry ignores it.
         action->setShortcut(shortcut);
     }
@@ -287,12 +288,34 @@ QAction* EditorWindow::entry(QMenu* menu, const char* name, const QString& capti
     return action;
 }
 
-void EditorWindow::runCommand(void (EditorWindow::*handler)())
+void EditorWindow::dialogEntry(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = entry(menu, name, caption);
+    const QString entryName = QString::fromLatin1(name);
+    connect(action, &QAction::triggered, this, [this, entryName] {
+        runCommand([this, entryName] {
+            if (QDialog* dialog = dialogOf(entryName))
+                dialog->exec();
+        });
+    });
+}
+
+void EditorWindow::setDialog(const QString& entryName, QDialog* dialog)
+{
+    dialogs_.insert(entryName, dialog);
+}
+
+QDialog* EditorWindow::dialogOf(const QString& entryName) const
+{
+    return dialogs_.value(entryName);
+}
+
+void EditorWindow::runCommand(const std::function<void()>& command)
 {
     // A command that finds no memory ends, with a message; the page lines stay whole whatever
     // change failed, so the page can still be saved.
     try {
-        (this->*handler)();
+        command();
     } catch (const std::bad_alloc&) {
         try {
             messageBoxes().error(
@@ -323,7 +346,7 @@ void EditorWindow::buildMenu()
     entry(fileMenu, "N3", QStringLiteral("Вы&ход"), &EditorWindow::exitProgram, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* codeLinesMenu = topMenu("N16", QStringLiteral("&Строки Кода"));
-    entry(codeLinesMenu, "N17", QStringLiteral("&Удалить не нужную строку"), &EditorWindow::showLineRemovalDialog);
+    dialogEntry(codeLinesMenu, "N17", QStringLiteral("&Удалить не нужную строку"));
     entry(codeLinesMenu, "FindEntry", QStringLiteral("&Найти"), &EditorWindow::showFindBar,
           QKeySequence(Qt::CTRL | Qt::Key_F));
     replaceEntry_ = entry(codeLinesMenu, "ReplaceEntry", QStringLiteral("&Заменить"), &EditorWindow::showReplaceBar,
@@ -340,29 +363,29 @@ void EditorWindow::buildMenu()
     programmaticEntry_->setChecked(true);
 
     QMenu* backgroundMenu = topMenu("N9", QStringLiteral("Фо&н"));
-    entry(backgroundMenu, "N10", QStringLiteral("&Цвет фона"), &EditorWindow::showBackgroundColourDialog);
-    entry(backgroundMenu, "N11", QStringLiteral("&Рисунок фона"), &EditorWindow::showBackgroundPictureDialog);
+    dialogEntry(backgroundMenu, "N10", QStringLiteral("&Цвет фона"));
+    dialogEntry(backgroundMenu, "N11", QStringLiteral("&Рисунок фона"));
 
     QMenu* textMenu = topMenu("N6", QStringLiteral("&Текст"));
-    entry(textMenu, "N7", QStringLiteral("&Создать строку"), &EditorWindow::showTextLineDialog);
+    dialogEntry(textMenu, "N7", QStringLiteral("&Создать строку"));
 
     QMenu* pictureMenu = topMenu("N25", QStringLiteral("&Картинка"));
-    entry(pictureMenu, "N26", QStringLiteral("&Создать картинку"), &EditorWindow::showPictureDialog);
+    dialogEntry(pictureMenu, "N26", QStringLiteral("&Создать картинку"));
 
     QMenu* motionMenu = topMenu("N12", QStringLiteral("&Движения"));
-    entry(motionMenu, "N13", QStringLiteral("Бегающая &строка"), &EditorWindow::showRunningLineDialog);
-    entry(motionMenu, "N14", QStringLiteral("Бегающая &картинка"), &EditorWindow::showRunningPictureDialog);
+    dialogEntry(motionMenu, "N13", QStringLiteral("Бегающая &строка"));
+    dialogEntry(motionMenu, "N14", QStringLiteral("Бегающая &картинка"));
     entry(motionMenu, "N33", QStringLiteral("Бегающая &таблица"));
 
     QMenu* linksMenu = topMenu("N22", QStringLiteral("Ссы&лки"));
-    entry(linksMenu, "N23", QStringLiteral("Создать гипер &текст"), &EditorWindow::showHypertextDialog);
-    entry(linksMenu, "N24", QStringLiteral("Создать гипер &картинку"), &EditorWindow::showHyperPictureDialog);
+    dialogEntry(linksMenu, "N23", QStringLiteral("Создать гипер &текст"));
+    dialogEntry(linksMenu, "N24", QStringLiteral("Создать гипер &картинку"));
     entry(linksMenu, "N32", QStringLiteral("Создать гипер текст в та&блице"));
     entry(linksMenu, "N34", QStringLiteral("Создать гипер картинку в табл&ице"));
 
     QMenu* tableMenu = topMenu("N27", QStringLiteral("Та&блица"));
-    entry(tableMenu, "N28", QStringLiteral("Создать &таблицу"), &EditorWindow::showTableDialog);
-    entry(tableMenu, "N31", QStringLiteral("Создать &горизонтальную линию"), &EditorWindow::showHorizontalLineDialog);
+    dialogEntry(tableMenu, "N28", QStringLiteral("Создать &таблицу"));
+    dialogEntry(tableMenu, "N31", QStringLiteral("Создать &горизонтальную линию"));
 
     QMenu* componentsMenu = topMenu("N29", QStringLiteral("К&омпоненты"));
     entry(componentsMenu, "Edits1", QStringLiteral("&Edits"));
@@ -1000,32 +1023,6 @@ void EditorWindow::showGuide()
         messageBoxes().error(this, applicationTitle(), QString::fromStdU16String(guideNotOpenedText(guide.toStdU16String())));
 }
 
-void EditorWindow::showDialog(QDialog* dialog)
-{
-    if (dialog)
-        dialog->exec();
-}
-
-void EditorWindow::showTextLineDialog()
-{
-    showDialog(dialogs_.textLine);
-}
-void EditorWindow::showBackgroundColourDialog()
-{
-    showDialog(dialogs_.backgroundColour);
-}
-void EditorWindow::showBackgroundPictureDialog()
-{
-    showDialog(dialogs_.backgroundPicture);
-}
-void EditorWindow::showRunningLineDialog()
-{
-    showDialog(dialogs_.runningLine);
-}
-void EditorWindow::showLineRemovalDialog()
-{
-    showDialog(dialogs_.lineRemoval);
-}
 void EditorWindow::showFindBar()
 {
     goToLine_->hide();
@@ -1040,30 +1037,6 @@ void EditorWindow::showGoToLineBar()
 {
     findBar_->closeBar();
     goToLine_->open();
-}
-void EditorWindow::showRunningPictureDialog()
-{
-    showDialog(dialogs_.runningPicture);
-}
-void EditorWindow::showHypertextDialog()
-{
-    showDialog(dialogs_.hypertext);
-}
-void EditorWindow::showHyperPictureDialog()
-{
-    showDialog(dialogs_.hyperPicture);
-}
-void EditorWindow::showPictureDialog()
-{
-    showDialog(dialogs_.picture);
-}
-void EditorWindow::showTableDialog()
-{
-    showDialog(dialogs_.table);
-}
-void EditorWindow::showHorizontalLineDialog()
-{
-    showDialog(dialogs_.horizontalLine);
 }
 
 }  // namespace zentiro

@@ -3,9 +3,11 @@
 // The editor window: the main menu, the editing modes, the status bar with its line
 // counter, the page-file commands and the preview.
 
+#include <QHash>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,28 +48,16 @@ public:
     GoToLineBar* goToLineBar() const { return goToLine_; }
     std::size_t cursorPiece() const;
 
-    // The dialogs the menu commands show, made after this window (they may be missing before).
-    struct Dialogs {
-        QDialog* textLine = nullptr;
-        QDialog* backgroundColour = nullptr;
-        QDialog* backgroundPicture = nullptr;
-        QDialog* runningLine = nullptr;
-        QDialog* lineRemoval = nullptr;
-        QDialog* runningPicture = nullptr;
-        QDialog* hypertext = nullptr;
-        QDialog* hyperPicture = nullptr;
-        QDialog* picture = nullptr;
-        QDialog* table = nullptr;
-        QDialog* horizontalLine = nullptr;
-    };
-    void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+    // The dialog a menu entry shows modally, by the entry's object name ("N7" …). The dialogs are
+    // made after this window: until its dialog is set, an entry shows nothing.
+    void setDialog(const QString& entryName, QDialog* dialog);
+    QDialog* dialogOf(const QString& entryName) const;
     // Loads the fonts that the window's first frame does not show (the page name's, the code
     // view's), so that the first page's first screen does not wait for them either.
     void loadFontsAfterFirstFrame();
     // Gives the window's controls the names screen readers say (SpokenNames.h); after the first
     // frame, which does not wait for them.
     void nameForScreenReaders();
-    const Dialogs& dialogs() const { return dialogs_; }
 
     // The four panels of the status bar.
     QString modePanelText() const;
@@ -126,22 +116,10 @@ public Q_SLOTS:
     void setManualMode();
     void setProgrammaticMode();
     void setMixedMode();
-    // The element menus and the line removal: each shows its dialog modally.
-    void showTextLineDialog();
-    void showBackgroundColourDialog();
-    void showBackgroundPictureDialog();
-    void showRunningLineDialog();
-    void showLineRemovalDialog();
     // Find and replace in the code view's page, and go to a line: the bars under the code view.
     void showFindBar();
     void showReplaceBar();
     void showGoToLineBar();
-    void showRunningPictureDialog();
-    void showHypertextDialog();
-    void showHyperPictureDialog();
-    void showPictureDialog();
-    void showTableDialog();
-    void showHorizontalLineDialog();
     // The line counter of the status bar, run on every change of the page lines.
     void updateLineCount();
     // Asked before the notebook switches to another tab; clearing allowChange keeps the tab.
@@ -153,15 +131,16 @@ protected:
 private:
     void buildMenu();
     void buildHistoryKeys();
-    void runCommand(void (EditorWindow::*handler)());
+    void runCommand(const std::function<void()>& command);
     void buildStatusBar();
     QAction* entry(QMenu* menu, const char* name, const QString& caption, void (EditorWindow::*handler)() = nullptr,
                    const QKeySequence& shortcut = {});
+    // An entry of the element menus or the line removal: it shows the dialog set for its name.
+    void dialogEntry(QMenu* menu, const char* name, const QString& caption);
     QMenu* topMenu(const char* name, const QString& caption);
     void setMode(Mode mode);
     void setPageMenusEnabled(bool enabled);
     void setElementMenusEnabled(bool enabled);
-    static void showDialog(QDialog* dialog);
     void setNameShown(bool shown);
     void setPageNameBold();  // after the first frame or when the name is first shown
     void fileError(const QString& message);
@@ -210,7 +189,7 @@ private:
     QAction* manualEntry_ = nullptr;
     QAction* programmaticEntry_ = nullptr;
     QAction* mixedEntry_ = nullptr;
-    Dialogs dialogs_;
+    QHash<QString, QDialog*> dialogs_;  // by the object name of the entry that shows each
 
     QString pageNameShown_ = QStringLiteral("Begin");  // the name the page-name label shows
     QString pagePath_;                                 // the file the page came from or went to

@@ -50,13 +50,13 @@ private Q_SLOTS:
         for (int n = 2; n <= 12; ++n)
             expected << QStringLiteral("Form%1").arg(n);
         QCOMPARE(names, expected);
-        // The window shows each dialog from its own member.
-        const zentiro::EditorWindow::Dialogs& d = form_->dialogs();
-        const QList<QDialog*> shown = {
-            d.textLine,  d.backgroundColour, d.backgroundPicture, d.runningLine, d.lineRemoval,   d.runningPicture,
-            d.hypertext, d.hyperPicture,     d.picture,           d.table,       d.horizontalLine};
+        // The window shows each dialog from its own entry.
+        const QStringList entries = {QStringLiteral("N7"),  QStringLiteral("N10"), QStringLiteral("N11"),
+                                     QStringLiteral("N13"), QStringLiteral("N17"), QStringLiteral("N14"),
+                                     QStringLiteral("N23"), QStringLiteral("N24"), QStringLiteral("N26"),
+                                     QStringLiteral("N28"), QStringLiteral("N31")};
         for (int n = 2; n <= 12; ++n)
-            QCOMPARE(shown[n - 2]->objectName(), QStringLiteral("Form%1").arg(n));
+            QCOMPARE(form_->dialogOf(entries[n - 2])->objectName(), QStringLiteral("Form%1").arg(n));
     }
 
     void theProgramMakesTheDialogsOnceItsWindowHasPainted()
@@ -64,9 +64,9 @@ private Q_SLOTS:
         zentiro::Program program;
         program.createDialogsAfterFirstFrame();
         zentiro::EditorWindow* form = &program.editor();
-        QVERIFY(!form->dialogs().textLine);
+        QVERIFY(!form->dialogOf(QStringLiteral("N7")));
         form->show();
-        QTRY_VERIFY(form->dialogs().horizontalLine);
+        QTRY_VERIFY(form->dialogOf(QStringLiteral("N31")));
         QStringList names;
         for (QDialog* d : form->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
             names << d->objectName();
