@@ -1,55 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/ElementDialog.h"
 
-#include <QCoreApplication>
-#include <new>
-
-#include <limits>
-
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "widgets/ColourSwatches.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
-#include "widgets/SpokenNames.h"
-#include "widgets/Look.h"
-#include "widgets/Seams.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageLines.h"
 
 namespace zentiro {
 
 namespace {
-
-Qt::WindowFlags flagsFor(FrameKind kind)
-{
-    const Qt::WindowFlags titled = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    switch (kind) {
-    case FrameKind::Dialog:
-        return Qt::Dialog | titled;
-    case FrameKind::Tool:
-        return Qt::Tool | titled;
-    case FrameKind::Resizable:
-        return Qt::Window | titled | Qt::WindowMinMaxButtonsHint;
-    }
-    return Qt::Dialog | titled;
-}
 
 // A control named, in the dialog font of the size given and with the colour of its kind.
 template <class Control>
@@ -57,8 +29,8 @@ Control* styled(Control* control, const QString& name, QPalette::ColorRole role,
                 int pointSize = 8)
 {
     control->setObjectName(name);
-    control->setFont(ElementDialog::dialogFont(pointSize));
-    ElementDialog::setLiveColour(control, role, colour);
+    control->setFont(DialogWindow::dialogFont(pointSize));
+    DialogWindow::setLiveColour(control, role, colour);
     return control;
 }
 
@@ -71,121 +43,12 @@ void addToGroup(QWidget* parent, QWidget* w)
 
 }  // namespace
 
-ElementDialog::ElementDialog(PageLines& page, const DialogFrame& frame, QWidget* parent)
-    : QDialog(parent, flagsFor(frame.kind)), page_(page), kind_(frame.kind), size_(frame.size)
-{
-    setObjectName(frame.objectName);
-    setWindowTitle(frame.caption);
-    setModal(true);
-    setFont(dialogFont());
-
-    QPalette p = palette();
-    const QColor back = frame.backdrop == Backdrop::Silver ? QColor(192, 192, 192) : p.color(QPalette::Button);
-    p.setColor(QPalette::Window, back);
-    setPalette(p);
-    setAutoFillBackground(true);
-
-    if (kind_ == FrameKind::Resizable) {
-        resize(size_);
-    } else {
-        setFixedSize(size_);
-    }
-}
-
-QFont ElementDialog::dialogFont(int pointSize, bool bold)
-{
-    // Every attribute set explicitly, so none is taken over from a bold parent.
-    return uiFont(pointSize, bold);
-}
-
-QColor ElementDialog::inputColour()
-{
-    return QColor(0, 0, 255);
-}
-// White captions cannot be read on the light grey of these windows; black can.
-QColor ElementDialog::captionColour()
-{
-    return QColor(0, 0, 0);
-}
-QColor ElementDialog::buttonCaptionColour()
-{
-    return QColor(0, 0, 128);
-}
-
-std::string ElementDialog::pageBytes(const QString& text) const
-{
-    return page_.codec().encode(text.toStdU16String());
-}
-
-std::string ElementDialog::pageBytes(const QLineEdit* edit) const
-{
-    return pageBytes(edit->text());
-}
-std::string ElementDialog::pageBytes(const QComboBox* box) const
-{
-    return pageBytes(box->currentText());
-}
-
-QString ElementDialog::blankLineLimitMessage()
-{
-    return QStringLiteral("Количество пустых строк не может быть больше %1.").arg(kBlankLineLimit);
-}
-
-void ElementDialog::setVisible(bool visible)
-{
-    if (visible && !placed_) {
-        // Centred on the screen the first time; afterwards the window stays where it was last
-        // (an explicit move keeps the dialog from re-centring itself on its parent).
-        placed_ = true;
-        QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
-    }
-    QDialog::setVisible(visible);
-}
-
 void ElementDialog::showEvent(QShowEvent* event)
 {
-    // Tab enters a group of radio buttons at its checked one, as everywhere else on the desktop;
-    // the arrow keys then move the check within the group. Qt would enter at the button focused
-    // last, or at the first one.
-    for (QRadioButton* radio : findChildren<QRadioButton*>())
-        if (radio->autoExclusive())
-            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     // The page may have been saved elsewhere since the last showing: the notes follow its folder.
     for (PathField* field : pathFields_)
         field->refresh();
-    QDialog::showEvent(event);
-    if (!named_) {
-        // Named once it is first shown, when every control is made and laid out.
-        named_ = true;
-        nameControls(this);
-    }
-    if (kind_ == FrameKind::Resizable && !sized_) {
-        // The given size is the outer one; the frame is only known once the window is shown.
-        sized_ = true;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (frame.isValid() && !frame.isEmpty())
-            resize(size_ - frame);
-    }
-}
-
-void ElementDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Every control lets Enter through to here (a button only once it has the focus): Enter
-    // presses the focused button as Space does, and OK from anywhere else. A disabled OK stays
-    // unpressed, and the focus stays where it is, so a spin edit is not left.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-        QAbstractButton* button = focused && !focused->isCheckable() ? focused : ok_;
-        if (button && button->isEnabled() && button->isVisible())
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    DialogWindow::showEvent(event);
 }
 
 PathField* ElementDialog::pathFieldFor(const QString& file) const
@@ -218,14 +81,6 @@ void ElementDialog::dropEvent(QDropEvent* event)
     }
     field->takeFile(file);
     event->acceptProposedAction();
-}
-
-void ElementDialog::setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Active, role, colour);
-    p.setColor(QPalette::Inactive, role, colour);
-    w->setPalette(p);
 }
 
 QGroupBox* ElementDialog::makeGroup(const QString& name, const QString& title, QWidget* parent)
@@ -268,7 +123,7 @@ ColourBox* ElementDialog::makeColourBox(const QString& name, QWidget* parent, bo
 
 PathField* ElementDialog::makePathField(QLineEdit* edit, PathKind kind, QWidget* parent)
 {
-    auto* field = new PathField(edit, kind, page_, parent);
+    auto* field = new PathField(edit, kind, page(), parent);
     pathFields_.push_back(field);
     setAcceptDrops(true);
     keepChoosersAfterTheirFields();
@@ -305,8 +160,8 @@ static FlatButton* makeOkCancelButton(QWidget* dialog, const QString& name, cons
 {
     auto* button = new FlatButton(caption, dialog);
     button->setObjectName(name);
-    button->setFont(ElementDialog::dialogFont(8, true));
-    ElementDialog::setLiveColour(button, QPalette::ButtonText, ElementDialog::buttonCaptionColour());
+    button->setFont(DialogWindow::dialogFont(8, true));
+    DialogWindow::setLiveColour(button, QPalette::ButtonText, DialogWindow::buttonCaptionColour());
     QPalette p = button->palette();
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     button->setPalette(p);
@@ -320,38 +175,6 @@ ElementDialog::OkCancel ElementDialog::makeOkCancel(const QString& okCaption, co
     buttons.cancel = makeOkCancelButton(this, QStringLiteral("SpeedButton2"), cancelCaption);
     useOkCancel(buttons.ok, buttons.cancel);
     return buttons;
-}
-
-void ElementDialog::useOkCancel(QAbstractButton* ok, QAbstractButton* cancel)
-{
-    ok_ = ok;
-    connect(ok, &QAbstractButton::clicked, this, &ElementDialog::confirm);
-    connect(cancel, &QAbstractButton::clicked, this, &ElementDialog::cancel);
-}
-
-void ElementDialog::confirm()
-{
-    try {
-        if (okStep_ && !okStep_())
-            return;
-    } catch (const std::bad_alloc&) {
-        // The lines did not fit in memory: none of them stays, and the dialog stays open with what
-        // was typed into it.
-        try {
-            messageBoxes().error(this, QCoreApplication::applicationName(),
-                                 QStringLiteral("Не хватает памяти, чтобы добавить строки. Страничка осталась прежней."));
-        } catch (const std::bad_alloc&) {
-        }
-        return;
-    }
-    resetAfterOk();
-    accept();
-}
-
-void ElementDialog::cancel()
-{
-    resetAfterCancel();
-    accept();
 }
 
 // The value of the checked radio of a choice: each radio is tested on its own, in order, and the
@@ -542,46 +365,6 @@ void ElementDialog::keepChoosersAfterTheirFields()
 {
     for (PathField* field : pathFields_)
         setTabOrder(field->edit(), field->chooseButton());
-}
-
-void ElementDialog::enableOkWhile(std::initializer_list<QLineEdit*> edits, std::function<bool()> enabled)
-{
-    okEnabled_ = std::move(enabled);
-    for (QLineEdit* edit : edits)
-        connect(edit, &QLineEdit::textChanged, this, &ElementDialog::updateOkEnabled);
-    updateOkEnabled();
-}
-
-void ElementDialog::updateOkEnabled()
-{
-    if (okEnabled_ && ok_)
-        ok_->setEnabled(okEnabled_());
-}
-
-bool ElementDialog::refuseBlankLineCount(std::int64_t count)
-{
-    if (blankLineCountAllowed(count))
-        return false;
-    messageBoxes().error(this, QString::fromUtf16(kSystemErrorTitle), blankLineLimitMessage());
-    return true;
-}
-
-void ElementDialog::appendLines(const std::vector<std::string>& lines)
-{
-    // All the lines of one OK are one step of the page's history; should one of them find no
-    // memory, those appended before it are taken away again (each append leaves the page whole).
-    std::size_t appended = 0;
-    try {
-        const EditHistory::Step ok(page_.history());
-        for (const std::string& line : lines) {
-            page_.appendLine(line);
-            ++appended;
-        }
-    } catch (const std::bad_alloc&) {
-        if (appended > 0 && page_.history().canUndo())
-            page_.undo();
-        throw;
-    }
 }
 
 }  // namespace zentiro

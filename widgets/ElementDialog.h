@@ -1,30 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The frame every element dialog shares: a modal window created once and kept for the run, its
-// frame kind and size, its placement (centred the first time, where it was last afterwards), its
-// look, factories for the controls it is built from, and OK and Cancel themselves.
+// What every element dialog is built from: the factories of its controls, made in the dialogs'
+// look and named as each dialog's controls are named, the layouts they stand in, the focus chain,
+// and the path fields with their choosers and the files dropped on the dialog. The window itself,
+// with OK, Cancel, Enter and the OK poll, is DialogWindow.
 //
 // A dialog derives from it, builds its controls with the factories in its constructor, names its
-// output (how its inputs are read and the core function that turns them into lines) with
-// setOutput, and overrides the resets it has. OK then reads the inputs, refuses an absurd
-// blank-line count, appends the lines, resets and closes; Cancel resets and closes. The close box
-// and Escape reject the dialog, which only hides it: nothing is appended and nothing is reset.
-// Enter presses the focused button, or OK from any other control, exactly as a click would.
+// output with setOutput and its OK poll with enableOkWhile (DialogWindow.h), and overrides the
+// resets it has.
 
-#include <QDialog>
 #include <QSize>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "widgets/DialogWindow.h"
 #include "widgets/FlatButton.h"
 #include "widgets/PathField.h"
 #include "core/elements/Pieces.h"
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -40,86 +36,14 @@ class ColourField;
 class PageLines;
 class SpinEdit;
 
-enum class FrameKind {
-    Dialog,     // fixed size, caption bar and close box
-    Tool,       // fixed size, small caption bar and close box
-    Resizable,  // resizable, minimise, maximise and close boxes; the size is the outer size
-};
-
-enum class Backdrop { Silver, ButtonFace };
-
-struct DialogFrame {
-    QString objectName;  // "Form2"
-    QString caption;     // the window title
-    FrameKind kind = FrameKind::Tool;
-    QSize size;  // client size (outer size for FrameKind::Resizable)
-    Backdrop backdrop = Backdrop::ButtonFace;
-};
-
-class ElementDialog : public QDialog {
+class ElementDialog : public DialogWindow {
     Q_OBJECT
 public:
-    ElementDialog(PageLines& page, const DialogFrame& frame, QWidget* parent = nullptr);
-
-    PageLines& page() const { return page_; }
-    FrameKind frameKind() const { return kind_; }
-
-    // The look shared by all dialogs.
-    static QFont dialogFont(int pointSize = 8, bool bold = false);  // the system sans face
-    static QColor inputColour();                                    // texts of edits, combo boxes and spin edits: blue
-    static QColor captionColour();                                  // radio, check box and label captions in groups
-    static QColor buttonCaptionColour();                            // OK and Cancel captions: navy (bold)
-    // Sets a colour for the active and inactive states only, so a disabled control still greys out.
-    static void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
-
-    // A window text as page bytes, in the page's charset (Windows-1251 unless the page declares
-    // another), a character the charset lacks as "&#N;".
-    std::string pageBytes(const QString& text) const;
-    std::string pageBytes(const QLineEdit* edit) const;
-    std::string pageBytes(const QComboBox* box) const;  // the typed or picked colour name
-
-    // The text of the refusal of a blank-line count above kBlankLineLimit.
-    static QString blankLineLimitMessage();
-
-    void setVisible(bool visible) override;
-
-public Q_SLOTS:
-    // OK: the dialog's lines from its inputs as they stand, appended; then its resets after OK,
-    // and the dialog closes. A blank-line count above kBlankLineLimit is refused first.
-    void confirm();
-    // Cancel: the dialog's resets after Cancel, and the dialog closes.
-    void cancel();
-    // The OK poll named with enableOkWhile, run now.
-    void updateOkEnabled();
+    ElementDialog(PageLines& page, const DialogFrame& frame, QWidget* parent = nullptr)
+        : DialogWindow(page, frame, parent)
+    {}
 
 protected:
-    // The inputs each dialog resets; by default none.
-    virtual void resetAfterOk() {}
-    virtual void resetAfterCancel() {}
-
-    // What OK appends: `read` gives the inputs as they stand and `output` turns them into one line
-    // or a list of lines. Inputs that carry a blank-line count have it checked before `output`
-    // runs, so an absurd count never builds its run.
-    template <class Read, class Output>
-    void setOutput(Read read, Output output)
-    {
-        okStep_ = [this, read = std::move(read), output = std::move(output)] {
-            const auto in = read();
-            if constexpr (requires { in.blankLines; }) {
-                if (refuseBlankLineCount(in.blankLines))
-                    return false;
-            }
-            appendLines(asLines(output(in)));
-            return true;
-        };
-    }
-    // For a dialog whose OK does something other than append: the step, false to stay open.
-    void setOkStep(std::function<bool()> step) { okStep_ = std::move(step); }
-
-    // The buttons that confirm and cancel the dialog, wired to confirm and cancel.
-    void useOkCancel(QAbstractButton* ok, QAbstractButton* cancel);
-    QAbstractButton* okButton() const { return ok_; }
-
     // Control factories. Each control is a child of `parent` with the given object name, the
     // dialog font set explicitly (so a bold group caption does not make its contents bold) and
     // the colours of its kind; laying it out is the caller's business. Groups come with an empty
@@ -144,8 +68,8 @@ protected:
     QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* parent);
     QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent, int pointSize = 8);
     SpinEdit* makeSpin(const QString& name, int minValue, int maxValue, int start, QWidget* parent);
-    // SpeedButton1 (OK) and SpeedButton2 (Cancel), children of the dialog with bold navy
-    // captions, wired to confirm and cancel.
+    // OK and Cancel, flat buttons of the dialog with bold navy captions, wired to confirm and
+    // cancel (named SpeedButton1 and SpeedButton2).
     struct OkCancel {
         FlatButton* ok = nullptr;
         FlatButton* cancel = nullptr;
@@ -153,8 +77,8 @@ protected:
     OkCancel makeOkCancel(const QString& okCaption = QStringLiteral("Хорошо"),
                           const QString& cancelCaption = QStringLiteral("Отмена"));
 
-    // The alignment radio trio RadioButton1..3 ("По левому краю.", "По центру.",
-    // "По правому краю."), added to the group's layout, the first checked.
+    // The choice of left, centre or right ("По левому краю.", "По центру.", "По правому краю.";
+    // named RadioButton1 to RadioButton3), added to the group's layout, the left one checked.
     struct AlignmentTrio {
         QRadioButton* left = nullptr;
         QRadioButton* centre = nullptr;
@@ -165,9 +89,9 @@ protected:
     };
     AlignmentTrio makeAlignmentTrio(QGroupBox* group);
 
-    // RadioButton4 "Двигаться слева направо.", RadioButton5 "Двигаться справа налево." and
-    // RadioButton6, standing still with the dialog's own caption and checked; added to the group's
-    // layout.
+    // The choice of a link's movement: "Двигаться слева направо.", "Двигаться справа налево." and
+    // standing still, under the dialog's own caption and checked (named RadioButton4 to
+    // RadioButton6); added to the group's layout.
     struct MovementTrio {
         QRadioButton* leftToRight = nullptr;
         QRadioButton* rightToLeft = nullptr;
@@ -177,8 +101,9 @@ protected:
     };
     MovementTrio makeMovementTrio(QGroupBox* group, const QString& standStillCaption);
 
-    // The group GroupBox2 "Параметры движения:" with RadioButton1, moving from left to right and
-    // checked, and RadioButton2, from right to left, under the dialog's own captions.
+    // The group "Параметры движения:" with the choice of moving from left to right, checked, or
+    // from right to left, under the dialog's own captions (named GroupBox2, RadioButton1 and
+    // RadioButton2).
     struct DirectionPair {
         QGroupBox* group = nullptr;
         QRadioButton* leftToRight = nullptr;
@@ -187,8 +112,8 @@ protected:
     };
     DirectionPair makeDirectionGroup(const QString& leftToRight, const QString& rightToLeft);
 
-    // CheckBox1 "Жирный шрифт." and CheckBox2 "Наклонный шрифт.", both unchecked; added to the
-    // group's layout.
+    // The boxes for bold and italic, "Жирный шрифт." and "Наклонный шрифт.", both unchecked
+    // (named CheckBox1 and CheckBox2); added to the group's layout.
     struct EmphasisBoxes {
         QCheckBox* bold = nullptr;
         QCheckBox* italic = nullptr;
@@ -196,15 +121,15 @@ protected:
     };
     EmphasisBoxes makeEmphasisBoxes(QGroupBox* group);
 
-    // The font group of the dialogs that write a text: the emphasis boxes and the font size
-    // SpinEdit1 (1 to 72, starting at 1) captioned "Размер шрифта:", with either the blank-line
-    // count SpinEdit2 (0 to 12, starting at 0) or the colour box ComboBox1 beside it.
+    // The font group of the dialogs that write a text: the emphasis boxes and the font size (1 to
+    // 72, starting at 1) captioned "Размер шрифта:", with either the blank-line count (0 to 12,
+    // starting at 0) or the colour box beside it (named SpinEdit1, SpinEdit2 and ComboBox1).
     enum class FontGroupKind {
-        // GroupBox4 "Редактирование шрифта:": the emphasis boxes, then Label1 and the font size,
-        // Label2 "Кол-во "пустых" строк:" and the blank-line count.
+        // "Редактирование шрифта:" (GroupBox4): the emphasis boxes, then the font size and the
+        // blank-line count, captioned "Кол-во "пустых" строк:".
         SizeAndBlankLines,
-        // GroupBox3 "Параметры строки:": Label1 "Цвет строки:" and the colour, Label2 and the
-        // font size, then the emphasis boxes.
+        // "Параметры строки:" (GroupBox3): the colour, captioned "Цвет строки:", and the font
+        // size, then the emphasis boxes.
         ColourAndSize,
     };
     struct FontGroup {
@@ -242,39 +167,16 @@ protected:
     // button right after its field.
     void setFocusChain(std::initializer_list<QWidget*> chain);
 
-    // The OK poll: OK is enabled while `enabled` holds, decided now and again after every change
-    // of the edits' texts (and whenever updateOkEnabled runs), whether the dialog is shown or
-    // hidden, so OK is right before the dialog is shown and costs nothing idle.
-    void enableOkWhile(std::initializer_list<QLineEdit*> edits, std::function<bool()> enabled);
-
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    static std::vector<std::string> asLines(std::string line) { return {std::move(line)}; }
-    static std::vector<std::string> asLines(std::vector<std::string> lines) { return lines; }
-
-    // A count above kBlankLineLimit shows the system error box and returns true; OK then stops at
-    // once, leaving the dialog open as it is.
-    bool refuseBlankLineCount(std::int64_t count);
-    // Appends the lines to the page lines, one Append line each, in order.
-    void appendLines(const std::vector<std::string>& lines);
     // Tab goes from each path field to its chooser button.
     void keepChoosersAfterTheirFields();
     // The path field a dropped file goes to, or none.
     PathField* pathFieldFor(const QString& file) const;
 
-    PageLines& page_;
-    FrameKind kind_;
-    QSize size_;
-    bool placed_ = false;
-    bool sized_ = false;
-    bool named_ = false;  // the controls' spoken names given
-    std::function<bool()> okStep_;
-    std::function<bool()> okEnabled_;
-    QAbstractButton* ok_ = nullptr;
     std::vector<PathField*> pathFields_;
 };
 
