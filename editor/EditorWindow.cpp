@@ -46,12 +46,6 @@ namespace zentiro {
 
 namespace {
 
-// The bytes of the file, exactly as the file system holds its name.
-std::string toFileName(const QString& path)
-{
-    return fileNameString(path);
-}
-
 // The folder a file is in, as an absolute name.
 QString folderOf(const QString& path)
 {
@@ -514,7 +508,7 @@ bool EditorWindow::hasUnsavedChanges() const
 PageFacts EditorWindow::pageFacts() const
 {
     PageFacts facts;
-    facts.path = pagePath_.isEmpty() ? std::string() : toFileName(pagePath_);
+    facts.path = pagePath_.isEmpty() ? std::string() : fileNameString(pagePath_);
     facts.name = pageNameShown_.toStdString();
     facts.codec = page_.codec().name();
     facts.mode = static_cast<std::uint32_t>(mode_);
@@ -578,11 +572,11 @@ void EditorWindow::keepReplacedStartPage(const QString& path)
 {
     if (droppedFolder_.empty())
         return;
-    const ReadResult old = readPageFile(toFileName(path));
+    const ReadResult old = readPageFile(fileNameString(path));
     if (old.error != FileError::None || old.bytes.empty())
         return;
     PageFacts facts;
-    facts.path = toFileName(absoluteFileName(path));
+    facts.path = fileNameString(absoluteFileName(path));
     facts.name = shownFileName(QFileInfo(path).fileName()).toStdString();
     facts.codec = codecForPage(std::string_view(old.bytes).substr(0, kCharsetPrescanBytes)).name();
     keepDroppedText(droppedFolder_, old.bytes, facts);
@@ -751,7 +745,7 @@ void EditorWindow::fileError(const QString& message)
 QString EditorWindow::writePage(const QString& path, FileCommand command)
 {
     // A large page takes a while to write and flush; the window keeps painting meanwhile.
-    const std::string fileName = toFileName(path);
+    const std::string fileName = fileNameString(path);
     page_.closeGap();
     FileProblem problem;
     const FileError error = whilePainting([&] { return writePageFile(fileName, page_, &problem); });
@@ -805,7 +799,7 @@ void EditorWindow::openPath(const QString& path)
     // The open dialog offers the file next time, as if it had been chosen there.
     openDialog_.fileName = path;
     followChosenFolder(path);
-    BufferResult file = readPageBuffer(toFileName(path));
+    BufferResult file = readPageBuffer(fileNameString(path));
     if (file.error != FileError::None) {
         fileError(failureText(file.error, file.problem, FileCommand::Open, path));
         return;
@@ -859,7 +853,7 @@ void EditorWindow::openPath(const QString& path)
 
 void EditorWindow::setBaseFile(int base, const QString& path)
 {
-    const std::string name = toFileName(path);
+    const std::string name = fileNameString(path);
     if (const std::optional<FileIdentity> identity = fileIdentity(name))
         journal_->setBase(static_cast<RecoveryJournal::Base>(base), name, *identity);
     else
