@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor window: the main menu, the editing modes, the status bar with its line
-// counter, the page-file commands and the preview.
+// counter, the page-file commands and the preview (EditorWindowFiles.cpp), and its part in the
+// recovery of unsaved pages (EditorWindowRecovery.cpp).
 
 #include <QHash>
 #include <QKeySequence>
@@ -142,6 +143,7 @@ private:
     void setPageMenusEnabled(bool enabled);
     void setElementMenusEnabled(bool enabled);
     void setNameShown(bool shown);
+    static QString pageNameText(const QString& name);  // what the page-name label says
     void setPageNameBold();  // after the first frame or when the name is first shown
     void fileError(const QString& message);
     QString writePage(const QString& path, FileCommand command);  // the error box's text, or empty
