@@ -177,89 +177,101 @@ std::uint64_t pageNeeds(std::size_t bytes, std::size_t lines)
     return bytes + index;
 }
 
-// Reads a regular file into page memory, stopping at its first zero byte when asked to.
-BufferResult readFile(const std::string& path, bool stopAtZero)
+// Opens `path` for reading without waiting, so that a pipe cannot hold the window, and only where
+// it is a regular file, whose status goes into `st`. Where it cannot be opened or is no regular
+// file, the descriptor is not valid and `problem` says why.
+Descriptor openRegularFile(const std::string& path, struct stat& st, FileProblem& problem)
 {
-    BufferResult result;
-    result.error = FileError::CannotOpen;
-    const auto failed = [&result](FileProblem problem) {
-        result.problem = problem;
-        return std::move(result);
-    };
-    const auto tooLarge = [&result](std::uint64_t needed, std::size_t available) {
-        result.whole = true;
-        result.problem = {FileCause::TooLarge, 0, needed, available};
-        return std::move(result);
-    };
-    if (path.find('\0') != std::string::npos)  // a name that the system would read only up to its zero character
-        return failed(fileProblem(FileStep::OpenToRead, EINVAL));
-    // Opened without waiting, so that a pipe cannot hold the window; only a regular file is read.
-    const Descriptor opened(openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (path.find('\0') != std::string::npos) {  // a name that the system would read only up to its zero character
+        problem = fileProblem(FileStep::OpenToRead, EINVAL);
+        return Descriptor();
+    }
+    Descriptor opened(openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     const int fd = opened.get();
-    if (fd < 0)
-        return failed(openProblem(path, FileStep::OpenToRead, errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return failed(fileProblem(FileStep::Read, errno));
-    if (!S_ISREG(st.st_mode))
-        return failed(notRegularProblem(st.st_mode));
+    if (fd < 0) {
+        problem = openProblem(path, FileStep::OpenToRead, errno);
+        return opened;
+    }
+    if (::fstat(fd, &st) != 0) {
+        problem = fileProblem(FileStep::Read, errno);
+        return Descriptor();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = notRegularProblem(st.st_mode);
+        return Descriptor();
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return opened;
+}
 
-    // Decided before reading: the bytes must fit, with the index of one line, the least any text
-    // needs (a file of one long line needs no more, and a sparse one of zeros reads as no text at
-    // all); the index of the lines the bytes really hold is counted once they are read.
-    const std::size_t available = availableMemory();
-    const std::size_t said = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    if (!fits(said, 1, available))
-        return tooLarge(pageNeeds(said, 1), available);
-    PageBuffer buffer;
-    std::size_t have = 0;
+// The file's and its lines' needs do not fit in the memory left.
+void setTooLarge(BufferResult& result, std::uint64_t needed, std::size_t available)
+{
+    result.whole = true;
+    result.problem = {FileCause::TooLarge, 0, needed, available};
+}
+
+// Reads on after the `have` bytes in `buffer`, doubling the buffer while the file goes on: one that
+// grows while being read is read on until its end. False where `result` says why not.
+bool readOn(int fd, PageBuffer& buffer, std::size_t& have, std::size_t available, bool stopAtZero, BufferResult& result)
+{
+    for (;;) {
+        if (have == buffer.capacity()) {
+            const std::size_t more = buffer.capacity() * 2;
+            if (!fits(more, 1, available)) {
+                setTooLarge(result, pageNeeds(more, 1), available);
+                return false;
+            }
+            PageBuffer bigger(more);
+            std::memcpy(bigger.data(), buffer.data(), have);
+            buffer = std::move(bigger);
+        }
+        const Share next = readShare(fd, buffer.data(), have, buffer.capacity(), stopAtZero);
+        if (next.failed) {
+            result.problem = fileProblem(FileStep::Read, next.error);
+            return false;
+        }
+        have += next.got;
+        if (next.zero) {
+            result.whole = false;
+            return true;
+        }
+        if (have < buffer.capacity())
+            return true;  // the file's end
+    }
+}
+
+// Reads the bytes of the file of `said` bytes into `buffer`, straight into page memory: a file of
+// the size it says needs no second copy. False where `result` says why not.
+bool readBytes(int fd, std::size_t said, std::size_t available, bool stopAtZero, PageBuffer& buffer, std::size_t& have,
+               BufferResult& result)
+{
     try {
-        // Straight into page memory: a file of the size it says needs no second copy; one that
-        // grows while being read is read on until its end.
         buffer = PageBuffer(std::max<std::size_t>(said + 1, 1 << 16));
         // The census is of a text without zero bytes: only a read that stops at the first takes one.
         const Share first = readInShares(fd, buffer.data(), said, stopAtZero, stopAtZero ? &result.census : nullptr);
-        if (first.failed)
-            return failed(fileProblem(FileStep::Read, first.error));
+        if (first.failed) {
+            result.problem = fileProblem(FileStep::Read, first.error);
+            return false;
+        }
         have = first.got;
         if (first.zero) {
             result.whole = false;
-        } else {
-            for (;;) {
-                if (have == buffer.capacity()) {
-                    const std::size_t more = buffer.capacity() * 2;
-                    if (!fits(more, 1, available))
-                        return tooLarge(pageNeeds(more, 1), available);
-                    PageBuffer bigger(more);
-                    std::memcpy(bigger.data(), buffer.data(), have);
-                    buffer = std::move(bigger);
-                }
-                const Share next = readShare(fd, buffer.data(), have, buffer.capacity(), stopAtZero);
-                if (next.failed)
-                    return failed(fileProblem(FileStep::Read, next.error));
-                have += next.got;
-                if (next.zero) {
-                    result.whole = false;
-                    break;
-                }
-                if (have < buffer.capacity())
-                    break;  // the file's end
-            }
+            return true;
         }
+        return readOn(fd, buffer, have, available, stopAtZero, result);
     } catch (const std::bad_alloc&) {
         // The memory went elsewhere meanwhile: the open fails like any other.
-        return tooLarge(pageNeeds(said, 1), availableMemory());
+        setTooLarge(result, pageNeeds(said, 1), availableMemory());
+        return false;
     }
-    // Decided before the page is touched: the line index the bytes really need. Counted only
-    // where the worst case (a break in every byte) would not fit.
-    if (!fits(have, have + 1, available)) {
-        const std::size_t lines = linesIn(std::string_view(buffer.data(), have));
-        if (!fits(have, lines, available))
-            return tooLarge(pageNeeds(have, lines), available);
-    }
+}
+
+// The buffer of `have` bytes as handed over: where it is mostly unused (a file cut short by a zero
+// byte), only what is used.
+PageBuffer handedOver(PageBuffer buffer, std::size_t have)
+{
     if (have < buffer.capacity() / 2 && buffer.capacity() > (std::size_t(1) << 20)) {
-        // Mostly unused (a file cut short by a zero byte): hand over only what is used.
         try {
             PageBuffer exact(have);
             if (have)
@@ -268,7 +280,42 @@ BufferResult readFile(const std::string& path, bool stopAtZero)
         } catch (const std::bad_alloc&) {}
     }
     buffer.setSize(have);
-    result.bytes = std::move(buffer);
+    return buffer;
+}
+
+// Reads a regular file into page memory, stopping at its first zero byte when asked to.
+BufferResult readFile(const std::string& path, bool stopAtZero)
+{
+    BufferResult result;
+    result.error = FileError::CannotOpen;
+    struct stat st {};
+    const Descriptor opened = openRegularFile(path, st, result.problem);
+    if (!opened.valid())
+        return result;
+
+    // Decided before reading: the bytes must fit, with the index of one line, the least any text
+    // needs (a file of one long line needs no more, and a sparse one of zeros reads as no text at
+    // all); the index of the lines the bytes really hold is counted once they are read.
+    const std::size_t available = availableMemory();
+    const std::size_t said = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (!fits(said, 1, available)) {
+        setTooLarge(result, pageNeeds(said, 1), available);
+        return result;
+    }
+    PageBuffer buffer;
+    std::size_t have = 0;
+    if (!readBytes(opened.get(), said, available, stopAtZero, buffer, have, result))
+        return result;
+    // Decided before the page is touched: the line index the bytes really need. Counted only
+    // where the worst case (a break in every byte) would not fit.
+    if (!fits(have, have + 1, available)) {
+        const std::size_t lines = linesIn(std::string_view(buffer.data(), have));
+        if (!fits(have, lines, available)) {
+            setTooLarge(result, pageNeeds(have, lines), available);
+            return result;
+        }
+    }
+    result.bytes = handedOver(std::move(buffer), have);
     result.error = FileError::None;
     return result;
 }
