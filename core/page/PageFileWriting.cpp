@@ -119,6 +119,109 @@ bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total,
     return true;
 }
 
+// The buffer a page is gathered in on its way to the file, and the writes of it.
+class GatheredWrite {
+public:
+    GatheredWrite(int fd, std::size_t total, bool seams) : fd_(fd), total_(total), seams_(seams)
+    {
+        if (total > room_) {
+            const std::size_t want = std::min(total, kGather);
+            owned_.reset(new (std::nothrow) char[want]);
+            if (owned_) {
+                gather_ = owned_.get();
+                room_ = want;
+            }
+        }
+    }
+    GatheredWrite(const GatheredWrite&) = delete;
+    GatheredWrite& operator=(const GatheredWrite&) = delete;
+
+    // Puts one stretch through the buffer, writing the buffer each time it is full.
+    bool put(std::string_view part)
+    {
+        if (!owned_ && part.size() >= room_) {
+            // In slices, so that the disk can start on the first while the next is copied.
+            for (std::size_t at = 0; at < part.size(); at += kWriteBehind) {
+                const std::size_t n = std::min(kWriteBehind, part.size() - at);
+                iovec v[2] = {{gather_, used_}, {const_cast<char*>(part.data() + at), n}};
+                if (!write(v, 2))
+                    return false;
+                used_ = 0;
+            }
+            return true;
+        }
+        while (!part.empty()) {
+            const std::size_t take = std::min(part.size(), room_ - used_);
+            std::memcpy(gather_ + used_, part.data(), take);
+            used_ += take;
+            part.remove_prefix(take);
+            if (used_ == room_) {
+                iovec v{gather_, used_};
+                if (!write(&v, 1))
+                    return false;
+                used_ = 0;
+            }
+        }
+        return true;
+    }
+
+    // Line by line: a line and its CR LF that fit in what is left of the buffer are copied in one
+    // go, the rest stretch by stretch.
+    bool putPage(const PageLines& page)
+    {
+        const std::size_t lines = page.pieceCount();
+        for (std::size_t i = 0; i < lines; ++i) {
+            const PageLines::Parts parts = page.pieceParts(i);
+            const std::size_t end = i + 1 < lines ? 2 : 0;
+            if (parts.size() + end <= room_ - used_) {
+                char* at = parts.copyTo(gather_ + used_);
+                if (end) {
+                    at[0] = '\r';
+                    at[1] = '\n';
+                    at += 2;
+                }
+                used_ = static_cast<std::size_t>(at - gather_);
+            } else if (!put(parts.front) || !put(parts.back) || (end && !put(std::string_view("\r\n", 2)))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Writes what the buffer still holds.
+    bool finish()
+    {
+        iovec v{gather_, used_};
+        return write(&v, 1);
+    }
+
+private:
+    bool write(iovec* v, int n)
+    {
+        if (!writeVectors(fd_, v, n, done_, total_, seams_))
+            return false;
+#ifdef SYNC_FILE_RANGE_WRITE
+        if (done_ - started_ >= kWriteBehind) {
+            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(done_ - started_),
+                              SYNC_FILE_RANGE_WRITE);
+            started_ = done_;
+        }
+#endif
+        return true;
+    }
+
+    const int fd_;
+    const std::size_t total_;
+    const bool seams_;
+    std::size_t done_ = 0;
+    std::size_t started_ = 0;  // bytes the disk was told to start on
+    std::unique_ptr<char[]> owned_;
+    char small_[kSmallGather];
+    char* gather_ = small_;
+    std::size_t room_ = sizeof small_;
+    std::size_t used_ = 0;
+};
+
 // Writes the whole source from the start of the file; false with errno set when the file system
 // refuses. `seams`: the test seams may cut it short.
 //
@@ -132,89 +235,18 @@ bool writeVectors(int fd, iovec* v, int n, std::size_t& done, std::size_t total,
 // where it is.
 //
 // Every few megabytes written, the disk is told to start on them (the sync that makes the file
-// safe comes after all of it, as before): it writes while the rest is still being copied, where
-// otherwise the whole file would wait for the sync.
+// safe comes after all of it): it writes while the rest is still being copied, where otherwise
+// the whole file would wait for the sync.
 bool writeSource(int fd, const Source& source, bool seams)
 {
-    const std::size_t total = source.size();
-    std::size_t done = 0;
-    std::size_t started = 0;  // bytes the disk was told to start on
-    auto write = [&](iovec* v, int n) {
-        if (!writeVectors(fd, v, n, done, total, seams))
-            return false;
-#ifdef SYNC_FILE_RANGE_WRITE
-        if (done - started >= kWriteBehind) {
-            ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(done - started),
-                              SYNC_FILE_RANGE_WRITE);
-            started = done;
-        }
-#endif
-        return true;
-    };
-    std::unique_ptr<char[]> owned;
-    char small[kSmallGather];
-    char* gather = small;
-    std::size_t room = sizeof small;
-    if (total > room) {
-        const std::size_t want = std::min(total, kGather);
-        owned.reset(new (std::nothrow) char[want]);
-        if (owned) {
-            gather = owned.get();
-            room = want;
-        }
-    }
-    std::size_t used = 0;
-    // Puts one stretch through the buffer, writing the buffer each time it is full.
-    auto put = [&](std::string_view part) {
-        if (!owned && part.size() >= room) {
-            // In slices, so that the disk can start on the first while the next is copied.
-            for (std::size_t at = 0; at < part.size(); at += kWriteBehind) {
-                const std::size_t n = std::min(kWriteBehind, part.size() - at);
-                iovec v[2] = {{gather, used}, {const_cast<char*>(part.data() + at), n}};
-                if (!write(v, 2))
-                    return false;
-                used = 0;
-            }
-            return true;
-        }
-        while (!part.empty()) {
-            const std::size_t take = std::min(part.size(), room - used);
-            std::memcpy(gather + used, part.data(), take);
-            used += take;
-            part.remove_prefix(take);
-            if (used == room) {
-                iovec v{gather, used};
-                if (!write(&v, 1))
-                    return false;
-                used = 0;
-            }
-        }
-        return true;
-    };
+    GatheredWrite out(fd, source.size(), seams);
     if (const PageLines* page = source.page()) {
-        // Line by line: a line and its CR LF that fit in what is left of the buffer are copied
-        // in one go, the rest stretch by stretch.
-        const std::size_t lines = page->pieceCount();
-        for (std::size_t i = 0; i < lines; ++i) {
-            const PageLines::Parts parts = page->pieceParts(i);
-            const std::size_t end = i + 1 < lines ? 2 : 0;
-            if (parts.size() + end <= room - used) {
-                char* at = parts.copyTo(gather + used);
-                if (end) {
-                    at[0] = '\r';
-                    at[1] = '\n';
-                    at += 2;
-                }
-                used = static_cast<std::size_t>(at - gather);
-            } else if (!put(parts.front) || !put(parts.back) || (end && !put(std::string_view("\r\n", 2)))) {
-                return false;
-            }
-        }
-    } else if (!put(source.bytes())) {
+        if (!out.putPage(*page))
+            return false;
+    } else if (!out.put(source.bytes())) {
         return false;
     }
-    iovec v{gather, used};
-    return write(&v, 1);
+    return out.finish();
 }
 
 // A name for a temporary file of this process: the prefix, the process id, six random letters.
