@@ -439,6 +439,86 @@ struct Attempt {
     FileProblem problem = {};
 };
 
+// Opens a temporary file in `folder`: an unnamed one, else one under a fresh name, kept in
+// `temporary`. -1, with errno as the system set it, where none can be made; `unnamedRefused`
+// where the file system has no unnamed files, so that a named one is to be tried instead.
+int openTemporary(int folder, bool named, std::string& temporary, bool& unnamedRefused)
+{
+    if (!named) {
+        const int fd = ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        unnamedRefused = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+        return fd;
+    }
+    int fd = -1;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+        temporary = temporaryName();
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
+// The mode of the new file `fd`: the old file's, once its owner, group and extended attributes are
+// given to the new one (nullopt where they cannot be), else the one the umask leaves.
+std::optional<mode_t> newFileMode(int fd, const PathEntry& entry, const struct stat* old)
+{
+    if (!old) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
+    // Owner and group first, since a change of owner clears the set-id bits of the mode.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0 || !keepAttributes(entry, *old, fd))
+        return std::nullopt;
+    return old->st_mode & 07777;
+}
+
+// Gives the complete unnamed file `fd` a name in `folder` only now: a new file takes its own
+// `name` at once, a replacement a temporary one, kept in `temporary`, to be renamed over the old
+// file. False where it cannot be named here (no /proc, no right to link by descriptor).
+bool nameUnnamed(int fd, int folder, const std::string& name, bool replacing, std::string& temporary)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    std::string linkName = replacing ? temporaryName() : name;
+    for (int tries = 0;; ++tries) {
+        if (::linkat(AT_FDCWD, self, folder, linkName.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(fd, "", folder, linkName.c_str(), AT_EMPTY_PATH) == 0)
+            break;
+        if (errno == EEXIST && tries < 100) {
+            linkName = temporaryName();  // a new file's name taken meanwhile: replaced like an old one
+            continue;
+        }
+        return false;
+    }
+    if (linkName != name)
+        temporary = linkName;
+    return true;
+}
+
+// Closes the complete new file `fd` and gives it the file's name in place of its `temporary` one,
+// if it has one; then the folder is synced too, so that a power cut cannot take back a save
+// already reported done.
+Attempt putInPlace(int fd, int folder, const std::string& name, const std::string& temporary)
+{
+    if (::close(fd) != 0) {
+        const FileProblem problem = fileProblem(FileStep::Write, errno);
+        if (!temporary.empty())
+            ::unlinkat(folder, temporary.c_str(), 0);
+        return {Outcome::Done, FileError::StreamWriteError, problem};
+    }
+    if (!temporary.empty() && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        // The new file's name is refused (too long, a character the file system does not take),
+        // or a folder took its place meanwhile.
+        const FileProblem problem = fileProblem(FileStep::CreateInFolder, errno);
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return {Outcome::Done, FileError::CannotCreate, problem};
+    }
+    const bool synced = !g_failFolderSync && (::fsync(folder) == 0 || errno == EINVAL);
+    return {Outcome::Done, synced ? FileError::None : FileError::FolderNotSynced};
+}
+
 // Writes a temporary file in the folder and puts it in the file's place. `old`: the file being
 // replaced, whose owner, group, mode and extended attributes (its ACL among them) the new one
 // keeps; when they cannot be kept, or the file has other names (hard links) that a new file
@@ -453,7 +533,6 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
     const auto elsewhere = [old](FileStep step) {
         return Attempt{old ? Outcome::InPlace : Outcome::Done, FileError::CannotCreate, fileProblem(step, errno)};
     };
-    const std::string& name = entry.name;
     const int folder = ::openat(entry.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return elsewhere(FileStep::ReachFolder);  // a missing folder
@@ -464,19 +543,10 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
 
     removeStaleTemporaries(folder);
     std::string temporary;  // its name, while it has one
-    int fd = -1;
-    if (!named) {
-        fd = ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-            return fail({Outcome::Named});
-    } else {
-        for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-            temporary = temporaryName();
-            fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-    }
+    bool unnamedRefused = false;
+    const int fd = openTemporary(folder, named, temporary, unnamedRefused);
+    if (unnamedRefused)
+        return fail({Outcome::Named});
     if (fd < 0)
         return fail(elsewhere(FileStep::CreateInFolder));  // a folder that takes no new file
     auto discard = [&] {
@@ -485,20 +555,12 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
             ::unlinkat(folder, temporary.c_str(), 0);
     };
 
-    mode_t mode;
-    if (old) {
-        // Owner and group first, since a change of owner clears the set-id bits of the mode.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0 || !keepAttributes(entry, *old, fd)) {
-            discard();
-            return fail({Outcome::InPlace});
-        }
-        mode = old->st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    const std::optional<mode_t> mode = newFileMode(fd, entry, old);
+    if (!mode) {
+        discard();
+        return fail({Outcome::InPlace});
     }
-    bool ok = ::fchmod(fd, mode) == 0;
+    bool ok = ::fchmod(fd, *mode) == 0;
     ok = ok && writeSource(fd, source, true);
     ok = ok && ::fsync(fd) == 0;
     if (!ok) {
@@ -506,45 +568,11 @@ Attempt writeThroughTemporary(const PathEntry& entry, const struct stat* old, co
         discard();
         return fail({Outcome::Done, FileError::StreamWriteError, problem});
     }
-
-    if (temporary.empty()) {
-        // The unnamed file gets a name only now that it is complete: a new file takes its own
-        // name at once, a replacement a temporary one to be renamed over the old file.
-        char self[64];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        std::string linkName = old ? temporaryName() : name;
-        for (int tries = 0;; ++tries) {
-            if (::linkat(AT_FDCWD, self, folder, linkName.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                ::linkat(fd, "", folder, linkName.c_str(), AT_EMPTY_PATH) == 0)
-                break;
-            if (errno == EEXIST && tries < 100) {
-                linkName = temporaryName();  // a new file's name taken meanwhile: replaced like an old one
-                continue;
-            }
-            // No way to name it here (no /proc, no right to link by descriptor).
-            discard();
-            return fail({Outcome::Named});
-        }
-        if (linkName != name)
-            temporary = linkName;
+    if (temporary.empty() && !nameUnnamed(fd, folder, entry.name, old != nullptr, temporary)) {
+        discard();
+        return fail({Outcome::Named});
     }
-    if (::close(fd) != 0) {
-        const FileProblem problem = fileProblem(FileStep::Write, errno);
-        fd = -1;
-        if (!temporary.empty())
-            ::unlinkat(folder, temporary.c_str(), 0);
-        return fail({Outcome::Done, FileError::StreamWriteError, problem});
-    }
-    if (!temporary.empty() && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-        // The new file's name is refused (too long, a character the file system does not take),
-        // or a folder took its place meanwhile.
-        const FileProblem problem = fileProblem(FileStep::CreateInFolder, errno);
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return fail({Outcome::Done, FileError::CannotCreate, problem});
-    }
-    // The folder too, so that a power cut cannot take back a save already reported done.
-    const bool synced = !g_failFolderSync && (::fsync(folder) == 0 || errno == EINVAL);
-    return fail({Outcome::Done, synced ? FileError::None : FileError::FolderNotSynced});
+    return fail(putInPlace(fd, folder, entry.name, temporary));
 }
 
 Written writeThroughTemporary(const PathEntry& entry, const struct stat* old, const Source& source,
