@@ -98,6 +98,30 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     setFont(uiFont());
     menuBar()->setFont(uiFont());
 
+    buildPageArea();
+    buildMenu();
+    buildHistoryKeys();
+    new MenuKeys(this);
+    buildStatusBar();
+    findBar_->addKeysTo(this);
+    page_.addListener(this);
+
+    startRecoveryCopy();
+
+    // The client area is 537 × 406 below the menu bar at start, and never smaller; the notebook
+    // takes what the window grows by.
+    const QSize startSize(537, 406 + menuBar()->sizeHint().height());
+    setMinimumSize(startSize);
+    resize(startSize);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // The counter's first tick comes once the window runs.
+    QTimer::singleShot(0, this, &EditorWindow::updateLineCount);
+}
+
+void EditorWindow::buildPageArea()
+{
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel1"));
     auto* layout = new QVBoxLayout(central);
@@ -110,9 +134,9 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     pageName_->setContentsMargins(4, 0, 0, 0);
     // Hidden, the label keeps its place: the notebook below it stays where it is when a page is
     // started or opened, and the window is not laid out and painted anew for it. Its bold face
-    // comes after the window's first frame (loadFontsAfterFirstFrame), which does not wait for that face
-    // to load; the window's font is as tall in its plain face (were the bold face taller, the
-    // window would be laid out again then, once).
+    // comes after the window's first frame (loadFontsAfterFirstFrame), which does not wait for
+    // that face to load; the window's font is as tall in its plain face (were the bold face
+    // taller, the window would be laid out again then, once).
     QSizePolicy namePolicy = pageName_->sizePolicy();
     namePolicy.setRetainSizeWhenHidden(true);
     pageName_->setSizePolicy(namePolicy);
@@ -141,14 +165,10 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     notebook_->onChange = [this](int tab, bool& allow) { tabChanging(tab, allow); };
     layout->addWidget(notebook_, 1);
     setCentralWidget(central);
+}
 
-    buildMenu();
-    buildHistoryKeys();
-    new MenuKeys(this);
-    buildStatusBar();
-    findBar_->addKeysTo(this);
-    page_.addListener(this);
-
+void EditorWindow::startRecoveryCopy()
+{
     // The benchmarks compare typing with the recovery copy and without it.
     if (!qEnvironmentVariableIsSet("ZENTIRO_RECOVERY_OFF")) {
         recoveryFolder_ = stateFolder("recovery");
@@ -167,17 +187,6 @@ EditorWindow::EditorWindow(PageLines& page, QWidget* parent) : QMainWindow(paren
     settleTimer_->setInterval(1000);
     connect(settleTimer_, &QTimer::timeout, this, &EditorWindow::pageChanged);
     updateReturnEntry();
-
-    // The client area is 537 × 406 below the menu bar at start, and never smaller; the notebook
-    // takes what the window grows by.
-    const QSize startSize(537, 406 + menuBar()->sizeHint().height());
-    setMinimumSize(startSize);
-    resize(startSize);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
-    // The counter's first tick comes once the window runs.
-    QTimer::singleShot(0, this, &EditorWindow::updateLineCount);
 }
 
 EditorWindow::~EditorWindow()

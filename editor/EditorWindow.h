@@ -130,6 +130,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The page's name above the notebook of the code view, with its bars, and the browser tab.
+    void buildPageArea();
     void buildMenu();
     void buildHistoryKeys();
     void runCommand(const std::function<void()>& command);
@@ -163,6 +165,9 @@ private:
     bool loadRecovered(const RecoveredPage& copy, const QString& stateText);
     void updateReturnEntry();
     void noteRecoveryState();
+    // The folders of the copies and the dropped pages, the recovery copy, and the looks at the
+    // page's changes that keep it.
+    void startRecoveryCopy();
 
     PageLines& page_;
     Mode mode_ = Mode::Programmatic;
