@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <optional>
 #include <vector>
 #include <zlib.h>
 
@@ -247,11 +248,13 @@ void setRecordSum(std::string& head, std::uint32_t sum)
     putNumber(head.data() + 8, sum, 4);
 }
 
-RecoveredPage readRecoveryCopy(std::string_view bytes)
+namespace {
+
+// The extent of a copy that is read: the records up to the last commit whose batch is whole.
+// Nullopt where the copy does not open with a header, or with one of a later format (`status`
+// then says so).
+std::optional<std::size_t> wholeExtent(std::string_view bytes, RecoveryStatus& status)
 {
-    RecoveredPage out;
-    out.status = RecoveryStatus::Corrupt;
-    // First the extent: the records up to the last commit whose batch is whole.
     std::size_t whole = 0;
     Record record{};
     for (std::size_t at = 0; recordAt(bytes, at, record); at = record.end) {
@@ -259,16 +262,94 @@ RecoveredPage readRecoveryCopy(std::string_view bytes)
             std::uint64_t version = 0;
             PayloadReader header(record.payload.data(), record.payload.size());
             if (record.kind != 'H' || !header.number(version, 4))
-                return out;
+                return std::nullopt;
             if (version > kRecoveryFormat) {
-                out.status = RecoveryStatus::NewerFormat;
-                return out;
+                status = RecoveryStatus::NewerFormat;
+                return std::nullopt;
             }
         }
         if (record.kind == 'K')
             whole = record.end;
     }
+    return whole;
+}
+
+// The pieces of a page opened from `text`, split as the open split it, so that the changes after
+// it find the same pieces.
+std::vector<std::string> openedPieces(std::string_view text)
+{
+    PageLines opened;
+    PageBuffer buffer(text.size());
+    if (!text.empty())
+        std::memcpy(buffer.data(), text.data(), text.size());
+    setOpenedText(opened, std::move(buffer));
+    return opened.pieces();
+}
+
+// A change of whole pieces ('R'): the first, how many went, and the pieces that came instead.
+// False where the record does not fit the pieces or would leave none (the page lines always keep
+// a piece).
+bool replacePieces(PayloadReader& p, std::size_t payloadSize, std::vector<std::string>& pieces)
+{
+    std::uint64_t first = 0, removed = 0, inserted = 0;
+    if (!p.number(first) || !p.number(removed) || !p.number(inserted) || first > pieces.size() ||
+        removed > pieces.size() - first || inserted > payloadSize / 8)
+        return false;
+    std::vector<std::string> in;
+    in.reserve(inserted);
+    for (std::uint64_t i = 0; i < inserted; ++i) {
+        std::string_view piece;
+        if (!p.text(piece))
+            return false;
+        in.emplace_back(piece);
+    }
+    const auto from = pieces.begin() + static_cast<std::ptrdiff_t>(first);
+    pieces.erase(from, from + static_cast<std::ptrdiff_t>(removed));
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(in.begin()),
+                  std::make_move_iterator(in.end()));
+    return !pieces.empty();
+}
+
+// A change inside one piece ('E'): the piece, where, how many bytes went, and the bytes that came
+// instead. False where the record does not fit the piece.
+bool editPiece(PayloadReader& p, std::vector<std::string>& pieces)
+{
+    std::uint64_t piece = 0, from = 0, removed = 0;
+    if (!p.number(piece) || !p.number(from) || !p.number(removed) || piece >= pieces.size() ||
+        from > pieces[piece].size() || removed > pieces[piece].size() - from)
+        return false;
+    pieces[piece].replace(from, removed, p.rest());
+    return true;
+}
+
+// The page text of the pieces, with a CR LF between each two.
+std::string joinedText(const std::vector<std::string>& pieces)
+{
+    std::size_t size = pieces.size() - 1;
+    for (const std::string& piece : pieces)
+        size += piece.size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += pieces[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+RecoveredPage readRecoveryCopy(std::string_view bytes)
+{
+    RecoveredPage out;
+    out.status = RecoveryStatus::Corrupt;
+    const std::optional<std::size_t> extent = wholeExtent(bytes, out.status);
+    if (!extent)
+        return out;
+    const std::size_t whole = *extent;
     // Then the page as those records leave it.
+    Record record{};
     std::vector<std::string> pieces;
     bool haveFacts = false, haveText = false;
     for (std::size_t at = 0; at < whole; at = record.end) {
@@ -290,46 +371,18 @@ RecoveredPage readRecoveryCopy(std::string_view bytes)
             pieces = piecesOf(record.payload);
             haveText = true;
             break;
-        case 'O': {
-            // Split as the open split it, so that the changes after it find the same pieces.
-            PageLines opened;
-            PageBuffer buffer(record.payload.size());
-            if (!record.payload.empty())
-                std::memcpy(buffer.data(), record.payload.data(), record.payload.size());
-            setOpenedText(opened, std::move(buffer));
-            pieces = opened.pieces();
+        case 'O':
+            pieces = openedPieces(record.payload);
             haveText = true;
             break;
-        }
-        case 'R': {
-            std::uint64_t first = 0, removed = 0, inserted = 0;
-            if (!haveText || !p.number(first) || !p.number(removed) || !p.number(inserted) || first > pieces.size() ||
-                removed > pieces.size() - first || inserted > record.payload.size() / 8)
+        case 'R':
+            if (!haveText || !replacePieces(p, record.payload.size(), pieces))
                 return out;
-            std::vector<std::string> in;
-            in.reserve(inserted);
-            for (std::uint64_t i = 0; i < inserted; ++i) {
-                std::string_view piece;
-                if (!p.text(piece))
-                    return out;
-                in.emplace_back(piece);
-            }
-            const auto from = pieces.begin() + static_cast<std::ptrdiff_t>(first);
-            pieces.erase(from, from + static_cast<std::ptrdiff_t>(removed));
-            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(in.begin()),
-                          std::make_move_iterator(in.end()));
-            if (pieces.empty())
-                return out;  // the page lines always keep a piece
             break;
-        }
-        case 'E': {
-            std::uint64_t piece = 0, from = 0, removed = 0;
-            if (!haveText || !p.number(piece) || !p.number(from) || !p.number(removed) || piece >= pieces.size() ||
-                from > pieces[piece].size() || removed > pieces[piece].size() - from)
+        case 'E':
+            if (!haveText || !editPiece(p, pieces))
                 return out;
-            pieces[piece].replace(from, removed, p.rest());
             break;
-        }
         case 'K':
             ++out.batches;
             break;
@@ -339,15 +392,7 @@ RecoveredPage readRecoveryCopy(std::string_view bytes)
     }
     if (!haveFacts || !haveText)
         return out;
-    std::size_t size = pieces.size() - 1;
-    for (const std::string& piece : pieces)
-        size += piece.size() + 1;
-    out.text.reserve(size);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            out.text += "\r\n";
-        out.text += pieces[i];
-    }
+    out.text = joinedText(pieces);
     out.wholeBytes = whole;
     out.status = RecoveryStatus::Ok;
     return out;
