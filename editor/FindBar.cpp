@@ -52,6 +52,27 @@ FindBar::FindBar(PageLines& page, CodeView& view, QWidget* parent) : QWidget(par
     rows->setContentsMargins(4, 2, 4, 2);
     rows->setSpacing(2);
 
+    rows->addLayout(makeFindRow());
+    rows->addLayout(makeOptionRow());
+    rows->addWidget(makeReplaceRow());
+    replaceRow_->hide();
+
+    connect(findText_, &QLineEdit::textEdited, this, &FindBar::patternChanged);
+    for (QCheckBox* box : {matchCase_, wholeWords_, regex_})
+        connect(box, &QCheckBox::toggled, this, &FindBar::patternChanged);
+    connect(replaceOne_, &QPushButton::clicked, this, &FindBar::replaceOne);
+    connect(replaceAll_, &QPushButton::clicked, this, &FindBar::replaceAllMatches);
+    findText_->installEventFilter(this);
+    replaceText_->installEventFilter(this);
+    page_.addListener(this);
+    // Whatever changes the page stops a search first: it reads the page on its own thread.
+    page_.setBeforeChange([this] { stopForChange(); });
+    hide();
+}
+
+// The row of the pattern: its field, the steps back and on, and the close button.
+QHBoxLayout* FindBar::makeFindRow()
+{
     auto* findRow = new QHBoxLayout;
     findRow->setSpacing(4);
     auto* findLabel = new QLabel(QStringLiteral("Найти:"), this);
@@ -72,8 +93,15 @@ FindBar::FindBar(PageLines& page, CodeView& view, QWidget* parent) : QWidget(par
     findRow->addWidget(previous);
     findRow->addWidget(next);
     findRow->addWidget(close);
-    rows->addLayout(findRow);
+    connect(previous, &QPushButton::clicked, this, &FindBar::findPrevious);
+    connect(next, &QPushButton::clicked, this, &FindBar::findNext);
+    connect(close, &QToolButton::clicked, this, &FindBar::closeBar);
+    return findRow;
+}
 
+// The row of the options and the count of the matches.
+QHBoxLayout* FindBar::makeOptionRow()
+{
     auto* optionRow = new QHBoxLayout;
     optionRow->setSpacing(8);
     matchCase_ = makeOption("MatchCase", QStringLiteral("С учётом регистра"), this);
@@ -86,8 +114,12 @@ FindBar::FindBar(PageLines& page, CodeView& view, QWidget* parent) : QWidget(par
     optionRow->addWidget(wholeWords_);
     optionRow->addWidget(regex_);
     optionRow->addWidget(status_, 1);
-    rows->addLayout(optionRow);
+    return optionRow;
+}
 
+// The row of the replacement, shown only for replacing.
+QWidget* FindBar::makeReplaceRow()
+{
     replaceRow_ = new QWidget(this);
     auto* replaceRow = new QHBoxLayout(replaceRow_);
     replaceRow->setContentsMargins(0, 0, 0, 0);
@@ -103,23 +135,7 @@ FindBar::FindBar(PageLines& page, CodeView& view, QWidget* parent) : QWidget(par
     replaceRow->addWidget(replaceText_, 1);
     replaceRow->addWidget(replaceOne_);
     replaceRow->addWidget(replaceAll_);
-    rows->addWidget(replaceRow_);
-    replaceRow_->hide();
-
-    connect(findText_, &QLineEdit::textEdited, this, &FindBar::patternChanged);
-    for (QCheckBox* box : {matchCase_, wholeWords_, regex_})
-        connect(box, &QCheckBox::toggled, this, &FindBar::patternChanged);
-    connect(previous, &QPushButton::clicked, this, &FindBar::findPrevious);
-    connect(next, &QPushButton::clicked, this, &FindBar::findNext);
-    connect(close, &QToolButton::clicked, this, &FindBar::closeBar);
-    connect(replaceOne_, &QPushButton::clicked, this, &FindBar::replaceOne);
-    connect(replaceAll_, &QPushButton::clicked, this, &FindBar::replaceAllMatches);
-    findText_->installEventFilter(this);
-    replaceText_->installEventFilter(this);
-    page_.addListener(this);
-    // Whatever changes the page stops a search first: it reads the page on its own thread.
-    page_.setBeforeChange([this] { stopForChange(); });
-    hide();
+    return replaceRow_;
 }
 
 FindBar::~FindBar()

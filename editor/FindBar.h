@@ -24,6 +24,7 @@
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +70,9 @@ protected:
     void stopForChange();
 
 private:
+    QHBoxLayout* makeFindRow();
+    QHBoxLayout* makeOptionRow();
+    QWidget* makeReplaceRow();
     enum class Step { FromSelection, Next, Previous };
     void piecesReplaced(std::size_t first, std::size_t removed, std::size_t inserted) override;
     void patternChanged();
