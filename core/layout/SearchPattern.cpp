@@ -308,22 +308,51 @@ void SearchPattern::makeTables()
     }
 }
 
-// The pattern in the page's bytes, for a charset other than UTF-8: each character outside ASCII as
-// its byte, or, where the charset holds it in several bytes or not at all, as the bytes a typed
-// one would become; a range of a class over such characters as the bytes of the characters in it.
-// `origins` gives, for each byte of the result, the character of the pattern it came from.
-std::string SearchPattern::regexFor(std::u16string_view pattern, std::vector<std::size_t>& origins) const
-{
-    const std::u32string text = codePoints(pattern);
-    const bool singleByte = codec_.kind() == PageCodec::Kind::SingleByte;
-    std::string out;
-    std::size_t source = 0;
-    auto emit = [&](std::string_view bytes) {
-        out += bytes;
-        origins.resize(out.size(), source);
-    };
+namespace {
+
+// One item of a bracketed class as the pattern writes it.
+struct ClassItem {
+    enum Kind { Character, Raw, Dash } kind;
+    char32_t code = 0;
+    std::string raw;
+};
+
+// The translation of a pattern into the page's bytes (SearchPattern::regexFor), with the
+// character of the pattern each byte of it came from.
+class PatternBytes {
+public:
+    PatternBytes(const PageCodec& codec, std::vector<std::size_t>& origins)
+        : codec_(codec), origins_(origins), singleByte_(codec.kind() == PageCodec::Kind::SingleByte)
+    {}
+
+    std::string translate(std::u32string_view text)
+    {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            source_ = i;
+            const char32_t c = text[i];
+            if (c == '\\' && i + 1 < text.size()) {
+                i = escape(text, i);
+            } else if (c != '[') {
+                emitCharacter(c);
+                ++i;
+            } else {
+                i = characterClass(text, i);
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
+    void emit(std::string_view bytes)
+    {
+        out_ += bytes;
+        origins_.resize(out_.size(), source_);
+    }
+
     // A character outside a class: its bytes as one item, so that a repetition takes it whole.
-    auto emitCharacter = [&](char32_t c) {
+    void emitCharacter(char32_t c)
+    {
         if (c < 0x80) {
             emit(std::string(1, static_cast<char>(c)));
             return;
@@ -333,70 +362,37 @@ std::string SearchPattern::regexFor(std::u16string_view pattern, std::vector<std
         for (unsigned char b : bytes)
             appendHexByte(item, b);
         emit(bytes.size() == 1 ? item : "(?:" + item + ")");
-    };
-    struct ClassItem {
-        enum Kind { Character, Raw, Dash } kind;
-        char32_t code = 0;
-        std::string raw;
-    };
-    auto classCharacter = [&](char32_t c) {
-        std::string s;
-        if (c < 0x80) {
-            if (c == '\\' || c == ']' || c == '[' || c == '^' || c == '-')
-                s.push_back('\\');
-            s.push_back(static_cast<char>(c));
-        } else if (const int b = byteOf(codec_, c); b >= 0) {
-            appendHexByte(s, static_cast<unsigned char>(b));
-        }
-        return s;  // empty: a character the class cannot hold in one byte matches nothing here
-    };
-    auto classRange = [&](char32_t from, char32_t to) {
-        std::string s;
-        if (from > to)
-            return classCharacter(from) + "-" + classCharacter(to);  // left for PCRE2 to refuse
-        if (from < 0x80)
-            s += classCharacter(from) + "-" + classCharacter(std::min<char32_t>(to, 0x7F));
-        if (to >= 0x80 && singleByte)
-            for (unsigned b = 0x80; b < 256; ++b)
-                if (const char32_t c = characterOfByte(codec_, b); c != kNoCharacter && c >= from && c <= to)
-                    appendHexByte(s, static_cast<unsigned char>(b));
-        return s;
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        source = i;
-        const char32_t c = text[i];
-        if (c == '\\' && i + 1 < text.size()) {
-            const char32_t next = text[i + 1];
-            if (next == 'Q') {
-                // A quoted stretch: each of its characters literally.
-                std::size_t j = i + 2;
-                for (; j < text.size() && !(text[j] == '\\' && j + 1 < text.size() && text[j + 1] == 'E'); ++j) {
-                    source = j;
-                    if (text[j] < 0x80) {
-                        std::string lit;
-                        appendLiteralByte(lit, static_cast<unsigned char>(text[j]), false);
-                        emit(lit);
-                    } else {
-                        emitCharacter(text[j]);
-                    }
+    }
+
+    // The escape at `i`: a quoted stretch (\Q … \E), each of its characters literally, or one
+    // escaped character. Gives where the pattern goes on.
+    std::size_t escape(std::u32string_view text, std::size_t i)
+    {
+        const char32_t next = text[i + 1];
+        if (next == 'Q') {
+            std::size_t j = i + 2;
+            for (; j < text.size() && !(text[j] == '\\' && j + 1 < text.size() && text[j + 1] == 'E'); ++j) {
+                source_ = j;
+                if (text[j] < 0x80) {
+                    std::string lit;
+                    appendLiteralByte(lit, static_cast<unsigned char>(text[j]), false);
+                    emit(lit);
+                } else {
+                    emitCharacter(text[j]);
                 }
-                i = j + 2;
-                continue;
             }
-            if (next < 0x80)
-                emit(std::string{'\\', static_cast<char>(next)});
-            else
-                emitCharacter(next);
-            i += 2;
-            continue;
+            return j + 2;
         }
-        if (c != '[') {
-            emitCharacter(c);
-            ++i;
-            continue;
-        }
-        // A class: read to its closing bracket.
+        if (next < 0x80)
+            emit(std::string{'\\', static_cast<char>(next)});
+        else
+            emitCharacter(next);
+        return i + 2;
+    }
+
+    // The class that opens at `i`, read to its closing bracket. Gives where the pattern goes on.
+    std::size_t characterClass(std::u32string_view text, std::size_t i)
+    {
         std::string head = "[";
         std::size_t j = i + 1;
         if (j < text.size() && text[j] == '^')
@@ -404,13 +400,27 @@ std::string SearchPattern::regexFor(std::u16string_view pattern, std::vector<std
         std::vector<ClassItem> items;
         if (j < text.size() && text[j] == ']')
             items.push_back({ClassItem::Character, ']', {}}), ++j;
-        bool closed = false;
+        const bool closed = readClassItems(text, j, items);
+        const std::string body = classBody(items);
+        if (!closed) {
+            emit(head + body);  // PCRE2 tells of the missing bracket
+        } else if (body.empty()) {
+            emit(head.size() > 1 ? "[^\\r\\n]" : "(?!)");
+        } else {
+            emit(head + body + "]");
+        }
+        return j;
+    }
+
+    // The items of a class from `j` on, up to and past its closing bracket; false where the
+    // pattern ends before one.
+    static bool readClassItems(std::u32string_view text, std::size_t& j, std::vector<ClassItem>& items)
+    {
         while (j < text.size()) {
             const char32_t d = text[j];
             if (d == ']') {
-                closed = true;
                 ++j;
-                break;
+                return true;
             }
             if (d == '[' && j + 1 < text.size() && text[j + 1] == ':') {
                 // A POSIX class, copied as it is.
@@ -436,6 +446,12 @@ std::string SearchPattern::regexFor(std::u16string_view pattern, std::vector<std
             items.push_back(d == '-' ? ClassItem{ClassItem::Dash, 0, {}} : ClassItem{ClassItem::Character, d, {}});
             ++j;
         }
+        return false;
+    }
+
+    // The class's items in the page's bytes, a range of characters as the bytes of those in it.
+    std::string classBody(const std::vector<ClassItem>& items) const
+    {
         std::string body;
         for (std::size_t k = 0; k < items.size(); ++k) {
             const ClassItem& item = items[k];
@@ -451,16 +467,52 @@ std::string SearchPattern::regexFor(std::u16string_view pattern, std::vector<std
                 body += item.raw;
             }
         }
-        if (!closed) {
-            emit(head + body);  // PCRE2 tells of the missing bracket
-        } else if (body.empty()) {
-            emit(head.size() > 1 ? "[^\\r\\n]" : "(?!)");
-        } else {
-            emit(head + body + "]");
-        }
-        i = j;
+        return body;
     }
-    return out;
+
+    std::string classCharacter(char32_t c) const
+    {
+        std::string s;
+        if (c < 0x80) {
+            if (c == '\\' || c == ']' || c == '[' || c == '^' || c == '-')
+                s.push_back('\\');
+            s.push_back(static_cast<char>(c));
+        } else if (const int b = byteOf(codec_, c); b >= 0) {
+            appendHexByte(s, static_cast<unsigned char>(b));
+        }
+        return s;  // empty: a character the class cannot hold in one byte matches nothing here
+    }
+
+    std::string classRange(char32_t from, char32_t to) const
+    {
+        std::string s;
+        if (from > to)
+            return classCharacter(from) + "-" + classCharacter(to);  // left for PCRE2 to refuse
+        if (from < 0x80)
+            s += classCharacter(from) + "-" + classCharacter(std::min<char32_t>(to, 0x7F));
+        if (to >= 0x80 && singleByte_)
+            for (unsigned b = 0x80; b < 256; ++b)
+                if (const char32_t c = characterOfByte(codec_, b); c != kNoCharacter && c >= from && c <= to)
+                    appendHexByte(s, static_cast<unsigned char>(b));
+        return s;
+    }
+
+    const PageCodec& codec_;
+    std::vector<std::size_t>& origins_;
+    const bool singleByte_;
+    std::string out_;
+    std::size_t source_ = 0;  // the character of the pattern being translated
+};
+
+}  // namespace
+
+// The pattern in the page's bytes, for a charset other than UTF-8: each character outside ASCII as
+// its byte, or, where the charset holds it in several bytes or not at all, as the bytes a typed
+// one would become; a range of a class over such characters as the bytes of the characters in it.
+// `origins` gives, for each byte of the result, the character of the pattern it came from.
+std::string SearchPattern::regexFor(std::u16string_view pattern, std::vector<std::size_t>& origins) const
+{
+    return PatternBytes(codec_, origins).translate(codePoints(pattern));
 }
 
 void SearchPattern::compileRegex(std::u16string_view pattern)
