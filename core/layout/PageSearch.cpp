@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace zentiro {
 
@@ -41,143 +42,143 @@ PagePlace PageSearch::end() const
     return {lines - 1, page_.pieceSize(lines - 1)};
 }
 
-PageSearch::Status PageSearch::forEach(PagePlace from, PagePlace until, const std::function<bool(const Visit&)>& visit,
-                                       Cancel cancel)
+void PageSearch::gatherRun(std::size_t line, std::size_t lastLine, bool joined, Run& run) const
+{
+    const PageLines::Parts first = page_.pieceParts(line);
+    std::string_view head = first.front;
+    if (!first.back.empty())
+        head = page_.pieceBytes(line, 0, first.size(), run.scratch);  // an open gap: the line alone, copied
+    run.first = line;
+    run.last = line;
+    run.headSize = head.size();
+    run.starts.assign(1, 0);
+    const char* base = head.data();
+    std::size_t size = head.size();
+    if (joined && first.back.empty()) {
+        while (run.last < lastLine && size < kRunBytes) {
+            const PageLines::Parts next = page_.pieceParts(run.last + 1);
+            if (!next.back.empty() || next.front.empty())
+                break;
+            const std::uintptr_t endAt = address(base) + size;
+            const std::uintptr_t nextAt = address(next.front.data());
+            if (nextAt <= endAt || nextAt - endAt > 2)
+                break;
+            const std::size_t gap = nextAt - endAt;
+            const char* sep = base + size;
+            if (!isBreak(sep[0]) || (gap == 2 && !(sep[0] == '\r' && sep[1] == '\n')))
+                break;
+            run.starts.push_back(size + gap);
+            size += gap + next.front.size();
+            ++run.last;
+        }
+    }
+    run.text = std::string_view(base, size);
+}
+
+std::size_t PageSearch::Run::ownEnd(const PageLines& page, std::size_t k) const
+{
+    return k + 1 == starts.size() ? text.size() : starts[k] + page.pieceSize(first + k);
+}
+
+std::size_t PageSearch::Run::nextLineStart(std::size_t k) const
+{
+    return k + 1 < starts.size() ? starts[k + 1] : text.size() + 1;
+}
+
+std::optional<PageSearch::Status> PageSearch::searchRun(const Run& run, std::size_t column, PagePlace until,
+                                                        std::size_t lastLine, const VisitFunction& visit,
+                                                        Cancel cancel, Status& status)
+{
+    const std::string_view text = run.text;
+    const std::vector<std::size_t>& starts = run.starts;
+    std::size_t k = 0;  // the line of the run the search is in
+    std::size_t at = starts[0] + std::min(column, run.headSize);
+    const std::size_t lastStart = run.last == lastLine && until.line == lastLine
+                                      ? std::min(text.size(), starts.back() + until.column)
+                                      : text.size();
+    while (at <= lastStart) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return Status::Cancelled;
+        const std::size_t sliceEnd = std::min(lastStart, at + kSlice);
+        TextSpan span;
+        const SearchPattern::Result r = matcher_.find(text, at, sliceEnd, span);
+        if (r == SearchPattern::Result::TooComplex)
+            return Status::TooComplex;
+        if (r == SearchPattern::Result::None) {
+            if (sliceEnd == lastStart)
+                break;
+            at = sliceEnd + 1;
+            continue;
+        }
+        while (k + 1 < starts.size() && starts[k + 1] <= span.from)
+            ++k;
+        const std::size_t own = run.ownEnd(page_, k);
+        if (span.from > own) {
+            at = run.nextLineStart(k);  // in a break: on from the next line
+            continue;
+        }
+        const std::string_view line = text.substr(starts[k], own - starts[k]);
+        Visit v{{{run.first + k, span.from - starts[k]}, {run.first + k, span.to - starts[k]}}, text, span};
+        const bool acrossBreak = span.to > own;
+        if (acrossBreak) {
+            // Across a break: looked for again in the line alone, where the visit reads the groups.
+            TextSpan alone;
+            const SearchPattern::Result again = matcher_.find(line, span.from - starts[k], line.size(), alone);
+            if (again == SearchPattern::Result::TooComplex)
+                return Status::TooComplex;
+            if (again == SearchPattern::Result::None) {
+                at = run.nextLineStart(k);
+                continue;
+            }
+            span = {alone.from + starts[k], alone.to + starts[k]};
+            v = {{{run.first + k, alone.from}, {run.first + k, alone.to}}, line, alone};
+        }
+        if (!(v.match.from < until))
+            return status;
+        if (!visit(v))
+            return Status::Found;
+        status = Status::Found;
+        if (span.to > span.from || acrossBreak) {
+            at = span.to > span.from ? span.to : span.to + 1;
+        } else {
+            // An empty match: on from the next character (or the next line).
+            at = span.from < own ? span.from + std::max<std::size_t>(1, pattern_.codec().characterAt(text, span.from).length)
+                                 : run.nextLineStart(k);
+        }
+    }
+    return std::nullopt;
+}
+
+PageSearch::Status PageSearch::forEach(PagePlace from, PagePlace until, const VisitFunction& visit, Cancel cancel)
 {
     if (pattern_.empty() || !pattern_.valid())
         return Status::None;
     // The empty piece after a final break is no line: nothing is found there.
     const std::size_t pieces = page_.count();
-    if (pieces == 0)
+    if (pieces == 0 || from.line >= pieces)
         return Status::None;
     const bool regex = pattern_.options().regularExpression || pattern_.literalLength() == 0;
     // Several lines are searched at once only where a break is one or two plain bytes.
     const bool joined = pattern_.codec().kind() != PageCodec::Kind::MultiByte;
-    if (from.line >= pieces)
-        return Status::None;
     std::size_t line = from.line;
     std::size_t column = from.column;
     const std::size_t lastLine = std::min(until.line, pieces - 1);
-    auto beforeUntil = [&](PagePlace p) { return p < until; };
 
-    // Each run of lines is searched as one text, line first + k of it starting at starts[k].
     Status status = Status::None;
-    std::vector<std::size_t> starts;
+    Run run;
     while (line <= lastLine) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return Status::Cancelled;
-        // The run of lines from `line`.
-        const PageLines::Parts first = page_.pieceParts(line);
-        std::string_view head = first.front;
-        std::string scratch;
-        if (!first.back.empty())
-            head = page_.pieceBytes(line, 0, first.size(), scratch);  // an open gap: the line alone, copied
-        if (head.empty() && !regex) {
+        if (!regex && page_.pieceSize(line) == 0) {
             ++line;
             column = 0;
             continue;
         }
-        starts.assign(1, 0);
-        const char* base = head.data();
-        std::size_t size = head.size();
-        std::size_t runLast = line;
-        if (joined && first.back.empty()) {
-            while (runLast < lastLine && size < kRunBytes) {
-                const PageLines::Parts next = page_.pieceParts(runLast + 1);
-                if (!next.back.empty() || next.front.empty())
-                    break;
-                const std::uintptr_t endAt = address(base) + size;
-                const std::uintptr_t nextAt = address(next.front.data());
-                if (nextAt <= endAt || nextAt - endAt > 2)
-                    break;
-                const std::size_t gap = nextAt - endAt;
-                const char* sep = base + size;
-                if (!isBreak(sep[0]) || (gap == 2 && !(sep[0] == '\r' && sep[1] == '\n')))
-                    break;
-                starts.push_back(size + gap);
-                size += gap + next.front.size();
-                ++runLast;
-            }
-        }
-        const std::string_view text(base, size);
-        // The end of line k's own bytes in the run.
-        auto ownEnd = [&](std::size_t k) {
-            return k + 1 == starts.size() ? size : starts[k] + page_.pieceSize(line + k);
-        };
-        std::size_t k = 0;  // the line of the run the search is in
-        std::size_t at = starts[0] + std::min(column, head.size());
-        const std::size_t lastStart = runLast == lastLine && until.line == lastLine
-                                          ? std::min(size, starts.back() + until.column)
-                                          : size;
-        bool done = false;
-        while (at <= lastStart) {
-            if (cancel && cancel->load(std::memory_order_relaxed))
-                return Status::Cancelled;
-            const std::size_t sliceEnd = std::min(lastStart, at + kSlice);
-            TextSpan span;
-            const SearchPattern::Result r = matcher_.find(text, at, sliceEnd, span);
-            if (r == SearchPattern::Result::TooComplex)
-                return Status::TooComplex;
-            if (r == SearchPattern::Result::None) {
-                if (sliceEnd == lastStart)
-                    break;
-                at = sliceEnd + 1;
-                continue;
-            }
-            while (k + 1 < starts.size() && starts[k + 1] <= span.from)
-                ++k;
-            if (span.from > ownEnd(k)) {
-                // In a break: on from the next line.
-                at = k + 1 < starts.size() ? starts[k + 1] : size + 1;
-                continue;
-            }
-            std::string_view foundIn = text;
-            if (span.to > ownEnd(k)) {
-                // Across a break: looked for again in the line alone.
-                foundIn = text.substr(starts[k], ownEnd(k) - starts[k]);
-                TextSpan alone;
-                const SearchPattern::Result again =
-                    matcher_.find(foundIn, span.from - starts[k], foundIn.size(), alone);
-                if (again == SearchPattern::Result::TooComplex)
-                    return Status::TooComplex;
-                if (again == SearchPattern::Result::None) {
-                    at = k + 1 < starts.size() ? starts[k + 1] : size + 1;
-                    continue;
-                }
-                span = {alone.from + starts[k], alone.to + starts[k]};
-                // The groups were read in the line alone: the visit reads them there.
-                const Visit v{{{line + k, alone.from}, {line + k, alone.to}}, text.substr(starts[k], ownEnd(k) - starts[k]),
-                              alone};
-                if (!beforeUntil(v.match.from)) {
-                    done = true;
-                    break;
-                }
-                if (!visit(v))
-                    return Status::Found;
-                status = Status::Found;
-                at = span.to > span.from ? span.to : span.to + 1;
-                continue;
-            }
-            const Visit v{{{line + k, span.from - starts[k]}, {line + k, span.to - starts[k]}}, foundIn, span};
-            if (!beforeUntil(v.match.from)) {
-                done = true;
-                break;
-            }
-            if (!visit(v))
-                return Status::Found;
-            status = Status::Found;
-            if (span.to > span.from) {
-                at = span.to;
-            } else {
-                // An empty match: on from the next character (or the next line).
-                const std::size_t own = ownEnd(k);
-                at = span.from < own ? span.from + std::max<std::size_t>(1, pattern_.codec().characterAt(text, span.from).length)
-                                     : (k + 1 < starts.size() ? starts[k + 1] : size + 1);
-            }
-        }
-        if (done)
-            break;
-        line = runLast + 1;
+        run.scratch.clear();
+        gatherRun(line, lastLine, joined, run);
+        if (const std::optional<Status> end = searchRun(run, column, until, lastLine, visit, cancel, status))
+            return *end;
+        line = run.last + 1;
         column = 0;
     }
     return status;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ public:
         TextSpan span;
     };
     using Cancel = const std::atomic<bool>*;
+    using VisitFunction = std::function<bool(const Visit&)>;
 
     // The first match that starts at or after `from` and before `until`.
     Status next(PagePlace from, PagePlace until, Match& found, Cancel cancel = nullptr);
@@ -50,8 +52,7 @@ public:
     Status previous(PagePlace before, PagePlace since, Match& found, Cancel cancel = nullptr);
     // Every match that starts at or after `from` and before `until`, in order, until `visit`
     // returns false (Found then, None when they ran out).
-    Status forEach(PagePlace from, PagePlace until, const std::function<bool(const Visit&)>& visit,
-                   Cancel cancel = nullptr);
+    Status forEach(PagePlace from, PagePlace until, const VisitFunction& visit, Cancel cancel = nullptr);
     // How many matches the page holds, and how many of them start before `place`.
     Status count(PagePlace place, std::size_t& total, std::size_t& before, Cancel cancel = nullptr);
     // The matches of line `line` that reach into its bytes [from, to), at most `most` of them, for
@@ -64,6 +65,27 @@ public:
     SearchPattern::Matcher& matcher() { return matcher_; }
 
 private:
+    // A run of lines searched as one text: line `first` + k of it starts at byte starts[k] of it.
+    struct Run {
+        std::string_view text;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::size_t headSize = 0;  // the first line's bytes
+        std::vector<std::size_t> starts;
+        std::string scratch;  // the first line, copied where the gap of the line typed in is open
+        // Where line k's own bytes end in the run, and where the line after it starts (past the
+        // run's end for its last line).
+        std::size_t ownEnd(const PageLines& page, std::size_t k) const;
+        std::size_t nextLineStart(std::size_t k) const;
+    };
+    // The run from `line`: the lines after it that follow it in memory with one break between
+    // each two, where `joined`, up to `lastLine` and a few megabytes.
+    void gatherRun(std::size_t line, std::size_t lastLine, bool joined, Run& run) const;
+    // Visits the matches of the run from `column` of its first line on; what the search as a
+    // whole ends with, where it ends in this run (`status` keeps whether any was found).
+    std::optional<Status> searchRun(const Run& run, std::size_t column, PagePlace until, std::size_t lastLine,
+                                    const VisitFunction& visit, Cancel cancel, Status& status);
+
     const PageLines& page_;
     const SearchPattern& pattern_;
     SearchPattern::Matcher matcher_;
