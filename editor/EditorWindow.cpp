@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <new>
+#include <vector>
 
 #include "editor/CodeView.h"
 #include "editor/FindBar.h"
@@ -80,6 +81,46 @@ private:
     QMenuBar* bar_;
     QPointer<QAction> changed_;
 };
+
+// An entry of the element menus: it shows the dialog set for its name (EditorWindow::setDialog),
+// or nothing, for the elements the editor does not build.
+struct ElementEntry {
+    const char* name;
+    const char16_t* caption;
+    bool showsDialog;
+};
+
+struct ElementMenu {
+    const char* name;
+    const char16_t* caption;
+    std::vector<ElementEntry> entries;
+};
+
+// The element menus, in the menu bar's order.
+const std::vector<ElementMenu>& elementMenuList()
+{
+    static const std::vector<ElementMenu> menus = {
+        {"N9", u"Фо&н", {{"N10", u"&Цвет фона", true}, {"N11", u"&Рисунок фона", true}}},
+        {"N6", u"&Текст", {{"N7", u"&Создать строку", true}}},
+        {"N25", u"&Картинка", {{"N26", u"&Создать картинку", true}}},
+        {"N12",
+         u"&Движения",
+         {{"N13", u"Бегающая &строка", true},
+          {"N14", u"Бегающая &картинка", true},
+          {"N33", u"Бегающая &таблица", false}}},
+        {"N22",
+         u"Ссы&лки",
+         {{"N23", u"Создать гипер &текст", true},
+          {"N24", u"Создать гипер &картинку", true},
+          {"N32", u"Создать гипер текст в та&блице", false},
+          {"N34", u"Создать гипер картинку в табл&ице", false}}},
+        {"N27", u"Та&блица", {{"N28", u"Создать &таблицу", true}, {"N31", u"Создать &горизонтальную линию", true}}},
+        {"N29",
+         u"К&омпоненты",
+         {{"Edits1", u"&Edits", false}, {"Buttons1", u"&Buttons", false}, {"N30", u"&RadioButtons", false}}},
+    };
+    return menus;
+}
 
 }  // namespace
 
@@ -305,40 +346,21 @@ void EditorWindow::buildMenu()
         a->setCheckable(true);
     programmaticEntry_->setChecked(true);
 
-    QMenu* backgroundMenu = topMenu("N9", QStringLiteral("Фо&н"));
-    dialogEntry(backgroundMenu, "N10", QStringLiteral("&Цвет фона"));
-    dialogEntry(backgroundMenu, "N11", QStringLiteral("&Рисунок фона"));
-
-    QMenu* textMenu = topMenu("N6", QStringLiteral("&Текст"));
-    dialogEntry(textMenu, "N7", QStringLiteral("&Создать строку"));
-
-    QMenu* pictureMenu = topMenu("N25", QStringLiteral("&Картинка"));
-    dialogEntry(pictureMenu, "N26", QStringLiteral("&Создать картинку"));
-
-    QMenu* motionMenu = topMenu("N12", QStringLiteral("&Движения"));
-    dialogEntry(motionMenu, "N13", QStringLiteral("Бегающая &строка"));
-    dialogEntry(motionMenu, "N14", QStringLiteral("Бегающая &картинка"));
-    entry(motionMenu, "N33", QStringLiteral("Бегающая &таблица"));
-
-    QMenu* linksMenu = topMenu("N22", QStringLiteral("Ссы&лки"));
-    dialogEntry(linksMenu, "N23", QStringLiteral("Создать гипер &текст"));
-    dialogEntry(linksMenu, "N24", QStringLiteral("Создать гипер &картинку"));
-    entry(linksMenu, "N32", QStringLiteral("Создать гипер текст в та&блице"));
-    entry(linksMenu, "N34", QStringLiteral("Создать гипер картинку в табл&ице"));
-
-    QMenu* tableMenu = topMenu("N27", QStringLiteral("Та&блица"));
-    dialogEntry(tableMenu, "N28", QStringLiteral("Создать &таблицу"));
-    dialogEntry(tableMenu, "N31", QStringLiteral("Создать &горизонтальную линию"));
-
-    QMenu* componentsMenu = topMenu("N29", QStringLiteral("К&омпоненты"));
-    entry(componentsMenu, "Edits1", QStringLiteral("&Edits"));
-    entry(componentsMenu, "Buttons1", QStringLiteral("&Buttons"));
-    entry(componentsMenu, "N30", QStringLiteral("&RadioButtons"));
+    for (std::size_t m = 0; m < elementMenuList().size(); ++m) {
+        const ElementMenu& list = elementMenuList()[m];
+        QMenu* menu = topMenu(list.name, QString::fromUtf16(list.caption));
+        for (const ElementEntry& e : list.entries) {
+            if (e.showsDialog)
+                dialogEntry(menu, e.name, QString::fromUtf16(e.caption));
+            else
+                entry(menu, e.name, QString::fromUtf16(e.caption));
+        }
+        elementMenus_.at(m) = menu;
+    }
 
     QMenu* help = topMenu("HelpMenu", QStringLiteral("&?"));
     entry(help, "GuideEntry", QStringLiteral("&Руководство"), &EditorWindow::showGuide, QKeySequence(Qt::Key_F1));
 
-    elementMenus_ = {textMenu, backgroundMenu, motionMenu, linksMenu, pictureMenu, tableMenu, componentsMenu};
     codeLinesMenu_ = codeLinesMenu;
     setPageMenusEnabled(false);
 }

@@ -187,7 +187,7 @@ private:
     QLabel* statePanel_ = nullptr;
     QLabel* lineCountPanel_ = nullptr;
     QLabel* versionPanel_ = nullptr;
-    std::array<QMenu*, 7> elementMenus_{};  // text, background, movements, links, picture, table, components
+    std::array<QMenu*, 7> elementMenus_{};  // background, text, picture, movements, links, table, components
     QMenu* codeLinesMenu_ = nullptr;
     QAction* saveEntry_ = nullptr;
     QAction* besideEntry_ = nullptr;
