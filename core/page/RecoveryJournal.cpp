@@ -418,6 +418,39 @@ void RecoveryJournal::closeCopy()
     copyEnd_ = 0;
 }
 
+void RecoveryJournal::startCopy(Task& task, bool& unsynced)
+{
+    if (lockFd_ < 0) {
+        // Held while the program runs: a copy with a free lock was left behind.
+        lockFd_ = ::open((folder_ + "/" + id_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd_ >= 0)
+            ::flock(lockFd_, LOCK_EX | LOCK_NB);
+    }
+    // The new copy is written whole beside the old one and renamed over it: a crash leaves
+    // the one or the other.
+    closeCopy();
+    const std::string fresh = copyPath_ + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const std::lock_guard lock(mutex_);
+        failing_ = true;
+        return;
+    }
+    const bool ok = writeStart(fd, task) && syncData(fd) && ::rename(fresh.c_str(), copyPath_.c_str()) == 0 &&
+                    syncFolder(folder_);
+    if (!ok) {
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        copyEnd_ = 0;
+        const std::lock_guard lock(mutex_);
+        // A base file written meanwhile is no failure: the next update snapshots the page.
+        failing_ = failing_ || !baseLost_;
+        return;
+    }
+    copyFd_ = fd;
+    unsynced = false;
+}
+
 void RecoveryJournal::perform(Task& task, bool& unsynced)
 {
     auto fail = [this] {
@@ -425,37 +458,9 @@ void RecoveryJournal::perform(Task& task, bool& unsynced)
         failing_ = true;
     };
     switch (task.kind) {
-    case Task::Kind::Start: {
-        if (lockFd_ < 0) {
-            // Held while the program runs: a copy with a free lock was left behind.
-            lockFd_ = ::open((folder_ + "/" + id_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (lockFd_ >= 0)
-                ::flock(lockFd_, LOCK_EX | LOCK_NB);
-        }
-        // The new copy is written whole beside the old one and renamed over it: a crash leaves
-        // the one or the other.
-        closeCopy();
-        const std::string fresh = copyPath_ + ".new";
-        const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            fail();
-            return;
-        }
-        const bool ok = writeStart(fd, task) && syncData(fd) && ::rename(fresh.c_str(), copyPath_.c_str()) == 0 &&
-                        syncFolder(folder_);
-        if (!ok) {
-            ::close(fd);
-            ::unlink(fresh.c_str());
-            copyEnd_ = 0;
-            const std::lock_guard lock(mutex_);
-            // A base file written meanwhile is no failure: the next update snapshots the page.
-            failing_ = failing_ || !baseLost_;
-            return;
-        }
-        copyFd_ = fd;
-        unsynced = false;
+    case Task::Kind::Start:
+        startCopy(task, unsynced);
         return;
-    }
     case Task::Kind::Append:
         if (copyFd_ < 0)
             return;  // the copy failed to start: a new snapshot comes next

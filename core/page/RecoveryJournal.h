@@ -101,6 +101,8 @@ private:
     void hand(Task task);
     void run();
     void perform(Task& task, bool& unsynced);
+    // A fresh copy from the task's snapshot, in place of the one there was.
+    void startCopy(Task& task, bool& unsynced);
     bool writeStart(int fd, Task& task);
     bool copyFileRecord(int fd, const Task& task);
     bool writeAll(int fd, std::string_view bytes);
