@@ -129,54 +129,58 @@ void WidestLine::measureEveryLine()
     // share's map.
     constexpr std::uint32_t kShareCounted = 4096;
     std::vector<std::uint32_t, PageAllocator<std::uint32_t>> tables((parts - 1) * kShareCounted, 0);
-    struct Counted {
-        std::map<std::uint32_t, std::size_t> wider;
-        std::vector<std::size_t> indexed;
-        bool failed = false;  // no memory for what the share counts
-    };
-    std::vector<Counted> shares(parts);
+    std::vector<ShareCount> shares(parts);
     if (parts > 1)
         page_.closeGap();  // so that reading the lines on other threads moves nothing
     inShares(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
         std::uint32_t* const counts = part == 0 ? counts_.data() : tables.data() + (part - 1) * kShareCounted;
         const std::uint32_t counted = part == 0 ? kCounted : kShareCounted;
-        Counted& c = shares[part];
-        try {
-            for (std::size_t i = from; i < to; ++i) {
-                const std::uint32_t width = widthFromBytes(i);
-                if (width == kIndexed) {
-                    c.indexed.push_back(i);
-                    continue;
-                }
-                if (width != 0)
-                    widths_[i] = width;
-                if (width < counted)
-                    ++counts[width];
-                else
-                    ++c.wider[width];
-            }
-        } catch (const std::bad_alloc&) {
-            c.failed = true;  // told on this thread, below: a page thread's work must not throw
-        }
+        countShare(from, to, counts, counted, shares[part]);
     });
-    for (const Counted& c : shares)
+    for (const ShareCount& c : shares)
         if (c.failed)
             throw std::bad_alloc();
     for (std::size_t t = 0; t < tables.size(); ++t)
         counts_[t % kShareCounted] += tables[t];
-    for (const Counted& c : shares) {
-        for (const auto& [w, k] : c.wider) {
-            if (w < kCounted)
-                counts_[w] += static_cast<std::uint32_t>(k);
-            else
-                wider_[w] += k;
-        }
-        for (std::size_t i : c.indexed) {
-            widths_[i] = clamped(lineColumns_.width(i));
-            add(widths_[i]);
-        }
-    }
+    for (const ShareCount& c : shares)
+        addShare(c);
     widest_ = widestCounted(kCounted - 1);
+}
+
+void WidestLine::countShare(std::size_t from, std::size_t to, std::uint32_t* counts, std::uint32_t counted,
+                            ShareCount& c)
+{
+    try {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t width = widthFromBytes(i);
+            if (width == kIndexed) {
+                c.indexed.push_back(i);
+                continue;
+            }
+            if (width != 0)
+                widths_[i] = width;
+            if (width < counted)
+                ++counts[width];
+            else
+                ++c.wider[width];
+        }
+    } catch (const std::bad_alloc&) {
+        c.failed = true;  // told by measureEveryLine once all are done: a page thread's work must not throw
+    }
+}
+
+void WidestLine::addShare(const ShareCount& c)
+{
+    for (const auto& [w, k] : c.wider) {
+        if (w < kCounted)
+            counts_[w] += static_cast<std::uint32_t>(k);
+        else
+            wider_[w] += k;
+    }
+    for (std::size_t i : c.indexed) {
+        widths_[i] = clamped(lineColumns_.width(i));
+        add(widths_[i]);
+    }
 }
 
 std::uint32_t WidestLine::estimate(std::size_t piece) const

@@ -72,6 +72,16 @@ private:
     // The widest width that some line has, the counted widths searched down from `from`.
     std::uint32_t widestCounted(std::uint32_t from) const;
     void measureEveryLine();
+    // What one page thread counts of its share of the lines, beside the table of widths it fills.
+    struct ShareCount {
+        std::map<std::uint32_t, std::size_t> wider;  // the widths past the table
+        std::vector<std::size_t> indexed;            // the lines left to the columns' index
+        bool failed = false;                         // no memory for what the share counts
+    };
+    // Counts lines [from, to) into `counts` (the widths below `counted`) and `c`; on a page thread.
+    void countShare(std::size_t from, std::size_t to, std::uint32_t* counts, std::uint32_t counted, ShareCount& c);
+    // Adds a share's wider widths and indexed lines to the page's counts.
+    void addShare(const ShareCount& c);
     void followChange(std::size_t first, std::size_t removed, std::size_t inserted);
     // Gives up the widths after an allocation failed: `widest` is the width kept as a lower bound.
     void forget(std::uint32_t widest) noexcept;
