@@ -179,6 +179,60 @@ void SearchPattern::compileLiteral()
     lastBytes_ = variants(static_cast<unsigned char>(literal_.back()));
 }
 
+namespace {
+
+// The classes of byte `b`, whose character is `c`, in the class maps and the type table, from its
+// cases as the case tables give them.
+void markClasses(unsigned b, char32_t c, const std::uint8_t* lower, const std::uint8_t* flip, std::uint8_t* maps,
+                 std::uint8_t* types)
+{
+    auto mark = [maps](int map, unsigned byte) { maps[map + byte / 8] |= static_cast<std::uint8_t>(1u << (byte % 8)); };
+    const bool valid = c != kNoCharacter;
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    const bool digit = c >= '0' && c <= '9';
+    const bool word = valid && isWordCharacter(c);
+    const bool letter = word && !digit && c != '_';
+    const bool capital = letter && lower[b] != b;
+    const bool small = letter && !capital && flip[b] != b;
+    const bool control = !valid || c < 0x20 || (c >= 0x7F && c < 0xA0);
+    const bool graph = !control && !space && c != 0xA0;
+    std::uint8_t type = 0;
+    if (space) {
+        type |= kTypeSpace;
+        mark(kSpaceMap, b);
+    }
+    if (letter)
+        type |= kTypeLetter;
+    if (small || (letter && !capital))
+        type |= kTypeSmallLetter;
+    if (digit) {
+        type |= kTypeDigit;
+        mark(kDigitMap, b);
+    }
+    if (word) {
+        type |= kTypeWord;
+        mark(kWordMap, b);
+    }
+    types[b] = type;
+    if (digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
+        mark(kHexMap, b);
+    if (capital)
+        mark(kUpperMap, b);
+    if (small)
+        mark(kLowerMap, b);
+    if (graph) {
+        mark(kGraphMap, b);
+        if (!word)
+            mark(kPunctMap, b);
+    }
+    if (graph || c == ' ')
+        mark(kPrintMap, b);
+    if (control)
+        mark(kControlMap, b);
+}
+
+}  // namespace
+
 void SearchPattern::makeTables()
 {
     // The charset's own classes and cases, for each of its 256 bytes.
@@ -203,52 +257,8 @@ void SearchPattern::makeTables()
         flip[b] = static_cast<std::uint8_t>(small);
         flip[small] = static_cast<std::uint8_t>(b);
     }
-    auto mark = [maps](int map, unsigned b) { maps[map + b / 8] |= static_cast<std::uint8_t>(1u << (b % 8)); };
-    for (unsigned b = 0; b < 256; ++b) {
-        const char32_t c = chars[b];
-        const bool valid = c != kNoCharacter;
-        const bool space = c == ' ' || (c >= '\t' && c <= '\r');
-        const bool digit = c >= '0' && c <= '9';
-        const bool word = valid && isWordCharacter(c);
-        const bool letter = word && !digit && c != '_';
-        const bool capital = letter && lower[b] != b;
-        const bool small = letter && !capital && flip[b] != b;
-        const bool control = !valid || c < 0x20 || (c >= 0x7F && c < 0xA0);
-        const bool graph = !control && !space && c != 0xA0;
-        std::uint8_t type = 0;
-        if (space) {
-            type |= kTypeSpace;
-            mark(kSpaceMap, b);
-        }
-        if (letter)
-            type |= kTypeLetter;
-        if (small || (letter && !capital))
-            type |= kTypeSmallLetter;
-        if (digit) {
-            type |= kTypeDigit;
-            mark(kDigitMap, b);
-        }
-        if (word) {
-            type |= kTypeWord;
-            mark(kWordMap, b);
-        }
-        types[b] = type;
-        if (digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
-            mark(kHexMap, b);
-        if (capital)
-            mark(kUpperMap, b);
-        if (small)
-            mark(kLowerMap, b);
-        if (graph) {
-            mark(kGraphMap, b);
-            if (!word)
-                mark(kPunctMap, b);
-        }
-        if (graph || c == ' ')
-            mark(kPrintMap, b);
-        if (control)
-            mark(kControlMap, b);
-    }
+    for (unsigned b = 0; b < 256; ++b)
+        markClasses(b, chars[b], lower, flip, maps, types);
 }
 
 // The pattern in the page's bytes, for a charset other than UTF-8: each character outside ASCII as
