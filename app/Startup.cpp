@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "app/Translations.h"
-#include "core/page/PageThreads.h"
+#include "core/memory/PageThreads.h"
 #include "widgets/Look.h"
 #include "widgets/PathField.h"
 #include "editor/CodeView.h"

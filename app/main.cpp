@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/Translations.h"
-#include "core/page/SaveCopies.h"
+#include "core/files/SaveCopies.h"
 #include "editor/EditorWindow.h"
 
 int main(int argc, char* argv[])

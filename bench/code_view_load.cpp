@@ -20,8 +20,8 @@
 #include <string>
 
 #include "editor/CodeView.h"
-#include "core/page/Cp1251.h"
-#include "core/page/PageCodec.h"
+#include "core/text/Cp1251.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

@@ -18,9 +18,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/page/ElementSources.h"
-#include "core/page/PageFileReading.h"
-#include "core/page/PageFileWriting.h"
+#include "core/preview/ElementSources.h"
+#include "core/files/PageFileReading.h"
+#include "core/files/PageFileWriting.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

@@ -63,7 +63,7 @@
 #include "PreviewProbe.h"
 #include "StartupProbe.h"
 #include "app/Startup.h"
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "editor/LivePreview.h"

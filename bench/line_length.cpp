@@ -34,9 +34,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/page/PageCodec.h"
-#include "core/page/PageFileReading.h"
-#include "core/page/PageFileWriting.h"
+#include "core/text/PageCodec.h"
+#include "core/files/PageFileReading.h"
+#include "core/files/PageFileWriting.h"
 #include "core/page/PageLines.h"
 #include "StartupProbe.h"
 #include "editor/CodeView.h"

@@ -9,7 +9,7 @@
 
 #include "widgets/FlatButton.h"
 #include "core/elements/Background.h"
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 namespace zentiro {
 

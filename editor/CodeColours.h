@@ -6,7 +6,7 @@
 
 #include <QColor>
 
-#include "core/page/HtmlTokens.h"
+#include "core/view/HtmlTokens.h"
 
 namespace zentiro {
 

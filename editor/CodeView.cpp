@@ -17,7 +17,7 @@
 #include <climits>
 #include <cmath>
 
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeViewAccessible.h"
 #include "widgets/Seams.h"

@@ -52,16 +52,16 @@
 
 #include "core/layout/PageSearch.h"
 #include "core/layout/SearchPattern.h"
-#include "core/page/BidiOrder.h"
+#include "core/text/BidiOrder.h"
 #include "core/page/EditHistory.h"
-#include "core/page/HighlightStates.h"
-#include "core/page/HtmlTokens.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageColumns.h"
+#include "core/view/HighlightStates.h"
+#include "core/view/HtmlTokens.h"
+#include "core/text/PageCodec.h"
+#include "core/view/PageColumns.h"
 #include "core/page/PageLines.h"
 #include "core/page/PagePlace.h"
-#include "core/page/TextOffsets.h"
-#include "core/page/WidestLine.h"
+#include "core/view/TextOffsets.h"
+#include "core/view/WidestLine.h"
 
 class QInputMethodEvent;
 class QPainter;

@@ -8,7 +8,7 @@
 #include <climits>
 #include <functional>
 
-#include "core/page/TextOffsets.h"
+#include "core/view/TextOffsets.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
 

@@ -10,7 +10,7 @@
 
 #include "editor/CodeView.h"
 
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "editor/BusyWork.h"
 
 namespace zentiro {

@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "core/page/LineCharacters.h"
+#include "core/text/LineCharacters.h"
 #include "editor/CodeView.h"
 
 namespace zentiro {

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "core/page/GraphemeClusters.h"
-#include "core/page/LineCharacters.h"
+#include "core/text/GraphemeClusters.h"
+#include "core/text/LineCharacters.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
 #include "widgets/Look.h"

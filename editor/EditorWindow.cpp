@@ -30,10 +30,10 @@
 #include "editor/PreviewPane.h"
 #include "editor/UserGuide.h"
 #include "widgets/SpokenNames.h"
-#include "core/page/DroppedPages.h"
-#include "core/page/Messages.h"
-#include "core/page/RecoveryJournal.h"
-#include "core/page/StateFolder.h"
+#include "core/recovery/DroppedPages.h"
+#include "core/files/Messages.h"
+#include "core/recovery/RecoveryJournal.h"
+#include "core/files/StateFolder.h"
 
 namespace zentiro {
 

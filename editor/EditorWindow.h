@@ -13,7 +13,7 @@
 #include <string>
 
 #include "widgets/Seams.h"
-#include "core/page/Messages.h"
+#include "core/files/Messages.h"
 #include "core/page/PageLines.h"
 
 class QAction;

@@ -21,13 +21,13 @@
 #include "widgets/CharsetCodecs.h"
 #include "widgets/FileNames.h"
 #include "widgets/Notebook.h"
-#include "core/page/Charset.h"
-#include "core/page/Cp1251.h"
-#include "core/page/Messages.h"
-#include "core/page/PageFileReading.h"
-#include "core/page/PageFileWriting.h"
-#include "core/page/RecoveryJournal.h"
-#include "core/page/StateFolder.h"
+#include "core/text/Charset.h"
+#include "core/text/Cp1251.h"
+#include "core/files/Messages.h"
+#include "core/files/PageFileReading.h"
+#include "core/files/PageFileWriting.h"
+#include "core/recovery/RecoveryJournal.h"
+#include "core/files/StateFolder.h"
 
 namespace zentiro {
 

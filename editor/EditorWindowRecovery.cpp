@@ -15,10 +15,10 @@
 #include "editor/LivePreview.h"
 #include "widgets/CharsetCodecs.h"
 #include "widgets/FileNames.h"
-#include "core/page/Charset.h"
-#include "core/page/DroppedPages.h"
-#include "core/page/PageFileReading.h"
-#include "core/page/RecoveryJournal.h"
+#include "core/text/Charset.h"
+#include "core/recovery/DroppedPages.h"
+#include "core/files/PageFileReading.h"
+#include "core/recovery/RecoveryJournal.h"
 
 namespace zentiro {
 

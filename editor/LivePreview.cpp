@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/page/ElementSources.h"
-#include "core/page/PageCodec.h"
+#include "core/preview/ElementSources.h"
+#include "core/text/PageCodec.h"
 #include "editor/CodeView.h"
 #include "editor/PreviewPane.h"
 #include "widgets/Look.h"

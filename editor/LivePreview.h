@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/page/LineShifts.h"
+#include "core/preview/LineShifts.h"
 #include "core/page/PageLines.h"
 
 class QLabel;

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <new>
 
-#include "core/page/SystemMemory.h"
+#include "core/memory/SystemMemory.h"
 
 namespace zentiro {
 

@@ -5,8 +5,8 @@
 // decodes and encodes back to its bytes; and what is typed encodes to bytes that read back as
 // valid characters only, the text itself with references for what UTF-8 cannot hold.
 
-#include "core/page/LineCharacters.h"
-#include "core/page/PageCodec.h"
+#include "core/text/LineCharacters.h"
+#include "core/text/PageCodec.h"
 
 #include <cstdint>
 #include <cstdio>

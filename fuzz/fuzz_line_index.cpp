@@ -4,14 +4,14 @@
 // the widest line (WidestLine) and the colour states (HighlightStates) are held against reading
 // the lines whole from their start.
 
-#include "core/page/HighlightStates.h"
-#include "core/page/HtmlTokens.h"
-#include "core/page/GraphemeClusters.h"
-#include "core/page/LineCharacters.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageColumns.h"
+#include "core/view/HighlightStates.h"
+#include "core/view/HtmlTokens.h"
+#include "core/text/GraphemeClusters.h"
+#include "core/text/LineCharacters.h"
+#include "core/text/PageCodec.h"
+#include "core/view/PageColumns.h"
 #include "core/page/PageLines.h"
-#include "core/page/WidestLine.h"
+#include "core/view/WidestLine.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,7 +4,7 @@
 // breaks rewritten and cut at the first zero byte. The code view's round trip through Unicode
 // must hand back the same bytes too.
 
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 #include "core/page/PageLines.h"
 #include "tests/reference/PageReference.h"
 

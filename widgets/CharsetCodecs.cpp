@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/page/Charset.h"
+#include "core/text/Charset.h"
 
 namespace zentiro {
 

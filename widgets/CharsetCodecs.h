@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 
 namespace zentiro {
 

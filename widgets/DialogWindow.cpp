@@ -15,7 +15,7 @@
 #include "widgets/Seams.h"
 #include "widgets/SpokenNames.h"
 #include "core/elements/Pieces.h"
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 
 namespace zentiro {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "core/page/Charset.h"
+#include "core/text/Charset.h"
 #include "core/page/PageLines.h"
 #include "widgets/ElementDialog.h"
 #include "widgets/FileNames.h"

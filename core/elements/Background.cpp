@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/elements/Background.h"
 
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 namespace zentiro {
 

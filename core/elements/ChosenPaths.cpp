@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/page/Charset.h"
-#include "core/page/PreviewScope.h"
+#include "core/text/Charset.h"
+#include "core/preview/PreviewScope.h"
 
 namespace zentiro {
 

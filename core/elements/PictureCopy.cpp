@@ -2,7 +2,7 @@
 #include "core/elements/PictureCopy.h"
 
 #include "core/elements/ChosenPaths.h"
-#include "core/page/PreviewScope.h"
+#include "core/preview/PreviewScope.h"
 
 #include <cerrno>
 #include <cstring>

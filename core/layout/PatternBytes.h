@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 
 namespace zentiro {
 

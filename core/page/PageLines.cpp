@@ -2,8 +2,8 @@
 #include "core/page/PageLines.h"
 
 #include "core/page/LineCensus.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageThreads.h"
+#include "core/text/PageCodec.h"
+#include "core/memory/PageThreads.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -31,7 +31,7 @@
 
 #include "core/page/EditHistory.h"
 #include "core/page/LineCensus.h"
-#include "core/page/PageMemory.h"
+#include "core/memory/PageMemory.h"
 #include "core/page/PagePlace.h"
 
 namespace zentiro {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/preview/PageFileSchemeHandler.h"
 
-#include "core/page/Charset.h"
+#include "core/text/Charset.h"
 
 #include <QBuffer>
 #include <QFile>

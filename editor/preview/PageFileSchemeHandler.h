@@ -22,7 +22,7 @@
 
 #include <optional>
 
-#include "core/page/PreviewScope.h"
+#include "core/preview/PreviewScope.h"
 
 namespace zentiro::preview {
 

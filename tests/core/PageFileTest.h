@@ -30,10 +30,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/page/PageFileReading.h"
-#include "core/page/PageFileWriting.h"
+#include "core/files/PageFileReading.h"
+#include "core/files/PageFileWriting.h"
 #include "core/page/PageLines.h"
-#include "core/page/SystemMemory.h"
+#include "core/memory/SystemMemory.h"
 
 using namespace std::literals;
 using namespace zentiro;

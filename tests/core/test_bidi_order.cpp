@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/page/BidiOrder.h"
-#include "core/page/PageCodec.h"
+#include "core/text/BidiOrder.h"
+#include "core/text/PageCodec.h"
 
 using namespace zentiro;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/page/Charset.h"
+#include "core/text/Charset.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 using namespace zentiro;
 

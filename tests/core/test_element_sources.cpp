@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/page/ElementSources.h"
+#include "core/preview/ElementSources.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

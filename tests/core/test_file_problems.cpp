@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <sys/mount.h>
 
-#include "core/page/FileProblems.h"
+#include "core/files/FileProblems.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/page/GraphemeClusters.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageColumns.h"
+#include "core/text/GraphemeClusters.h"
+#include "core/text/PageCodec.h"
+#include "core/view/PageColumns.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/page/HighlightStates.h"
-#include "core/page/HtmlTokens.h"
+#include "core/view/HighlightStates.h"
+#include "core/view/HtmlTokens.h"
 #include "core/page/PageLines.h"
 #include "tests/core/ForwardChanges.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/page/Cp1251.h"
-#include "core/page/HtmlTokens.h"
+#include "core/text/Cp1251.h"
+#include "core/view/HtmlTokens.h"
 
 using namespace zentiro;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/elements/HyperPicture.h"
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 using namespace zentiro;
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/page/LineShifts.h"
+#include "core/preview/LineShifts.h"
 
 using namespace zentiro;
 

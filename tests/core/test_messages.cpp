@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/page/Messages.h"
-#include "core/page/FileProblems.h"
+#include "core/files/Messages.h"
+#include "core/files/FileProblems.h"
 
 using namespace zentiro;
 

@@ -21,7 +21,7 @@
 
 #include "core/page/EditHistory.h"
 #include "core/page/PageLines.h"
-#include "core/page/PageMemory.h"
+#include "core/memory/PageMemory.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/page/Cp1251.h"
-#include "core/page/LineCharacters.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageColumns.h"
+#include "core/text/Cp1251.h"
+#include "core/text/LineCharacters.h"
+#include "core/text/PageCodec.h"
+#include "core/view/PageColumns.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

@@ -12,10 +12,10 @@
 
 #include <unicode/ubrk.h>
 
-#include "core/page/GraphemeClusters.h"
-#include "core/page/LineCharacters.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageColumns.h"
+#include "core/text/GraphemeClusters.h"
+#include "core/text/LineCharacters.h"
+#include "core/text/PageCodec.h"
+#include "core/view/PageColumns.h"
 #include "core/page/PageLines.h"
 #include "tests/core/ForwardChanges.h"
 

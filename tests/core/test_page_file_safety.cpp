@@ -12,7 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 
-#include "core/page/SaveCopies.h"
+#include "core/files/SaveCopies.h"
 
 // While set, the fsyncs of this file (device, inode) fail once `g_syncsLeft` of them went through.
 std::optional<std::pair<dev_t, ino_t>> g_unsyncable;

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/page/PageFileReading.h"
+#include "core/files/PageFileReading.h"
 #include "core/page/PageLines.h"
-#include "core/page/PageMemory.h"
-#include "core/page/PageThreads.h"
+#include "core/memory/PageMemory.h"
+#include "core/memory/PageThreads.h"
 #include "tests/core/PageMirror.h"
 #include "tests/reference/PageReference.h"
 

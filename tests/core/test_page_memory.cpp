@@ -3,10 +3,10 @@
 // huge page's boundary, and all of the mapping gone again once released. What the control group
 // leaves of its memory limit, read from its files, and what an open asks of the memory left.
 
-#include "core/page/PageFileReading.h"
-#include "core/page/PageFileWriting.h"
-#include "core/page/PageMemory.h"
-#include "core/page/SystemMemory.h"
+#include "core/files/PageFileReading.h"
+#include "core/files/PageFileWriting.h"
+#include "core/memory/PageMemory.h"
+#include "core/memory/SystemMemory.h"
 
 #include <gtest/gtest.h>
 

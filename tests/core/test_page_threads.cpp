@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/page/PageThreads.h"
+#include "core/memory/PageThreads.h"
 
 using zentiro::inShares;
 using zentiro::onPageThreads;

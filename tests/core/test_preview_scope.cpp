@@ -18,7 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/page/PreviewScope.h"
+#include "core/preview/PreviewScope.h"
 
 using namespace zentiro;
 namespace fs = std::filesystem;

@@ -13,11 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/page/DroppedPages.h"
-#include "core/page/PageFileReading.h"
+#include "core/recovery/DroppedPages.h"
+#include "core/files/PageFileReading.h"
 #include "core/page/PageLines.h"
-#include "core/page/RecoveryCopy.h"
-#include "core/page/RecoveryJournal.h"
+#include "core/recovery/RecoveryCopy.h"
+#include "core/recovery/RecoveryJournal.h"
 
 namespace fs = std::filesystem;
 using namespace zentiro;

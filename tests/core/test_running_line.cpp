@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/elements/RunningLine.h"
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 using namespace zentiro;
 

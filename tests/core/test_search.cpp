@@ -18,7 +18,7 @@
 #include "core/layout/SearchPattern.h"
 #include "core/layout/SearchWorker.h"
 #include "core/layout/TextFolding.h"
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

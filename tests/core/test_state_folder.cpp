@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "core/page/StateFolder.h"
+#include "core/files/StateFolder.h"
 
 namespace fs = std::filesystem;
 using zentiro::stateFolder;

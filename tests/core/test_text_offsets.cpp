@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
-#include "core/page/TextOffsets.h"
+#include "core/view/TextOffsets.h"
 #include "tests/core/ForwardChanges.h"
 
 using namespace zentiro;

@@ -8,12 +8,12 @@
 #include <random>
 #include <string>
 
-#include "core/page/LineCharacters.h"
-#include "core/page/PageCodec.h"
-#include "core/page/PageColumns.h"
+#include "core/text/LineCharacters.h"
+#include "core/text/PageCodec.h"
+#include "core/view/PageColumns.h"
 #include "core/page/PageLines.h"
-#include "core/page/PageMemory.h"
-#include "core/page/WidestLine.h"
+#include "core/memory/PageMemory.h"
+#include "core/view/WidestLine.h"
 #include "tests/core/ForwardChanges.h"
 
 using namespace zentiro;

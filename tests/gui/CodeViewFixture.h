@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "core/page/HtmlTokens.h"
+#include "core/view/HtmlTokens.h"
 #include "core/page/PageLines.h"
 #include "editor/CodeView.h"
 

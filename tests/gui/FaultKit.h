@@ -18,7 +18,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 namespace faults {
 

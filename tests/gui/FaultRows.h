@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "FaultKit.h"
-#include "core/page/PageFileWriting.h"
+#include "core/files/PageFileWriting.h"
 
 namespace faults {
 

@@ -34,7 +34,7 @@
 #include "FakeSeams.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 #include "core/page/PageLines.h"
 
 namespace gui {

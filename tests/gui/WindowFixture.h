@@ -21,7 +21,7 @@
 #include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "app/Startup.h"
-#include "core/page/PageFileWriting.h"
+#include "core/files/PageFileWriting.h"
 #include "core/page/PageLines.h"
 #include "editor/EditorWindow.h"
 

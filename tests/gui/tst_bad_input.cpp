@@ -36,7 +36,7 @@
 #include "core/elements/TextLine.h"
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 
 using gui::Lines;
 using gui::setField;

@@ -15,7 +15,7 @@
 #include "GuiTestUtil.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
-#include "core/page/HtmlTokens.h"
+#include "core/view/HtmlTokens.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

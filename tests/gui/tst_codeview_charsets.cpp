@@ -16,7 +16,7 @@
 #include "editor/CodeColours.h"
 #include "editor/CodeView.h"
 #include "widgets/CharsetCodecs.h"
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 
 using namespace zentiro;

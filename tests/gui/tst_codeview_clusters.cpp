@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "CodeViewFixture.h"
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 #include "editor/CodeView.h"
 

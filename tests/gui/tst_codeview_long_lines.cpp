@@ -11,8 +11,8 @@
 
 #include "CodeViewFixture.h"
 #include "GuiTestUtil.h"
-#include "core/page/LineCharacters.h"
-#include "core/page/PageCodec.h"
+#include "core/text/LineCharacters.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 #include "editor/CodeView.h"
 

@@ -12,8 +12,8 @@
 #include "FaultKit.h"
 #include "FaultRows.h"
 #include "WindowFixture.h"
-#include "core/page/Cp1251.h"
-#include "core/page/PageFileWriting.h"
+#include "core/text/Cp1251.h"
+#include "core/files/PageFileWriting.h"
 #include "core/page/PageLines.h"
 
 using faults::Change;

@@ -10,8 +10,8 @@
 
 #include "ByteNames.h"
 #include "WindowFixture.h"
-#include "core/page/RecoveryCopy.h"
-#include "core/page/RecoveryJournal.h"
+#include "core/recovery/RecoveryCopy.h"
+#include "core/recovery/RecoveryJournal.h"
 #include "widgets/FileNames.h"
 
 using namespace bytenames;

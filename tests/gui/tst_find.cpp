@@ -12,7 +12,7 @@
 
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
-#include "core/page/PageCodec.h"
+#include "core/text/PageCodec.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 #include "editor/FindBar.h"

@@ -20,7 +20,7 @@
 #include "BrowserFixture.h"
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
-#include "core/page/Cp1251.h"
+#include "core/text/Cp1251.h"
 #include "editor/CodeView.h"
 #include "editor/LivePreview.h"
 #include "editor/PreviewPane.h"

@@ -37,9 +37,9 @@
 #include "dialogs/TextLineDialog.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
-#include "core/page/PageMemory.h"
-#include "core/page/PageThreads.h"
-#include "core/page/SystemMemory.h"
+#include "core/memory/PageMemory.h"
+#include "core/memory/PageThreads.h"
+#include "core/memory/SystemMemory.h"
 
 namespace {
 

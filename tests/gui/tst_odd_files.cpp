@@ -20,11 +20,11 @@
 #include "FaultKit.h"
 #include "FaultRows.h"
 #include "WindowFixture.h"
-#include "core/page/Messages.h"
-#include "core/page/PageCodec.h"
+#include "core/files/Messages.h"
+#include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
-#include "core/page/PageMemory.h"
-#include "core/page/SystemMemory.h"
+#include "core/memory/PageMemory.h"
+#include "core/memory/SystemMemory.h"
 
 using faults::CurrentDirectory;
 using faults::kOldPage;

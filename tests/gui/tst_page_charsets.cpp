@@ -14,8 +14,8 @@
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "core/page/Cp1251.h"
-#include "core/page/PageCodec.h"
+#include "core/text/Cp1251.h"
+#include "core/text/PageCodec.h"
 
 using namespace zentiro;
 using gui::bytesOf;

@@ -14,10 +14,10 @@
 #include "FaultKit.h"
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
-#include "core/page/DroppedPages.h"
-#include "core/page/PageCodec.h"
-#include "core/page/RecoveryCopy.h"
-#include "core/page/RecoveryJournal.h"
+#include "core/recovery/DroppedPages.h"
+#include "core/text/PageCodec.h"
+#include "core/recovery/RecoveryCopy.h"
+#include "core/recovery/RecoveryJournal.h"
 
 using gui::bytesOf;
 

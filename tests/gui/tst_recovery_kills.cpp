@@ -33,8 +33,8 @@
 #include "FakeSeams.h"
 #include "GuiTestUtil.h"
 #include "app/Startup.h"
-#include "core/page/RecoveryCopy.h"
-#include "core/page/StateFolder.h"
+#include "core/recovery/RecoveryCopy.h"
+#include "core/files/StateFolder.h"
 #include "editor/CodeView.h"
 #include "editor/EditorWindow.h"
 

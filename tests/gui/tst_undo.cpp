@@ -18,7 +18,7 @@
 #include "GuiTestUtil.h"
 #include "WindowFixture.h"
 #include "editor/CodeView.h"
-#include "core/page/PageFileWriting.h"
+#include "core/files/PageFileWriting.h"
 
 using zentiro::CodeView;
 using Position = CodeView::Position;
