@@ -164,6 +164,17 @@ LivePreview::LivePreview(PageLines& page, CodeView* codeView, QWidget* parent)
 LivePreview::~LivePreview()
 {
     page_.removeListener(this);
+    ++generation_;
+    phase_ = Phase::Idle;
+    // A browser calls back the answers it still owes as it goes: they must find this window whole,
+    // so the browsers go first, while the window's own members stand.
+    if (pane_) {
+        QWidget* browser = pane_->widget();
+        pane_ = nullptr;
+        delete browser;
+    }
+    for (const QPointer<QWidget>& browser : closedBrowsers_)
+        delete browser.data();
 }
 
 void LivePreview::setPage(const QString& path, const QString& name)
@@ -442,6 +453,10 @@ void LivePreview::closeBrowser()
         pane_ = nullptr;
         browser->hide();
         browser->deleteLater();
+        closedBrowsers_.erase(std::remove_if(closedBrowsers_.begin(), closedBrowsers_.end(),
+                                             [](const QPointer<QWidget>& gone) { return gone.isNull(); }),
+                              closedBrowsers_.end());
+        closedBrowsers_.emplace_back(browser);
     }
     note_->hide();
 }

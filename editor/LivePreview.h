@@ -22,11 +22,13 @@
 
 #include <QByteArray>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/preview/LineShifts.h"
 #include "core/page/PageLines.h"
@@ -102,6 +104,7 @@ private:
     PageLines& page_;
     CodeView* codeView_;
     PreviewPane* pane_ = nullptr;
+    std::vector<QPointer<QWidget>> closedBrowsers_;  // closed, to be deleted once their calls are over
     QLabel* note_ = nullptr;
     QString path_;
     QTimer* gather_ = nullptr;                       // the changes gathered before a version goes to the browser
