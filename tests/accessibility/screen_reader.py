@@ -72,6 +72,9 @@ class Program:
         window = xdotool("search", "--sync", "--onlyvisible", "--name", TITLE).split()[0]
         xdotool("windowactivate", "--sync", window)
         self.app = wait_until(self.find_app, 20, "the program on the accessibility bus")
+        # The controls get their names once the first frame is out: before that the window may
+        # not take keys yet (slow under the sanitizers, or with the machine busy).
+        self.code_view()
 
     def find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -139,6 +142,18 @@ DIALOGS = [
 ]
 
 
+def new_page(program):
+    """Ctrl+N until the code view shows a new page: a key sent while the window was still coming
+    up is lost, and a second new page does no harm."""
+    for _ in range(3):
+        keys("ctrl+n")
+        try:
+            return wait_until(lambda: program.text()[0] == "<HTML>\n" and program.text(), 10, "a new page")
+        except AssertionError:
+            pass
+    raise AssertionError("timed out waiting for a new page")
+
+
 def active_dialog(program):
     """The dialog the keys opened: the one window of the program shown besides the editor."""
     def find():
@@ -151,8 +166,7 @@ def active_dialog(program):
 
 
 def test_the_code_view_reads_after_typing_a_dialog_and_undo(program):
-    keys("ctrl+n")
-    text, caret = wait_until(lambda: program.text()[0].startswith("<HTML>") and program.text(), 10, "a new page")
+    text, caret = new_page(program)
     assert text == "<HTML>\n", repr(text)
     keys("alt+Cyrillic_es", "Cyrillic_es")  # Строки Кода → Смешаный режим: typing and the dialogs
     program.focus_code_view()
@@ -177,8 +191,7 @@ def test_the_code_view_reads_after_typing_a_dialog_and_undo(program):
 
 
 def test_every_dialog_names_its_controls(program):
-    keys("ctrl+n")
-    wait_until(lambda: program.text()[0] == "<HTML>\n", 10, "a new page")
+    new_page(program)
     problems = []
     for opening, title in DIALOGS:
         keys(*opening)
@@ -200,8 +213,7 @@ def test_every_dialog_names_its_controls(program):
 
 
 def test_three_dialogs_by_keyboard_alone_then_undo_and_save(program):
-    keys("ctrl+n")
-    wait_until(lambda: program.text()[0] == "<HTML>\n", 10, "a new page")
+    new_page(program)
     keys("alt+Cyrillic_te", "Cyrillic_es")  # Текст → Создать строку
     program.window_named("Меню создания строки:")
     type_text("Keyboard")
