@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/text/PageCodec.h"
+
 namespace zentiro {
 
 namespace {
@@ -65,21 +67,9 @@ qsizetype validSequence(QByteArrayView rest, char32_t& code)
 
 void appendUtf8(QByteArray& bytes, char32_t code)
 {
-    if (code < 0x80) {
-        bytes += char(code);
-    } else if (code < 0x800) {
-        bytes += char(0xC0 | (code >> 6));
-        bytes += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        bytes += char(0xE0 | (code >> 12));
-        bytes += char(0x80 | ((code >> 6) & 0x3F));
-        bytes += char(0x80 | (code & 0x3F));
-    } else {
-        bytes += char(0xF0 | (code >> 18));
-        bytes += char(0x80 | ((code >> 12) & 0x3F));
-        bytes += char(0x80 | ((code >> 6) & 0x3F));
-        bytes += char(0x80 | (code & 0x3F));
-    }
+    std::string out;
+    zentiro::appendUtf8(out, code);
+    bytes.append(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 bool exists(const QByteArray& path)

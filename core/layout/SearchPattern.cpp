@@ -34,25 +34,6 @@ enum ClassMap { kSpaceMap = 0, kHexMap = 32, kDigitMap = 64, kUpperMap = 96, kLo
                 kGraphMap = 192, kPrintMap = 224, kPunctMap = 256, kControlMap = 288 };
 enum TypeBit { kTypeSpace = 0x01, kTypeLetter = 0x02, kTypeSmallLetter = 0x04, kTypeDigit = 0x08, kTypeWord = 0x10 };
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 std::u16string compileErrorText(int code, std::size_t position)
 {
     std::u16string what;

@@ -100,6 +100,8 @@ private:
 // The UTF-8 character at `pos`: a sequence, or the invalid start of one.
 PageCharacter utf8CharacterAt(std::string_view line, std::size_t pos);
 
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF; a surrogate is encoded as it is).
+void appendUtf8(std::string& out, char32_t code);
 // Appends the reference "&#N;" for a code point.
 void appendCharacterReference(std::string& out, char32_t code);
 
