@@ -346,8 +346,11 @@ void PageColumns::pieceEdited(std::size_t line, std::size_t at, std::size_t remo
         return;
     Index& index = it->second;
     const std::size_t f = floor(line);
-    if (line == 0 && at < f + 4) {
-        indexes_.erase(it);  // the byte-order mark may have come or gone
+    // The index starts at the floor it was made for: where a byte-order mark came or went, or
+    // the edit lies inside it, the index is made again; an edit after it changes the blocks it
+    // touched only, as in any other line.
+    if (line == 0 && (f != index.startByte[0] || at < f)) {
+        indexes_.erase(it);
         return;
     }
     count(index, index.blocks.size());

@@ -310,6 +310,56 @@ TEST_P(PageColumnsTest, ALongLineIsIndexedOnlyAsFarAsAsked)
     page.removeListener(&forward);
 }
 
+// The first line of a page is a long line like any other: typing at its start, where a
+// byte-order mark may stand, measures the blocks around the edit again, not the whole line; the
+// index is made again only when the mark comes or goes, or an edit lies inside it.
+TEST_P(PageColumnsTest, TypingAtTheStartOfTheFirstLineKeepsItsIndex)
+{
+    const PageCodec& codec = *GetParam();
+    const bool utf8 = codec.kind() == PageCodec::Kind::Utf8;
+    for (const bool marked : {false, true}) {
+        if (marked && !utf8)
+            continue;
+        SCOPED_TRACE(marked ? "with a byte-order mark" : "without one");
+        const std::string bom = marked ? "\xEF\xBB\xBF" : "";
+        std::string text = bom + line(codec, 200000, 5);
+        PageLines page;
+        page.setCodec(codec);
+        page.setText(text + "\r\n");
+        PageColumns columns(page);
+        ForwardChanges<PageColumns> forward(columns);
+        page.addListener(&forward);
+        ASSERT_EQ(columns.width(0), clusterColumnsTo(codec, text, text.size(), bom.size()));
+        struct Edit {
+            std::size_t at, removed;
+            std::string put;
+            bool remade;  // the mark came, went or was edited: the whole line is read again
+        };
+        std::vector<Edit> edits;
+        for (int i = 0; i < 5; ++i)
+            edits.push_back({bom.size(), 0, i % 2 ? "\t" : "x", false});
+        edits.push_back({bom.size(), 2, "", false});
+        if (utf8 && marked)
+            edits.push_back({0, 3, "", true});  // the mark goes
+        if (utf8 && !marked)
+            edits.push_back({0, 0, "\xEF\xBB\xBF", true});  // a mark comes
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(e.at);
+            const std::size_t measured = columns.bytesMeasured();
+            page.replaceText({0, e.at}, {0, e.at + e.removed}, {e.put}, true);
+            text.replace(e.at, e.removed, e.put);
+            const std::size_t floor = columns.floor(0);
+            ASSERT_EQ(columns.width(0), clusterColumnsTo(codec, text, text.size(), floor));
+            if (e.remade)
+                EXPECT_GE(columns.bytesMeasured() - measured, text.size() - floor);
+            else
+                EXPECT_LT(columns.bytesMeasured() - measured, e.put.size() + 6 * PageColumns::kBlock);
+        }
+        expectAgrees(columns, 0, {codec, text, columns.floor(0)}, 4999);
+        page.removeListener(&forward);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Charsets, PageColumnsTest,
                          testing::Values(&cp1251Codec(), &utf8Codec(), static_cast<const PageCodec*>(&twoByteCodec())),
                          [](const testing::TestParamInfo<const PageCodec*>& info) {
