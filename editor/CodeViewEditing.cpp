@@ -410,7 +410,15 @@ bool CodeView::typeKey(QKeyEvent* event)
 
 void CodeView::keyPressEvent(QKeyEvent* event)
 {
-    lastKey_.start();
+    // A modifier pressed alone is no key of a run of keys, and a jump to the page's start or end
+    // goes to the same place however long it is held: neither holds the reading up.
+    const int key = event->key();
+    if (event->matches(QKeySequence::MoveToStartOfDocument) || event->matches(QKeySequence::MoveToEndOfDocument) ||
+        event->matches(QKeySequence::SelectStartOfDocument) || event->matches(QKeySequence::SelectEndOfDocument))
+        lastKey_.invalidate();
+    else if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta &&
+             key != Qt::Key_AltGr)
+        lastKey_.start();
     if (fill_.isActive())
         readOnSoon();  // after the keys
     bool handled = true;
