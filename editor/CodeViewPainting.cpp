@@ -163,7 +163,10 @@ void CodeView::readSlice()
     if (fillTarget_.line >= page_.pieceCount())
         return;
     bool read = false;
-    if (!withMemory([&] { read = states_.stopBefore(fillTarget_.line, fillTarget_.column, budget).has_value(); }))
+    if (!withMemory([&] {
+            states_.readInParallel(fillTarget_.line);
+            read = states_.stopBefore(fillTarget_.line, fillTarget_.column, budget).has_value();
+        }))
         return;  // the states are given up: the next paint guesses and asks again
     if (read) {
         shownStale_ = true;

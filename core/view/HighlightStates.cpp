@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/page/PageLines.h"
+#include "core/memory/PageThreads.h"
 #include "core/page/PieceKeyed.h"
 
 namespace zentiro {
@@ -110,6 +111,101 @@ bool HighlightStates::readLines(std::size_t target, Budget& budget)
             states_.push_back(knownState_);
     }
     return true;
+}
+
+namespace {
+
+// A share of the lines read on a page thread from a guessed start state: the state after each
+// line that ends a checkpoint's step, and after the share; `stop` is the long line it ended at.
+struct GuessedShare {
+    std::size_t from = 0, to = 0;
+    HtmlState guess = HtmlState::Text;
+    std::vector<HtmlState> checkpoints;
+    HtmlState end = HtmlState::Text;
+    std::size_t stop = SIZE_MAX;
+    std::size_t bytes = 0;
+};
+
+void readShare(const PageLines& page, GuessedShare& share, bool guessed)
+{
+    // The guess: the state the line before leaves when read from plain text, which is the state
+    // it leaves from any start in most lines of markup (a tag ends in it, or one opens and stays
+    // open), and a cheap one to read.
+    if (guessed) {
+        const PageLines::Parts before = page.pieceParts(share.from - 1);
+        share.guess = before.size() < HighlightStates::kLongLine ? htmlTokens(before.front, HtmlState::Text, nullptr)
+                                                                 : HtmlState::Text;
+    }
+    HtmlState state = share.guess;
+    for (std::size_t j = share.from; j < share.to; ++j) {
+        const PageLines::Parts parts = page.pieceParts(j);
+        if (parts.size() >= HighlightStates::kLongLine) {
+            share.stop = j;
+            break;
+        }
+        share.bytes += parts.front.size();
+        state = htmlTokens(parts.front, state, nullptr);
+        if ((j + 1) % HighlightStates::kLineStep == 0)
+            share.checkpoints.push_back(state);
+    }
+    share.end = state;
+}
+
+}  // namespace
+
+void HighlightStates::readInParallel(std::size_t line)
+{
+    line = std::min(line, page_.pieceCount() - 1);
+    if (pending_ || line < known_ + kParallelFrom)
+        return;
+    // Shares end at checkpoints, so that each one's checkpoints are its own.
+    const std::size_t end = std::min(line, known_ + kParallelLines) / kLineStep * kLineStep;
+    if (end <= known_)
+        return;
+    const std::size_t parts = std::min(kMostPageJobs, 4 * pageThreads());
+    const std::size_t each = std::max(kLineStep, shareLength(end - known_, parts, kLineStep));
+    std::vector<GuessedShare> shares;
+    for (std::size_t from = known_; from < end;) {
+        const std::size_t to = std::min(end, (from + each) / kLineStep * kLineStep);
+        GuessedShare& share = shares.emplace_back();
+        share.from = from;
+        share.to = to;
+        share.guess = knownState_;  // for the first; the others guess for themselves
+        share.checkpoints.reserve((to - from) / kLineStep + 1);
+        from = to;
+    }
+    states_.reserve(end / kLineStep + 1);
+    page_.closeGap();  // the threads read the lines while this one waits
+    onPageThreads(shares.size(), [&](std::size_t i) { readShare(page_, shares[i], i > 0); });
+    // Each share from the state the one before it truly left: as the thread read it where that
+    // was its guess; else read again here until it meets a checkpoint in the state the thread
+    // read there, from where the thread's states hold.
+    for (const GuessedShare& share : shares) {
+        const std::size_t to = std::min(share.to, share.stop);
+        std::size_t taken = 0;
+        bool met = share.guess == knownState_;
+        for (; !met && known_ < to; ++known_) {
+            const std::string_view bytes = page_.pieceParts(known_).front;
+            bytesRead_ += bytes.size();
+            knownState_ = htmlTokens(bytes, knownState_, nullptr);
+            if ((known_ + 1) % kLineStep != 0)
+                continue;
+            met = knownState_ == share.checkpoints[taken];
+            if (!met) {
+                states_.push_back(knownState_);
+                ++taken;
+            }
+        }
+        if (met) {
+            bytesRead_ += share.bytes;
+            states_.insert(states_.end(), share.checkpoints.begin() + static_cast<std::ptrdiff_t>(taken),
+                           share.checkpoints.end());
+            known_ = to;
+            knownState_ = share.end;
+        }
+        if (share.stop != SIZE_MAX)
+            break;
+    }
 }
 
 bool HighlightStates::settlePending(Budget& budget)

@@ -55,6 +55,19 @@ public:
     // after it, kept if that line is where the checkpoints end.
     void lineRead(std::size_t line, HtmlState end);
 
+    // Reads the start states of the short lines below the known ones, towards `line`, on the
+    // page threads: each thread reads a share of them from a guessed state (the one the line
+    // before leaves when read from plain text), and a share whose guess proves wrong is read again here
+    // from the state it truly starts in, until it meets a checkpoint in the state the thread
+    // read there (a comment or a tag open across the share's start ends within a few lines), from
+    // where the thread's states hold. At most kParallelLines lines a call, and only from
+    // kParallelFrom lines on; a long line, or a long line's edit still to be settled, ends the
+    // stretch. It waits for the threads: for the reading while the program waits, never for a
+    // paint.
+    void readInParallel(std::size_t line);
+    static constexpr std::size_t kParallelFrom = 16 * kLineStep;
+    static constexpr std::size_t kParallelLines = 1024 * kLineStep;
+
     // The leading lines whose start state is known for sure.
     std::size_t knownLines() const { return known_; }
     // For tests: the stops kept in a long line, and how many bytes all readings read so far.

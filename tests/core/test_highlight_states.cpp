@@ -104,6 +104,43 @@ TEST(HighlightStates, LineStartsAndStopsReadAsTheWholePage)
     EXPECT_GT(states.stopsIn(603), 70000 / HighlightStates::kStopStep - 1);
 }
 
+// The reading on the page threads gives the states the reading line by line gives: across
+// shares that start inside a comment, a quoted value or a tag left open on the line before, from
+// a start that is no checkpoint, and up to a long line, which ends what it reads.
+TEST(HighlightStates, TheReadingOnThreadsReadsAsTheReadingLineByLine)
+{
+    const std::string openers[] = {"<!-- open", "<A Href=\"open", "<A Href='open", "<Font Size=", "<B", "-->", "\">",
+                                   "'>", ">", "text"};
+    struct Case {
+        const char* what;
+        std::size_t lines;
+        std::size_t longLineAt;  // SIZE_MAX for none
+        std::size_t readFirst;   // lines read line by line before
+    };
+    for (const Case& c : {Case{"short lines", 40000, SIZE_MAX, 0}, Case{"from no checkpoint", 40000, SIZE_MAX, 1234},
+                          Case{"up to a long line", 30000, 21000, 0}}) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(7);
+        std::string text;
+        for (std::size_t i = 0; i < c.lines; ++i) {
+            text += i == c.longLineAt ? markup(HighlightStates::kLongLine + 100, 3) : markup(20, static_cast<std::uint32_t>(i));
+            if (rng() % 50 == 0)
+                text += openers[rng() % std::size(openers)];
+            text += "\r\n";
+        }
+        PageLines page;
+        page.setText(text);
+        HighlightStates states(page);
+        Budget budget = Budget::unlimited();
+        ASSERT_TRUE(states.lineStart(c.readFirst, budget));
+        states.readInParallel(page.pieceCount() - 1);
+        const std::size_t end = std::min(c.longLineAt, (page.pieceCount() - 1) / HighlightStates::kLineStep *
+                                                           HighlightStates::kLineStep);
+        EXPECT_EQ(states.knownLines(), end);
+        expectAgrees(states, page);
+    }
+}
+
 TEST(HighlightStates, AReadingOutOfTimeGivesNothingAndGoesOnLater)
 {
     PageLines page;
