@@ -15,8 +15,11 @@ PagePlace PageChange::end() const
 
 std::size_t PageChange::memory() const
 {
-    std::size_t bytes = sizeof(PageChange) + text.capacity() * sizeof(std::string) + runs.capacity() * sizeof(runs[0]);
+    std::size_t bytes = sizeof(PageChange) + text.capacity() * sizeof(std::string) + runs.capacity() * sizeof(runs[0]) +
+                        viewed.capacity() * sizeof(std::string_view);
     for (const std::string& piece : text)
+        bytes += piece.size();
+    for (const std::string_view piece : viewed)
         bytes += piece.size();
     return bytes;
 }

@@ -21,8 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,10 @@ struct PageChange {
     // pieces hold n - 1 line breaks).
     PagePlace at;
     std::vector<std::string> text{std::string()};
+    // Or, where `storage` is set, `viewed`: a stretch that was most of the page is kept as views
+    // into the storage the page gave up with it, which the change keeps alive, instead of a copy.
+    std::vector<std::string_view> viewed;
+    std::shared_ptr<const void> storage;
     std::size_t breaks = 0;      // line breaks in the text that stands there now
     std::size_t lastLength = 0;  // its bytes after the last of them (after `at` when there is none)
     bool typed = false;          // one typed character: the next typed on from its end joins it

@@ -18,6 +18,10 @@ namespace zentiro {
 
 namespace {
 
+// A stretch taken out that is this large and most of the page is kept in the history as views
+// into the storage the page gives up with it.
+constexpr std::size_t kHeldStretch = std::size_t(1) << 20;
+
 #if defined(__SSE2__)
 // Bit i set where byte i of the 64 at `at` is one of `bytes`.
 template <char... bytes>
@@ -737,13 +741,23 @@ void PageLines::applyChange(PageChange& change)
     }
     const PagePlace from = clampedPlace(change.at);
     const PagePlace to = clampedPlace(change.end());
+    // What stands there now is kept, and the storage of what comes back shared, before the page
+    // changes: should the memory be gone, the page and the change stay as they were.
+    PageChange replaced;
+    keepReplaced(from, to, replaced);
+    const bool stored = change.storage != nullptr;
+    if (stored)
+        adopt(change.storage);
+    const std::vector<std::string_view> lines = stored ? change.viewed : viewsOf(change.text);
     std::size_t removed = 0;
-    std::vector<std::string> old = replaceRange(from, to, change.text, true, removed);
-    const std::size_t inserted = change.text.size();
-    const InPiece edit{from.column, to.column - from.column, change.text[0].size()};
+    replaceRange(from, to, lines, stored, removed);
+    const std::size_t inserted = lines.size();
+    const InPiece edit{from.column, to.column - from.column, lines[0].size()};
     change.breaks = inserted - 1;
-    change.lastLength = change.text.back().size();
-    change.text = std::move(old);
+    change.lastLength = lines.back().size();
+    change.text = std::move(replaced.text);
+    change.viewed = std::move(replaced.viewed);
+    change.storage = std::move(replaced.storage);
     if (removed == 1 && inserted == 1)
         notifyEdit(from.line, edit);
     else
@@ -771,18 +785,54 @@ std::vector<std::string> PageLines::copies(PagePlace from, PagePlace to) const
     return out;
 }
 
-std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
-                                                 bool keepOld, std::size_t& removed)
+std::vector<std::string_view> PageLines::viewsOf(const std::vector<std::string>& lines)
 {
-    std::vector<std::string> old;
-    if (keepOld)
-        old = copies(from, to);
+    return {lines.begin(), lines.end()};
+}
+
+std::size_t PageLines::bytesBetween(PagePlace from, PagePlace to) const
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = from.line; i <= to.line; ++i)
+        bytes += pieces_[i].size();
+    return bytes - from.column - (pieces_[to.line].size() - to.column);
+}
+
+void PageLines::keepReplaced(PagePlace from, PagePlace to, PageChange& change)
+{
+    // Most of the page, and a large stretch: the page would soon pack away the storage it
+    // leaves, so the change keeps that storage instead of a copy of the stretch.
+    const std::size_t bytes = bytesBetween(from, to);
+    if (bytes < kHeldStretch || 2 * bytes < liveBytes_) {
+        change.text = copies(from, to);
+        return;
+    }
+    std::vector<std::string_view> views;
+    views.reserve(to.line - from.line + 1);
+    giveStorageUp();
+    auto storage = std::make_shared<const HeldList>(givenUp_);
+    if (from.line == to.line) {
+        views.push_back(piece(from.line).substr(from.column, to.column - from.column));
+    } else {
+        views.push_back(piece(from.line).substr(from.column));
+        for (std::size_t i = from.line + 1; i < to.line; ++i)
+            views.push_back(piece(i));
+        views.push_back(piece(to.line).substr(0, to.column));
+    }
+    change.text.clear();
+    change.viewed = std::move(views);
+    change.storage = std::move(storage);
+}
+
+void PageLines::replaceRange(PagePlace from, PagePlace to, const std::vector<std::string_view>& lines, bool stored,
+                             std::size_t& removed)
+{
     const std::size_t k = lines.size();
     removed = to.line - from.line + 1;
-    if (removed == 1 && k == 1) {
+    if (removed == 1 && k == 1 && !(stored && from.column == 0 && to.column == pieces_[to.line].size())) {
         editInPiece(from.line, from.column, to.column, lines[0]);
         packIfMostlyDead();
-        return old;
+        return;
     }
     // All the pieces are kept and the list has room before it changes: should the memory be gone,
     // the page stays as it was.
@@ -794,20 +844,24 @@ std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, c
     const std::string_view prefix = first.substr(0, from.column);
     const std::string_view suffix = last.substr(to.column);
     auto asPiece = [](std::string_view v) { return v.empty() ? kNoText : v; };
+    // A line joined with what stays of the text around it: that alone where the line is empty,
+    // the line as it is where it is stored and nothing stays beside it.
+    auto joined = [&](std::string_view before, std::string_view line, std::string_view after) {
+        if (line.empty() && (before.empty() || after.empty()))
+            return asPiece(before.empty() ? after : before);
+        if (stored && before.empty() && after.empty())
+            return line;
+        return keepJoined(before, line, after);
+    };
     std::vector<std::string_view> fresh;
     fresh.reserve(k);
     if (k == 1) {
-        if (lines[0].empty() && suffix.empty())
-            fresh.push_back(asPiece(prefix));
-        else if (lines[0].empty() && prefix.empty())
-            fresh.push_back(asPiece(suffix));
-        else
-            fresh.push_back(keepJoined(prefix, lines[0], suffix));
+        fresh.push_back(joined(prefix, lines[0], suffix));
     } else {
-        fresh.push_back(lines[0].empty() ? asPiece(prefix) : keepJoined(prefix, lines[0]));
+        fresh.push_back(joined(prefix, lines[0], {}));
         for (std::size_t j = 1; j + 1 < k; ++j)
-            fresh.push_back(keep(lines[j]));
-        fresh.push_back(lines[k - 1].empty() ? asPiece(suffix) : keepJoined(lines[k - 1], suffix));
+            fresh.push_back(stored ? asPiece(lines[j]) : keep(lines[j]));
+        fresh.push_back(joined({}, lines[k - 1], suffix));
     }
     for (std::size_t i = from.line; i <= to.line; ++i)
         liveBytes_ -= pieces_[i].size();
@@ -822,7 +876,6 @@ std::vector<std::string> PageLines::replaceRange(PagePlace from, PagePlace to, c
     else if (removed > k)
         pieces_.erase(at + static_cast<std::ptrdiff_t>(common), at + static_cast<std::ptrdiff_t>(removed));
     packIfMostlyDead();
-    return old;
 }
 
 PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector<std::string>& lines, bool typed)
@@ -850,23 +903,21 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
         return replaceAcrossBreaks(from, to, text);
 
     bool recording = history_.recording();
-    std::vector<std::string> old;
+    PageChange change;
     if (recording) {
         try {
-            old = copies(from, to);
+            keepReplaced(from, to, change);
         } catch (const std::bad_alloc&) {
             recording = false;  // the edit is made all the same, unrecorded
         }
     }
     std::size_t removed = 0;
-    replaceRange(from, to, text, false, removed);
+    replaceRange(from, to, viewsOf(text), false, removed);
     if (!recording && history_.recording())
         history_.forgetForMemory();  // only now: an edit that fails itself keeps the history
     if (recording) {
         try {
-            PageChange change;
             change.at = from;
-            change.text = std::move(old);
             change.breaks = k - 1;
             change.lastLength = text.back().size();
             change.typed = typed && from == to && k == 1;

@@ -202,10 +202,22 @@ private:
     // Takes the empty lines out without asking for memory, as one change.
     void closeUpEmptyLines();
     void applyChange(PageChange& change) override;
-    // Replaces the text from `from` to `to` by `lines` as they are, telling nobody; gives back
-    // the replaced text when asked and the number of pieces it took.
-    std::vector<std::string> replaceRange(PagePlace from, PagePlace to, const std::vector<std::string>& lines,
-                                          bool keepOld, std::size_t& removed);
+    // Replaces the text from `from` to `to` by `lines` as they are, telling nobody; gives the
+    // number of pieces it took. `stored` lines are views into the page's storage already (a
+    // stretch the history put back), taken as they are instead of copied.
+    void replaceRange(PagePlace from, PagePlace to, const std::vector<std::string_view>& lines, bool stored,
+                      std::size_t& removed);
+    static std::vector<std::string_view> viewsOf(const std::vector<std::string>& lines);
+    // What stands from `from` to `to`, into `change` as the text it is to put back: copied, or,
+    // where it is most of the page, as views into the page's storage, which the page gives up
+    // to the change (giveStorageUp) rather than hold the stretch twice.
+    void keepReplaced(PagePlace from, PagePlace to, PageChange& change);
+    std::size_t bytesBetween(PagePlace from, PagePlace to) const;
+    // Moves the storage the pieces view into a HeldStorage of its own, which the page and the
+    // changes that view into it share; the page writes into new blocks from then on.
+    void giveStorageUp();
+    // Shares the storage a change put back views into, as the page's own again.
+    void adopt(const std::shared_ptr<const void>& storage);
     PagePlace replaceAcrossBreaks(PagePlace from, PagePlace to, const std::vector<std::string>& text);
     void editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
     void putBackEmptyRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs);
@@ -275,6 +287,12 @@ private:
     std::size_t hotSize_ = 0;
     mutable std::size_t hotGap_ = 0;
     std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
+    // Storage given up to the history, which pieces may still view into: never changed again,
+    // and kept while the page or a change views into it.
+    struct HeldStorage;
+    using HeldList = std::vector<std::shared_ptr<const HeldStorage>>;
+    HeldList givenUp_;
+    std::size_t givenUpBytes_ = 0;  // of givenUp_, counted in storedBytes_ too
     std::vector<Listener*> listeners_;
     std::function<void()> beforeChange_;
     // What the listeners have not been told while a OneChange lives: pieces [heldFirst_,

@@ -24,6 +24,46 @@ constexpr std::size_t kReleasedGap = std::size_t(1) << 20;
 
 }  // namespace
 
+struct PageLines::HeldStorage {
+    PageBuffer base;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<PageBuffer> retiredLines;
+    std::size_t bytes = 0;  // as the page counted them
+};
+
+void PageLines::giveStorageUp()
+{
+    retireHotLine();
+    if (!base_.data() && blocks_.empty() && retiredLines_.empty())
+        return;
+    auto held = std::make_shared<HeldStorage>();
+    givenUp_.reserve(givenUp_.size() + 1);
+    held->base = std::move(base_);
+    held->blocks = std::move(blocks_);
+    held->retiredLines = std::move(retiredLines_);
+    held->bytes = storedBytes_ - givenUpBytes_;
+    base_ = PageBuffer();
+    blocks_.clear();
+    retiredLines_.clear();
+    blockFree_ = nullptr;
+    blockLeft_ = 0;
+    givenUpBytes_ = storedBytes_;
+    givenUp_.push_back(std::move(held));
+}
+
+void PageLines::adopt(const std::shared_ptr<const void>& storage)
+{
+    const auto& list = *static_cast<const HeldList*>(storage.get());
+    givenUp_.reserve(givenUp_.size() + list.size());
+    for (const std::shared_ptr<const HeldStorage>& h : list) {
+        if (std::find(givenUp_.begin(), givenUp_.end(), h) != givenUp_.end())
+            continue;
+        givenUp_.push_back(h);
+        givenUpBytes_ += h->bytes;
+        storedBytes_ += h->bytes;
+    }
+}
+
 std::string_view PageLines::piece(std::size_t i) const
 {
     if (gapOpen(pieces_[i]))
@@ -140,6 +180,8 @@ void PageLines::dropStorage()
     hotLine_ = PageBuffer();
     hotSize_ = hotGap_ = 0;
     retiredLines_.clear();
+    givenUp_.clear();
+    givenUpBytes_ = 0;
 }
 
 void PageLines::packIfMostlyDead()

@@ -267,6 +267,61 @@ TEST(PageHistory, AKeystrokeInALongLineKeepsOnlyTheBytesItChanges)
     EXPECT_EQ(page.text(), expected);
 }
 
+// Taking out most of a large page (select all and Delete) leaves the history the storage the
+// page gave up, not a copy: undo puts the very bytes back, redo takes them out again, and the page
+// goes on being edited as before, in the lines that came back too.
+TEST(PageHistory, MostOfALargePageTakenOutIsKeptWithoutACopy)
+{
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += "<Font Size=\"3\"> <Font Color=\"Red\"> <H1 Align=Left>" + std::to_string(i) + "\r\n";
+    text += longLine(std::size_t(2) << 20) + "\r\n</HTML>";
+    struct Case {
+        const char* what;
+        PagePlace from, to;
+        bool typeInLongLine;  // the long line is being typed in (it has a gap) when the stretch goes
+    };
+    for (const Case& c : {Case{"the whole page", {0, 0}, {30001, 7}, false},
+                          Case{"from inside the first line to inside the last", {0, 5}, {30001, 3}, false},
+                          Case{"with the line being typed in", {2, 0}, {30001, 7}, true}}) {
+        SCOPED_TRACE(c.what);
+        PageLines page;
+        page.setText(text);
+        std::string expected = text;
+        if (c.typeInLongLine) {
+            page.replaceText({30000, 1000}, {30000, 1000}, {"x"}, true);
+            expected.insert(text.find("\r\n", text.size() - 100) - (std::size_t(2) << 20) + 1000, "x");
+        }
+        const std::string before = page.text();
+        ASSERT_EQ(before, expected);
+        const char* const middle = page.piece(100).data();
+        page.replaceText(c.from, c.to, {""});
+        const std::string removed = page.text();
+        ASSERT_LT(removed.size(), 200u);
+        ASSERT_TRUE(page.undo());
+        EXPECT_EQ(page.text(), before);
+        EXPECT_EQ(page.piece(100).data(), middle) << "the same bytes came back, not a copy";
+        ASSERT_TRUE(page.redo());
+        EXPECT_EQ(page.text(), removed);
+        ASSERT_TRUE(page.undo());
+        EXPECT_EQ(page.text(), before);
+        // Edits in the lines that came back: a short one, the long one, and a removal of most of
+        // the page again, undone.
+        const std::string line100 = page.line(100), longOne = page.line(30000);
+        page.replaceText({100, 3}, {100, 3}, {"ab"}, true);
+        page.replaceText({30000, 5}, {30000, 5}, {"cd"}, true);
+        EXPECT_EQ(page.line(100), line100.substr(0, 3) + "ab" + line100.substr(3));
+        EXPECT_EQ(page.line(30000), longOne.substr(0, 5) + "cd" + longOne.substr(5));
+        const std::string edited = page.text();
+        page.replaceText({0, 0}, {page.pieceCount() - 1, page.pieceSize(page.pieceCount() - 1)}, {""});
+        EXPECT_EQ(page.text(), "");
+        ASSERT_TRUE(page.undo());
+        EXPECT_EQ(page.text(), edited);
+        while (page.undo()) {}
+        EXPECT_EQ(page.text(), text);
+    }
+}
+
 TEST(PageHistory, UndoOfAnAppendToALargePageHoldsOnlyTheAppendedLine)
 {
     std::string text;

@@ -288,8 +288,15 @@ private Q_SLOTS:
                  QTest::keyClick(&v, Qt::Key_Delete);
              },
              key(Qt::Key_Z, Qt::ControlModifier), kUndoRefused, false},
-            {"the long line taken away, its record too large", select(1, 0, 3, 0), key(Qt::Key_Delete),
-             kHistoryForgotten, true},
+            // Beside another as long: the stretch is less than half the page, so its record is a
+            // copy (most of a page taken away is kept as the storage the page gives up).
+            {"one of two long lines taken away, its record too large",
+             [&](CodeView& v) {
+                 page_->appendLine(longLine);
+                 v.setPosition(1, 0);
+                 v.setPosition(3, 0, true);
+             },
+             key(Qt::Key_Delete), kHistoryForgotten, true},
         };
         editable();
         for (const Case& c : cases) {
