@@ -104,10 +104,12 @@ void RecoveryJournal::piecesReplaced(std::size_t first, std::size_t removed, std
 {
     if ((!kept_ && !sinceBase_) || snapshotDue_)
         return;
+    // Counted only as far as the answer needs.
+    const std::size_t large = std::max(kLargeChange, page_.textSize() / 2);
     std::size_t bytes = 0;
-    for (std::size_t i = first; i < first + inserted && bytes <= kLargeChange; ++i)
+    for (std::size_t i = first; i < first + inserted && bytes <= large; ++i)
         bytes += page_.pieceSize(i);
-    if (bytes > kLargeChange && bytes > page_.textSize() / 2) {
+    if (bytes > large) {
         snapshotDue_ = true;
         records_.clear();
         return;
