@@ -126,6 +126,15 @@ public:
     // where they lie on both sides of the gap, a copy in `scratch`.
     std::string_view pieceBytes(std::size_t i, std::size_t from, std::size_t to, std::string& scratch) const;
     std::vector<std::string> pieces() const;  // copies, for checks
+    // The pieces as they now stand, made never to change: views into the page's storage, which
+    // `storage` keeps alive however the page changes after, so that another thread may read them
+    // meanwhile (the recovery copy's writer writes a snapshot of a large page from them). The
+    // page writes its changes into new storage from then on.
+    struct Frozen {
+        std::shared_ptr<const void> storage;
+        std::vector<std::string_view> pieces;
+    };
+    Frozen freeze();
     // Closes the gap of the line being typed in. Until the page lines next change, reading them
     // then moves nothing, so a worker thread may read them while this one only reads them too.
     void closeGap() const { moveGap(hotSize_); }

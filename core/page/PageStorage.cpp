@@ -51,6 +51,17 @@ void PageLines::giveStorageUp()
     givenUp_.push_back(std::move(held));
 }
 
+PageLines::Frozen PageLines::freeze()
+{
+    Frozen frozen;
+    frozen.pieces.reserve(pieces_.size());
+    giveStorageUp();
+    frozen.storage = std::make_shared<const HeldList>(givenUp_);
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        frozen.pieces.push_back(pieces_[i]);
+    return frozen;
+}
+
 void PageLines::adopt(const std::shared_ptr<const void>& storage)
 {
     const auto& list = *static_cast<const HeldList*>(storage.get());

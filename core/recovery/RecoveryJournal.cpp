@@ -165,11 +165,20 @@ void RecoveryJournal::start(const PageFacts& facts)
     snapshotDue_ = false;
     sinceBase_ = false;
     RecoveryRecords snapshot;
+    Task task;
     try {
         snapshot.header();
         snapshot.facts(facts);
-        snapshot.snapshot(page_);
-        snapshot.commit();
+        if (page_.textSize() < kLargeChange) {
+            snapshot.snapshot(page_);
+            snapshot.commit();
+        } else {
+            // A large page is not copied here: the writer writes its pieces as they now stand.
+            task.frozen = page_.freeze();
+            RecoveryRecords tail;
+            tail.commit();
+            task.tail = tail.take();
+        }
     } catch (const std::bad_alloc&) {
         // No memory for a copy of the page: none is kept until there is.
         {
@@ -184,8 +193,10 @@ void RecoveryJournal::start(const PageFacts& facts)
     }
     kept_ = true;
     facts_ = facts;
-    snapshotBytes_ = copyBytes_ = snapshot.size();
-    hand(Task::of(Task::Kind::Start, snapshot.take()));
+    snapshotBytes_ = copyBytes_ = snapshot.size() + (task.frozen.storage ? page_.textSize() + task.tail.size() : 0);
+    task.kind = Task::Kind::Start;
+    task.bytes = snapshot.take();
+    hand(std::move(task));
 }
 
 void RecoveryJournal::update(bool unsaved, const PageFacts& facts)
@@ -348,8 +359,14 @@ bool RecoveryJournal::writeStart(int fd, Task& task)
     sealRecords(task.bytes);
     if (!writeAll(fd, task.bytes))
         return false;
-    if (task.base == Base::Page)
-        return true;
+    if (task.base == Base::Page) {
+        if (!task.frozen.storage)
+            return true;
+        const bool ok = writeFrozenRecord(fd, task.frozen);
+        task.frozen = {};  // what of it the page no longer views is freed now
+        sealRecords(task.tail);
+        return ok && writeAll(fd, task.tail);
+    }
     if (!copyFileRecord(fd, task)) {
         const std::lock_guard lock(mutex_);
         baseLost_ = true;
@@ -410,6 +427,47 @@ bool RecoveryJournal::copyFileRecord(int fd, const Task& task)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The snapshot record of a large page: its pieces joined by line breaks, gathered a megabyte at a
+// time; the sum is taken in a first pass, so that the head is written in its place at once.
+bool RecoveryJournal::writeFrozenRecord(int fd, const PageLines::Frozen& frozen)
+{
+    static constexpr std::string_view kBreak = "\r\n";
+    std::size_t size = 0;
+    std::string record = recordHead('S', 0);
+    std::uint32_t crc = recordSum(record[12]);
+    for (std::size_t i = 0; i < frozen.pieces.size(); ++i) {
+        if (i > 0) {
+            crc = continueSum(crc, kBreak);
+            size += kBreak.size();
+        }
+        crc = continueSum(crc, frozen.pieces[i]);
+        size += frozen.pieces[i].size();
+    }
+    record = recordHead('S', size);
+    setRecordSum(record, crc);
+    if (!writeAll(fd, record))
+        return false;
+    std::string buffer;
+    buffer.reserve(std::size_t(1) << 20);
+    for (std::size_t i = 0; i < frozen.pieces.size(); ++i) {
+        if (i > 0)
+            buffer += kBreak;
+        const std::string_view piece = frozen.pieces[i];
+        if (buffer.size() + piece.size() > buffer.capacity()) {
+            if (!writeAll(fd, buffer))
+                return false;
+            buffer.clear();
+        }
+        if (piece.size() >= buffer.capacity()) {
+            if (!writeAll(fd, piece))
+                return false;
+        } else {
+            buffer += piece;
+        }
+    }
+    return writeAll(fd, buffer);
 }
 
 void RecoveryJournal::closeCopy()

@@ -85,6 +85,9 @@ private:
         std::string path;
         FileIdentity identity;
         std::string tail;
+        // Start from the page: its snapshot record, where it is large, written from the pieces
+        // as they stood (the page's thread copies nothing), then `tail`.
+        PageLines::Frozen frozen;
         static Task of(Kind kind, std::string bytes = {}, std::string to = {})
         {
             Task task;
@@ -105,6 +108,7 @@ private:
     void startCopy(Task& task, bool& unsynced);
     bool writeStart(int fd, Task& task);
     bool copyFileRecord(int fd, const Task& task);
+    bool writeFrozenRecord(int fd, const PageLines::Frozen& frozen);
     bool writeAll(int fd, std::string_view bytes);
     void closeCopy();
 

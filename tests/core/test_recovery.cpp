@@ -254,6 +254,40 @@ TEST_F(RecoveryTest, AKeystrokeInALongLineWritesWhatItTyped)
     EXPECT_EQ(readRecoveryFile(journal.copyPath()).text, page.text());
 }
 
+// A large page's snapshot is written from its pieces as they stood, while the page goes on
+// changing: each copy reads back as the page stood when it was brought up to date, and the
+// page's thread copies none of it.
+TEST_F(RecoveryTest, ALargePageIsSnapshottedAsItStoodWhileItChanges)
+{
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "<A Href=\"index.htm\"> Main page of the site </A>" + std::to_string(i) + "\r\n";
+    text += std::string(std::size_t(3) << 20, 'y') + "\r\n";
+    PageLines page;
+    page.setText(text);
+    RecoveryJournal journal(page, recovery());
+    page.replaceText({40000, 10}, {40000, 10}, {"a"}, true);  // the long line is being typed in
+    std::mt19937 random(5);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Most of the page out and back: a change too large for a record, so a new snapshot.
+        page.replaceText({1, 0}, {page.pieceCount() - 1, 0}, {""});
+        journal.update(true, kFacts);
+        ASSERT_TRUE(page.undo());
+        journal.update(true, kFacts);
+        const std::string stood = page.text();
+        // Changes right away, while the writer may still be writing the snapshot.
+        for (int i = 0; i < 50; ++i)
+            randomChange(page, random);
+        page.replaceText({40000, 20}, {40000, 20}, {"b"}, true);
+        journal.waitWritten();
+        EXPECT_EQ(readRecoveryFile(journal.copyPath()).text, stood);
+        journal.update(true, kFacts);
+        journal.waitWritten();
+        EXPECT_EQ(readRecoveryFile(journal.copyPath()).text, page.text());
+    }
+}
+
 // The records grow to twice the snapshot at most before a new snapshot replaces them.
 TEST_F(RecoveryTest, TheCopyStaysWithinTwiceThePage)
 {
