@@ -248,6 +248,10 @@ int paste(double mb)
     out("paste_busy_shown", watch.busyShown ? 1 : 0);
     out("paste_extra_peak_ratio", static_cast<double>(statusKb("VmHWM") - before) / textKb);
     out("paste_lines", static_cast<double>(w.form1->pageLines().count()));
+    StallWatch later;  // what the paste leaves for the next passes of the event loop
+    later.run([&] { runLoopFor(1000); });
+    out("paste_after_stall_ms", later.longestMs);
+    out("paste_after_extra_peak_ratio", static_cast<double>(statusKb("VmHWM") - before) / textKb);
     StallWatch undo;
     out("paste_undo_ms", undo.run([&] { w.view->undo(); }));
     out("paste_undo_stall_ms", undo.longestMs);
@@ -272,10 +276,14 @@ int deleteAll(const char* file)
     out("delete_stall_ms", del.longestMs);
     out("deleted_lines_left", static_cast<double>(w.form1->pageLines().count()));
     runLoopFor(200);
+    // The undo, and what it leaves for the next passes of the event loop (the recovery copy).
     StallWatch undo;
     paints = w.view->paintCount();
     const double undoMs = undo.run([&] { w.view->undo(); });
     waitPainted(w.view, paints);
+    StallWatch later;
+    later.run([&] { runLoopFor(1000); });
+    out("delete_undo_after_stall_ms", later.longestMs);
     out("delete_undo_ms", undoMs);
     out("delete_undo_stall_ms", undo.longestMs);
     out("undone_lines_ok", w.form1->pageLines().count() == lines ? 1 : 0);
@@ -340,6 +348,8 @@ int jump(const char* file)
         while (w.view->highlightReading() && msSince(t0) < 60000)
             QCoreApplication::processEvents();
         settled += msSince(t0);
+        if (i == 0)
+            out("jump_colours_first_ms", msSince(t0));
     }
     out("jump_painted_ms", painted / n);
     out("jump_colours_ms", settled / n);
