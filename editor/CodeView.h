@@ -119,6 +119,9 @@ public:
     // The editing commands, as the keys and the context menu run them. Undo and redo work in the
     // read-only state too: what a dialog added can be taken back.
     void insertText(const QString& text);
+    // A text of this many characters or more (a paste) is encoded on a worker while the window
+    // keeps painting, and its bytes become the page's storage as they are.
+    static constexpr qsizetype kLargeText = qsizetype(1) << 20;
     void copy() const;
     void cut();
     void paste();
@@ -251,6 +254,7 @@ private:
 
     // Editing (CodeViewEditing.cpp).
     void replaceRange(Position from, Position to, const QString& text, bool typing);
+    std::optional<Position> replaceByLargeText(Position from, Position to, const QString& text);
     bool copySelection() const;
     void refuseStep(Refusal why);  // an undo or a redo that found no memory
     void placeAfterHistory(std::optional<EditHistory::Span> span);

@@ -61,6 +61,10 @@ void CodeView::replaceRange(Position from, Position to, const QString& text, boo
             std::swap(from, to);
         if (from == to && text.isEmpty())
             return;
+        if (text.size() >= kLargeText) {
+            end = replaceByLargeText(from, to, text);
+            return;
+        }
         // In the page's charset; a character it cannot hold becomes a character reference.
         const std::string bytes = page_.codec().encode(view16(withNewlines(text)));
 
@@ -82,6 +86,34 @@ void CodeView::replaceRange(Position from, Position to, const QString& text, boo
         return;
     moveTo(*end, false);
     tellForgottenHistory();
+}
+
+std::optional<CodeView::Position> CodeView::replaceByLargeText(Position from, Position to, const QString& text)
+{
+    // Encoded and cut into its lines on a worker while the window keeps painting (the toolkit's
+    // decoders of multi-byte charsets keep a state: those pages encode here); its bytes become
+    // the page's storage as they are.
+    const PageCodec& codec = page_.codec();
+    auto encode = [&]() -> std::optional<PageLines::TakenText> {
+        try {
+            return PageLines::takeLines(codec.encode(view16(withNewlines(text))));
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    };
+    std::optional<PageLines::TakenText> taken;
+    if (codec.kind() == PageCodec::Kind::MultiByte) {
+        taken = encode();
+    } else {
+        page_.closeGap();
+        taken = whilePainting(encode);
+    }
+    if (!taken)
+        throw std::bad_alloc();
+    pushing_ = true;
+    const Position end = page_.replaceTextTaking(from, to, std::move(*taken));
+    pushing_ = false;
+    return end;
 }
 
 void CodeView::insertText(const QString& text)

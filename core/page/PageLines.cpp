@@ -902,6 +902,49 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
     if (!plain)
         return replaceAcrossBreaks(from, to, text);
 
+    return replacePlainText(from, to, viewsOf(text), {}, typed);
+}
+
+PagePlace PageLines::replaceTextTaking(PagePlace from, PagePlace to, TakenText&& text)
+{
+    // A CR, and the line breaks of a text so split, are for the page's own rule: the text is
+    // copied the way of any other.
+    if (text.lines.empty() || std::memchr(text.bytes.data(), '\r', text.bytes.size()))
+        return replaceText(from, to, std::vector<std::string>(text.lines.begin(), text.lines.end()));
+    aboutToChange();
+    from = clampedPlace(from);
+    to = clampedPlace(to);
+    if (to < from)
+        std::swap(from, to);
+    if (from == to && text.bytes.empty())
+        return from;
+    auto held = std::make_shared<HeldStorage>();
+    held->bytes = text.bytes.size();
+    held->text = std::move(text.bytes);
+    return replacePlainText(from, to, text.lines, std::move(held), false);
+}
+
+PageLines::TakenText PageLines::takeLines(std::string&& bytes)
+{
+    TakenText taken;
+    taken.bytes = std::move(bytes);
+    const std::string_view all = taken.bytes;
+    std::size_t start = 0;
+    for (const char* at; (at = static_cast<const char*>(std::memchr(all.data() + start, '\n', all.size() - start)));) {
+        const std::size_t i = static_cast<std::size_t>(at - all.data());
+        taken.lines.push_back(all.substr(start, i - start));
+        start = i + 1;
+    }
+    taken.lines.push_back(all.substr(start));
+    return taken;
+}
+
+PagePlace PageLines::replacePlainText(PagePlace from, PagePlace to, const std::vector<std::string_view>& text,
+                                      std::shared_ptr<HeldStorage> storage, bool typed)
+{
+    const std::size_t k = text.size();
+    const PagePlace end =
+        k == 1 ? PagePlace{from.line, from.column + text[0].size()} : PagePlace{from.line + k - 1, text.back().size()};
     bool recording = history_.recording();
     PageChange change;
     if (recording) {
@@ -911,8 +954,17 @@ PagePlace PageLines::replaceText(PagePlace from, PagePlace to, const std::vector
             recording = false;  // the edit is made all the same, unrecorded
         }
     }
+    // The text's own storage, where it brings one, is the page's from now on: its lines become
+    // pieces as they are.
+    const bool stored = storage != nullptr;
+    if (stored) {
+        givenUp_.reserve(givenUp_.size() + 1);
+        storedBytes_ += storage->bytes;
+        givenUpBytes_ += storage->bytes;
+        givenUp_.push_back(std::move(storage));
+    }
     std::size_t removed = 0;
-    replaceRange(from, to, viewsOf(text), false, removed);
+    replaceRange(from, to, text, stored, removed);
     if (!recording && history_.recording())
         history_.forgetForMemory();  // only now: an edit that fails itself keeps the history
     if (recording) {

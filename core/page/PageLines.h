@@ -158,6 +158,17 @@ public:
     // `typed` marks one typed character, which joins the typed characters before it in one step.
     PagePlace replaceText(PagePlace from, PagePlace to, const std::vector<std::string>& lines, bool typed = false);
 
+    // The same for a large text (a paste): its bytes, taken over as the page's storage, and its
+    // lines, views into them split at '\n' by takeLines. Its lines become the page's pieces
+    // without a copy (the first and the last joined to the text around them are copied); a text
+    // that holds a CR goes the way of any other.
+    struct TakenText {
+        std::string bytes;
+        std::vector<std::string_view> lines;
+    };
+    static TakenText takeLines(std::string&& bytes);
+    PagePlace replaceTextTaking(PagePlace from, PagePlace to, TakenText&& text);
+
     // Undo and redo of the page's steps; each tells where the change it made last now stands.
     EditHistory& history() { return history_; }
     const EditHistory& history() const { return history_; }
@@ -228,6 +239,17 @@ private:
     // Shares the storage a change put back views into, as the page's own again.
     void adopt(const std::shared_ptr<const void>& storage);
     PagePlace replaceAcrossBreaks(PagePlace from, PagePlace to, const std::vector<std::string>& text);
+    // replaceText for a text without breaks of its own, the places clamped and in order; with the
+    // text's storage where it brings one.
+    struct HeldStorage {
+        PageBuffer base;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<PageBuffer> retiredLines;
+        std::string text;       // a large text put in, its lines pieces as they are
+        std::size_t bytes = 0;  // as the page counted them
+    };
+    PagePlace replacePlainText(PagePlace from, PagePlace to, const std::vector<std::string_view>& text,
+                               std::shared_ptr<HeldStorage> storage, bool typed);
     void editInPiece(std::size_t i, std::size_t from, std::size_t to, std::string_view bytes);
     void putBackEmptyRuns(const std::vector<std::pair<std::size_t, std::size_t>>& runs);
     std::vector<std::pair<std::size_t, std::size_t>> takeOutEmptyLines();
@@ -298,7 +320,6 @@ private:
     std::vector<PageBuffer> retiredLines_;  // earlier such buffers, no longer changed in place
     // Storage given up to the history, which pieces may still view into: never changed again,
     // and kept while the page or a change views into it.
-    struct HeldStorage;
     using HeldList = std::vector<std::shared_ptr<const HeldStorage>>;
     HeldList givenUp_;
     std::size_t givenUpBytes_ = 0;  // of givenUp_, counted in storedBytes_ too

@@ -24,12 +24,6 @@ constexpr std::size_t kReleasedGap = std::size_t(1) << 20;
 
 }  // namespace
 
-struct PageLines::HeldStorage {
-    PageBuffer base;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    std::vector<PageBuffer> retiredLines;
-    std::size_t bytes = 0;  // as the page counted them
-};
 
 void PageLines::giveStorageUp()
 {

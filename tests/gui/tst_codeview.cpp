@@ -125,6 +125,57 @@ private Q_SLOTS:
         QCOMPARE(page_->text(), std::string("<HTML>a\r\n\r\nd &#26085;&#26412;\r\n</HTML>\r\n"));
     }
 
+    // A paste of a megabyte and more is encoded on a worker and its bytes become the page's
+    // storage: the page reads as after the same text put in by parts the small way, and the
+    // paste, its undo, its redo and typing in what it brought go as for any other.
+    void aLargePasteReadsAsASmallOne()
+    {
+        QString large;
+        for (int i = 0; large.size() < CodeView::kLargeText + 1000; ++i)
+            large += QStringLiteral("<P>Абзац 日本</P>") + QString::number(i) +
+                     (i % 3 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        large += QStringLiteral("tail");
+        struct Case {
+            const char* what;
+            Position from, to;  // the selection the paste replaces
+        };
+        const std::string start = "<HTML>\r\n<B>x</B>\r\n";
+        for (const Case& c : {Case{"into a line", {0, 3}, {0, 3}}, Case{"over a selection", {0, 2}, {1, 4}},
+                              Case{"at the end", {2, 0}, {2, 0}}}) {
+            qInfo("%s", c.what);
+            auto select = [&] {
+                page_->setText(start);
+                editable();
+                view_->setPosition(c.from.line, c.from.column);
+                view_->setPosition(c.to.line, c.to.column, true);
+            };
+            // By parts under the large size, each ending after a break.
+            select();
+            for (qsizetype at = 0; at < large.size();) {
+                const qsizetype cut = large.indexOf(QLatin1Char('\n'), at + CodeView::kLargeText / 4);
+                const qsizetype end = cut < 0 ? large.size() : cut + 1;
+                view_->insertText(large.mid(at, end - at));
+                at = end;
+            }
+            const std::string expected = page_->text();
+            select();
+            QGuiApplication::clipboard()->setText(large);
+            key(view_.get(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(page_->text(), expected);
+            view_->undo();
+            QCOMPARE(page_->text(), start);
+            view_->redo();
+            QCOMPARE(page_->text(), expected);
+            const std::string line5 = page_->line(5);
+            view_->setPosition(5, 2);
+            gui::type(view_.get(), QStringLiteral("zz"));
+            QCOMPARE(page_->line(5), line5.substr(0, 2) + "zz" + line5.substr(2));
+            while (view_->canUndo())
+                view_->undo();
+            QCOMPARE(page_->text(), start);
+        }
+    }
+
     void typedCharactersOutsideTheCodePageBecomeReferences()
     {
         editable();
