@@ -16,6 +16,7 @@
 #   PREVIEW_RUNS=7 ./bench.sh    more runs of the well-formed page's preview (default 5; medians)
 #   LIVE=0 ./bench.sh            without the rows of the window beside the editor (about 4 minutes)
 #   FIND=0 ./bench.sh            without the find and replace rows (bench/find.sh, against grep and sed)
+#   SLOW=0 ./bench.sh            without the rows of commands on a whole large page (bench/slow_paths.sh)
 #   BENCH_BUILD=dir              the build folder (default build-benchmarks)
 #   BENCH_TYPE=RelWithDebInfo    the build type (default Release), e.g. for a profiler
 set -u
@@ -499,4 +500,9 @@ for n in "${NOTES[@]}"; do echo "note: $n"; done
 if [[ ${FIND:-1} != 0 ]]; then
   printf '\nFind and replace, against grep and sed (bench/find.sh):\n\n'
   "$ROOT/bench/find.sh" "$BUILD" 2>/dev/null
+fi
+# --- commands on a whole large page: paste, delete and undo, keys in a long UTF-8 line, jumps ---
+if [[ ${SLOW:-1} != 0 ]]; then
+  printf '\nCommands on a whole large page (bench/slow_paths.sh):\n\n'
+  "$ROOT/bench/slow_paths.sh" "$BUILD" 2>/dev/null
 fi
