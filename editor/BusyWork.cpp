@@ -12,7 +12,7 @@ namespace zentiro {
 namespace {
 
 // How long a command may hold the windows still before they paint again and show the busy cursor.
-constexpr int kStillMs = 100;
+constexpr int kStillMs = 50;
 
 }  // namespace
 
