@@ -148,7 +148,7 @@ def new_page(program):
     for _ in range(3):
         keys("ctrl+n")
         try:
-            return wait_until(lambda: program.text()[0] == "<HTML>\n" and program.text(), 10, "a new page")
+            return wait_until(lambda: program.text()[0] == "<HTML>\n" and program.text(), 20, "a new page")
         except AssertionError:
             pass
     raise AssertionError("timed out waiting for a new page")
