@@ -21,9 +21,11 @@ fonts-liberation2 fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji libgtest
 # session bus, a window manager and xprop to see it running.
 zentiro_test_packages="clang libclang-rt-14-dev desktop-file-utils appstream xdotool man-db dpkg-dev \
 lintian iproute2 tcpdump at-spi2-core python3-pyatspi dbus-daemon openbox x11-utils"
-# What ./bench.sh needs: Google Benchmark, an X server and XCB for watching programs from outside,
-# the editors it compares with, and bc for its arithmetic.
-zentiro_bench_packages="libbenchmark-dev libxcb1-dev pkg-config featherpad bluefish bc"
+# What ./bench.sh needs: Google Benchmark, an X server and XCB with its DAMAGE, XFIXES and XTEST
+# extensions for driving programs from outside, a window manager for them to run under, the editors
+# it compares with, and bc for its arithmetic.
+zentiro_bench_packages="libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xtest0-dev \
+pkg-config openbox featherpad geany mousepad kwrite bluefish bc"
 # The profilers the causes in BENCHMARKS.md were found with (not needed to run the benchmarks).
 zentiro_profile_packages="linux-perf valgrind heaptrack"
 
