@@ -334,12 +334,12 @@ void waitColoursRead(CodeView* view, int ms = 120000)
 }
 
 // Puts the focus into the code view, in an active window, so that its cursor blinks.
-void focusCodeView(EditorWindow* form1)
+void focusCodeView(EditorWindow* editor)
 {
-    form1->activateWindow();
-    form1->raise();
-    waitUntil([form1] { return form1->isActiveWindow(); }, 2000);
-    form1->codeView()->setFocus(Qt::OtherFocusReason);
+    editor->activateWindow();
+    editor->raise();
+    waitUntil([editor] { return editor->isActiveWindow(); }, 2000);
+    editor->codeView()->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
 }
 
@@ -413,28 +413,28 @@ int idleChild(char** argv, const char* file)
 {
     int n = 1;
     AsProgram p(n, argv);
-    EditorWindow* form1 = &p.program.editor();
-    bench::waitShown(form1);
-    waitUntil([form1] { return form1->dialogOf(QStringLiteral("N28")) != nullptr; }, 10000);
+    EditorWindow* editor = &p.program.editor();
+    bench::waitShown(editor);
+    waitUntil([editor] { return editor->dialogOf(QStringLiteral("N28")) != nullptr; }, 10000);
     // Every window once on screen, as a user who has opened each of them.
-    for (QDialog* dialog : form1->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QDialog* dialog : editor->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
         dialog->show();
         bench::waitShown(dialog);
         dialog->hide();
     }
     if (file) {
         p.chosen.path = QString::fromLocal8Bit(file);
-        form1->openPage();
+        editor->openPage();
     } else {
-        form1->newPage();
+        editor->newPage();
         for (int i = 0; i < 50; ++i)
-            form1->pageLines().appendLine("<Br>");
+            editor->pageLines().appendLine("<Br>");
     }
-    form1->setMixedMode();
-    focusCodeView(form1);
-    waitColoursRead(form1->codeView());
+    editor->setMixedMode();
+    focusCodeView(editor);
+    waitColoursRead(editor->codeView());
     runLoopFor(300);
-    const bool blinking = form1->codeView()->cursorBlinking() && form1->codeView()->hasFocus();
+    const bool blinking = editor->codeView()->cursorBlinking() && editor->codeView()->hasFocus();
     if (const char* ready = std::getenv("ZENTIRO_BENCH_READY"))
         std::ofstream(ready) << "blinking " << (blinking ? 1 : 0) << "\n";
     return p.app.exec();
@@ -447,8 +447,8 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
         return 1;
     const double fileKb = static_cast<double>(st.st_size) / 1024.0;
     std::unique_ptr<Program> program = showWindows();
-    EditorWindow* form1 = &program->editor();
-    CodeView* view = form1->codeView();
+    EditorWindow* editor = &program->editor();
+    CodeView* view = editor->codeView();
     runLoopFor(200);
     ChosenFile chosen;
     chosen.path = file;
@@ -462,7 +462,7 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     // "Открыть" until the first screen is painted.
     long long paints = view->paintCount();
     long long t0 = monotonicNs();
-    form1->openPage();
+    editor->openPage();
     waitPainted(view, paints);
     out("open_first_screen_ms", msSince(t0));
     // The horizontal range of a large page is known right after its first screen.
@@ -473,8 +473,8 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
         setFileDialogs(nullptr);
         return 0;
     }
-    form1->setMixedMode();
-    focusCodeView(form1);
+    editor->setMixedMode();
+    focusCodeView(editor);
     waitColoursRead(view);
     out("colours_read_ms", msSince(t0));
     out("focus_blinking", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
@@ -485,8 +485,8 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
 
     // Keystrokes at the start and at the end of the middle line, each one painted; in a UTF-8
     // page Cyrillic letters, each two bytes there.
-    const std::size_t middle = form1->pageLines().count() / 2;
-    const bool cyrillic = form1->pageLines().codec().kind() == PageCodec::Kind::Utf8;
+    const std::size_t middle = editor->pageLines().count() / 2;
+    const bool cyrillic = editor->pageLines().codec().kind() == PageCodec::Kind::Utf8;
     out("typed_cyrillic", cyrillic ? 1 : 0);
     auto keystrokes = [&](std::size_t column) {
         view->setPosition(middle, column);
@@ -500,7 +500,7 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     auto [keyMs, keyMax] = keystrokes(0);
     out("keystroke_ms", keyMs);
     out("keystroke_max_ms", keyMax);
-    auto [keyEndMs, keyEndMax] = keystrokes(form1->pageLines().line(middle).size());
+    auto [keyEndMs, keyEndMax] = keystrokes(editor->pageLines().line(middle).size());
     out("keystroke_end_ms", keyEndMs);
     out("keystroke_end_max_ms", keyEndMax);
 
@@ -537,7 +537,7 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     resetPeakMemory();
     before = statusKb("VmRSS");
     StallWatch saveStall;
-    const double saveMs = saveStall.run([&] { form1->savePage(); });
+    const double saveMs = saveStall.run([&] { editor->savePage(); });
     const long saveHwm = statusKb("VmHWM");
     peakKb = std::max(peakKb, saveHwm);
     out("save_ms", saveMs);
@@ -589,29 +589,29 @@ private:
 int preview(const QString& warm, const QString& file)
 {
     std::unique_ptr<Program> program = showWindows();
-    EditorWindow* form1 = &program->editor();
+    EditorWindow* editor = &program->editor();
     ChosenFile chosen;
     setFileDialogs(&chosen);
     // The browser made and a small page shown: the engine's start is not counted.
     chosen.path = warm;
-    form1->openPage();
-    form1->runPage();
-    if (!form1->browser())
+    editor->openPage();
+    editor->runPage();
+    if (!editor->browser())
         return 1;
-    LoadWaiter first(form1->browser()->widget());
+    LoadWaiter first(editor->browser()->widget());
     if (!first.wait(60000))
         return 1;
     chosen.path = file;
-    form1->openPage();
+    editor->openPage();
     const double cpuBefore = bench::descendantsCpuMs();
     const long long t0 = monotonicNs();
     const double startedAt = bench::wallClockMs();
-    LoadWaiter loaded(form1->browser()->widget());
-    form1->runPage();
+    LoadWaiter loaded(editor->browser()->widget());
+    editor->runPage();
     if (!loaded.wait(600000))
         return 1;
     const auto run = [&](const QString& script, std::function<void(const QVariant&)> done) {
-        form1->browser()->runScript(script, std::move(done));
+        editor->browser()->runScript(script, std::move(done));
     };
     bench::waitLaidOut(run);
     out("preview_ms", msSince(t0));
@@ -646,17 +646,17 @@ bool waitShown(LivePreview* live, std::uint64_t changes, int ms = 120000)
 int live(const QString& file, int typingSeconds, bool keysOnly)
 {
     std::unique_ptr<Program> program = showWindows();
-    EditorWindow* form1 = &program->editor();
+    EditorWindow* editor = &program->editor();
     ChosenFile chosen;
     chosen.path = file;
     setFileDialogs(&chosen);
-    form1->openPage();
+    editor->openPage();
     setFileDialogs(nullptr);
-    form1->setMixedMode();
-    focusCodeView(form1);
-    CodeView* view = form1->codeView();
+    editor->setMixedMode();
+    focusCodeView(editor);
+    CodeView* view = editor->codeView();
     waitColoursRead(view);
-    PageLines& page = form1->pageLines();
+    PageLines& page = editor->pageLines();
     // Typed at the end of the last line, where the text the page shows last grows.
     const std::size_t last = page.count() ? page.count() - 1 : 0;
     auto keystrokes = [&] {
@@ -674,14 +674,14 @@ int live(const QString& file, int typingSeconds, bool keysOnly)
     out("live_keystroke_closed_ms", closedMs);
     out("live_keystroke_closed_max_ms", closedMax);
 
-    QAction* beside = form1->findChild<QAction*>(QStringLiteral("PreviewBeside"));
+    QAction* beside = editor->findChild<QAction*>(QStringLiteral("PreviewBeside"));
     const long long opened = monotonicNs();
     beside->trigger();
-    LivePreview* window = form1->livePreview();
+    LivePreview* window = editor->livePreview();
     if (!window || !window->browser() || !waitShown(window, window->changes()))
         return 1;
     out("live_first_shown_ms", msSince(opened));
-    focusCodeView(form1);
+    focusCodeView(editor);
     out("live_focus_blinking", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
     auto [openMs, openMax] = keystrokes();
     out("live_keystroke_open_ms", openMs);
@@ -772,7 +772,7 @@ int live(const QString& file, int typingSeconds, bool keysOnly)
 
     window->close();
     runLoopFor(3000);
-    focusCodeView(form1);
+    focusCodeView(editor);
     auto [afterMs, afterMax] = keystrokes();
     out("live_keystroke_closed_again_ms", afterMs);
     out("live_keystroke_closed_again_max_ms", afterMax);
@@ -788,14 +788,14 @@ int live(const QString& file, int typingSeconds, bool keysOnly)
 int ops(std::size_t lines, int repeats, bool utf8)
 {
     std::unique_ptr<Program> program = showWindows();
-    EditorWindow* form1 = &program->editor();
-    form1->newPage();
-    PageLines& page = form1->pageLines();
+    EditorWindow* editor = &program->editor();
+    editor->newPage();
+    PageLines& page = editor->pageLines();
     if (utf8)
         page.setCodec(utf8Codec());
     page.setText(utf8 ? makeUtf8Page(lines) : makePage(lines));
-    form1->setMixedMode();
-    CodeView* view = form1->codeView();
+    editor->setMixedMode();
+    CodeView* view = editor->codeView();
     QCoreApplication::processEvents();
     runLoopFor(100);
 

@@ -109,30 +109,30 @@ int main(int argc, char* argv[])
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out);
     std::unique_ptr<zentiro::Program> program = zentiro::createWindows();
-    zentiro::EditorWindow* form1 = &program->editor();
-    form1->show();
+    zentiro::EditorWindow* editor = &program->editor();
+    editor->show();
     settle(300);
-    bool ok = save(form1, out + QStringLiteral("/main-window.png"));
+    bool ok = save(editor, out + QStringLiteral("/main-window.png"));
 
     screenshots::ChosenFile dialogs;
     if (argc > 2) {
         dialogs.path = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[2]));
         zentiro::setFileDialogs(&dialogs);
-        form1->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+        editor->findChild<QAction*>(QStringLiteral("N4"))->trigger();
         zentiro::setFileDialogs(nullptr);
         settle(200);
-        ok = save(form1, out + QStringLiteral("/main-window-page.png")) && ok;
+        ok = save(editor, out + QStringLiteral("/main-window-page.png")) && ok;
     }
     // The file menu dropped down, with its keys.
-    if (auto* menu = form1->findChild<QMenu*>(QStringLiteral("N1"))) {
-        auto* bar = form1->menuBar();
+    if (auto* menu = editor->findChild<QMenu*>(QStringLiteral("N1"))) {
+        auto* bar = editor->menuBar();
         menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
         settle(300);
         ok = menu->grab().save(out + QStringLiteral("/menu-file.png")) && ok;
         menu->hide();
     }
     for (int n = 2; n <= 12; ++n) {
-        auto* d = form1->findChild<QDialog*>(QStringLiteral("Form%1").arg(n), Qt::FindDirectChildrenOnly);
+        auto* d = editor->findChild<QDialog*>(QStringLiteral("Form%1").arg(n), Qt::FindDirectChildrenOnly);
         if (!d)
             continue;
         d->show();
@@ -149,9 +149,9 @@ int main(int argc, char* argv[])
         QDir().mkpath(photos);
         QFile::remove(outside);
         QFile::copy(sun, outside);
-        auto* picture = form1->findChild<QDialog*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
-        auto* colour = form1->findChild<QDialog*>(QStringLiteral("Form3"), Qt::FindDirectChildrenOnly);
-        auto* table = form1->findChild<QDialog*>(QStringLiteral("Form11"), Qt::FindDirectChildrenOnly);
+        auto* picture = editor->findChild<QDialog*>(QStringLiteral("Form10"), Qt::FindDirectChildrenOnly);
+        auto* colour = editor->findChild<QDialog*>(QStringLiteral("Form3"), Qt::FindDirectChildrenOnly);
+        auto* table = editor->findChild<QDialog*>(QStringLiteral("Form11"), Qt::FindDirectChildrenOnly);
         if (auto* radio = table ? table->findChild<QAbstractButton*>(QStringLiteral("RadioButton5")) : nullptr)
             radio->setChecked(true);
         ok = picture && colour &&
@@ -165,19 +165,19 @@ int main(int argc, char* argv[])
         if (auto* radio = table ? table->findChild<QAbstractButton*>(QStringLiteral("RadioButton4")) : nullptr)
             radio->setChecked(true);
         QDir(QStringLiteral("/var/tmp/zentiro-shots")).removeRecursively();
-        form1->findChild<QAction*>(QStringLiteral("N35"))->trigger();
+        editor->findChild<QAction*>(QStringLiteral("N35"))->trigger();
         settle(3000);
-        ok = save(form1, out + QStringLiteral("/preview.png")) && ok;
+        ok = save(editor, out + QStringLiteral("/preview.png")) && ok;
 
         // The window beside the editor, the editor at the screen's left edge to leave it room.
-        auto* notebook = form1->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"));
+        auto* notebook = editor->findChild<QTabWidget*>(QStringLiteral("TabbedNotebook1"));
         notebook->setCurrentIndex(0);
-        form1->move(0, 0);
-        form1->findChild<QAction*>(QStringLiteral("PreviewBeside"))->trigger();
-        zentiro::LivePreview* live = form1->livePreview();
+        editor->move(0, 0);
+        editor->findChild<QAction*>(QStringLiteral("PreviewBeside"))->trigger();
+        zentiro::LivePreview* live = editor->livePreview();
         if (!live || !live->browser())
             return 1;
-        live->resize(560, form1->height());
+        live->resize(560, editor->height());
         settle(3000);
         // A click on the picture: the code view selects its tag.
         const QVariantList middle = evaluate(live->browser(),
@@ -189,8 +189,8 @@ int main(int argc, char* argv[])
             click(view->focusProxy() ? view->focusProxy() : view,
                   QPoint(int(middle[0].toDouble()), int(middle[1].toDouble())));
         settle(1000);
-        const QRect both = form1->frameGeometry().united(live->frameGeometry());
-        ok = form1->screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height())
+        const QRect both = editor->frameGeometry().united(live->frameGeometry());
+        ok = editor->screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height())
                  .save(out + QStringLiteral("/preview-beside.png")) &&
              ok;
     }
