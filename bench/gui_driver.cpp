@@ -16,14 +16,18 @@
 //   gui_driver shape FILE SAVED [cold|open]  one page shape, in-process: "Открыть" until the first
 //                                     screen (the page cache dropped first with "cold", as root;
 //                                     "cold" and "open" end there),
-//                                     a paint, a keystroke at a line's start and end, Ctrl+End,
+//                                     a paint of the unchanged screen (drawing alone) and a page
+//                                     down with its paint (laying out), a keystroke at a line's
+//                                     start and end, Ctrl+End (each with its median, 99th
+//                                     percentile and worst beside the average),
 //                                     "Сохранить" to SAVED, a copy of the whole page; the longest
 //                                     stretch the window could not paint during the save and the
 //                                     copy; peak memory against the file size. In a UTF-8 page
 //                                     the letters typed are Cyrillic (two bytes each)
 //   gui_driver ops LINES [REPEATS [utf-8]]
 //                                     one append (model and view) and one typed character in the
-//                                     middle of a page of LINES lines, averaged; with utf-8 a
+//                                     middle of a page of LINES lines, averaged, and the tails of
+//                                     each (append_*_ms, typed_*_ms); with utf-8 a
 //                                     UTF-8 page of Cyrillic text and Cyrillic letters typed
 //   gui_driver preview WARM FILE      the page FILE in the browser tab ("Прогнать страничку"), timed
 //                                     until loaded and laid out, after a first preview of WARM
@@ -377,13 +381,40 @@ struct StallWatch {
     }
 };
 
-// The average and the longest time of `step`, repeated for about `budgetMs` (3 to 200 times).
-template <typename Step>
-std::pair<double, double> timed(int budgetMs, Step&& step)
+// The times of `step`, repeated for about `budgetMs` (3 to 200 times): their average, median,
+// 99th percentile and the worst, since a user feels the worst key, not the average one.
+struct Times {
+    double mean = 0, median = 0, p99 = 0, max = 0;
+};
+
+Times tailsOf(std::vector<double> v)
 {
-    double total = 0, longest = 0;
-    int n = 0;
-    while (n < 3 || (n < 200 && total < budgetMs)) {
+    Times t;
+    if (v.empty())
+        return t;
+    std::sort(v.begin(), v.end());
+    double total = 0;
+    for (double x : v)
+        total += x;
+    t.mean = total / static_cast<double>(v.size());
+    // Nearest rank: of 200 times the 99th percentile is the 198th.
+    const auto rank = [&](double p) {
+        const auto r = static_cast<std::size_t>(p / 100.0 * static_cast<double>(v.size()) + 0.999999);
+        return v[std::clamp<std::size_t>(r, 1, v.size()) - 1];
+    };
+    t.median = rank(50);
+    t.p99 = rank(99);
+    t.max = v.back();
+    return t;
+}
+
+template <typename Step>
+Times timed(int budgetMs, Step&& step)
+{
+    std::vector<double> times;
+    double total = 0;
+    while (times.size() < 3 || (times.size() < 200 && total < budgetMs)) {
+        const int n = static_cast<int>(times.size());
         const long long t0 = monotonicNs();
         double ms;
         if constexpr (std::is_same_v<decltype(step(n)), double>) {
@@ -393,10 +424,18 @@ std::pair<double, double> timed(int budgetMs, Step&& step)
             ms = msSince(t0);
         }
         total += ms;
-        longest = std::max(longest, ms);
-        ++n;
+        times.push_back(ms);
     }
-    return {total / n, longest};
+    return tailsOf(std::move(times));
+}
+
+// NAME_ms (the average, as before), NAME_median_ms, NAME_p99_ms and NAME_max_ms.
+void outTimes(const std::string& name, const Times& t)
+{
+    out((name + "_ms").c_str(), t.mean);
+    out((name + "_median_ms").c_str(), t.median);
+    out((name + "_p99_ms").c_str(), t.p99);
+    out((name + "_max_ms").c_str(), t.max);
 }
 
 int openChild(int argc, char** argv)
@@ -480,8 +519,21 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     out("focus_blinking", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
 
     // A paint of the whole screen.
-    auto [paintMs, paintMax] = timed(1000, [&](int) { view->viewport()->repaint(); });
-    out("paint_ms", paintMs);
+    // A paint of the whole screen, unchanged: the lines' layouts are kept from the paint before,
+    // so this is the drawing alone.
+    outTimes("paint", timed(1000, [&](int) { view->viewport()->repaint(); }));
+    // A page down and its paint, a new screen of lines laid out each time (back to the top at
+    // the end of the page).
+    {
+        QScrollBar* bar = view->verticalScrollBar();
+        outTimes("paint_scroll", timed(1000, [&](int) {
+            const int next = bar->value() + bar->pageStep();
+            bar->setValue(next > bar->maximum() ? 0 : next);
+            view->viewport()->repaint();
+        }));
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+    }
 
     // Keystrokes at the start and at the end of the middle line, each one painted; in a UTF-8
     // page Cyrillic letters, each two bytes there.
@@ -497,15 +549,11 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
             waitPainted(view, before, 5000);
         });
     };
-    auto [keyMs, keyMax] = keystrokes(0);
-    out("keystroke_ms", keyMs);
-    out("keystroke_max_ms", keyMax);
-    auto [keyEndMs, keyEndMax] = keystrokes(editor->pageLines().line(middle).size());
-    out("keystroke_end_ms", keyEndMs);
-    out("keystroke_end_max_ms", keyEndMax);
+    outTimes("keystroke", keystrokes(0));
+    outTimes("keystroke_end", keystrokes(editor->pageLines().line(middle).size()));
 
     // Ctrl+End from the top, until painted there.
-    auto [endMs, endMax] = timed(1000, [&](int) {
+    outTimes("ctrl_end", timed(1000, [&](int) {
         sendKey(view, Qt::Key_Home, Qt::ControlModifier);
         QCoreApplication::processEvents();
         const long long before = view->paintCount();
@@ -513,8 +561,7 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
         sendKey(view, Qt::Key_End, Qt::ControlModifier);
         waitPainted(view, before, 5000);
         return msSince(t);
-    });
-    out("ctrl_end_ms", endMs);
+    }));
     long peakKb = statusKb("VmHWM");
 
     // A copy of the whole page; what the clipboard keeps of it is its own, and let go before the save.
@@ -806,10 +853,13 @@ int ops(std::size_t lines, int repeats, bool utf8)
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     waitColoursRead(view);
+    std::vector<double> appends, typings;
     long long t0 = monotonicNs();
     for (int i = 0; i < repeats; ++i) {
+        const long long a = monotonicNs();
         page.appendLine("<Br>");
         QCoreApplication::processEvents();
+        appends.push_back(msSince(a));
     }
     const double append = msSince(t0) * 1000.0 / repeats;
 
@@ -820,8 +870,10 @@ int ops(std::size_t lines, int repeats, bool utf8)
     QCoreApplication::processEvents();
     t0 = monotonicNs();
     for (int i = 0; i < repeats; ++i) {
+        const long long a = monotonicNs();
         typeChar(view, typedLetter(i, utf8));
         QCoreApplication::processEvents();
+        typings.push_back(msSince(a));
     }
     const double typed = msSince(t0) * 1000.0 / repeats;
     const std::string middle = page.line(page.count() / 2);
@@ -829,7 +881,9 @@ int ops(std::size_t lines, int repeats, bool utf8)
 
     out("ops_lines", static_cast<double>(lines));
     out("append_us", append);
+    outTimes("append", tailsOf(appends));
     out("typed_us", typed);
+    outTimes("typed", tailsOf(typings));
     out("typed_ok", arrived ? 1 : 0);
     return 0;
 }
