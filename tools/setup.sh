@@ -57,7 +57,8 @@ zentiro_build() {
   [ "${1:-}" = "--" ] && shift
   for t in "$@"; do targets+=(--target "$t"); done
   local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+  # ZENTIRO_JOBS caps the compile jobs on a machine shared with other builds.
+  jobs=${ZENTIRO_JOBS:-$(nproc 2>/dev/null || echo 2)}
   cmake -S "$ZENTIRO_TOP" -B "$dir" "${options[@]}" >/dev/null || return 1
   cmake --build "$dir" -j "$jobs" "${targets[@]}" || return 1
 }
