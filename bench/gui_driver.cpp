@@ -595,6 +595,14 @@ int shape(const QString& file, const QString& saved, bool cold, bool openOnly)
     // The same bytes copied by dd to a new file with a sync, right after the save: the yardstick
     // taken at the same moment, from the same state of the machine, as the save it is held to.
     out("dd_ms", timedDd(file.toStdString(), saved.toStdString() + ".dd"));
+    // dd of an empty file the same way: its own start and sync, which the yardstick less this leaves out.
+    std::string empty = saved.toStdString();
+    empty += ".empty";
+    std::string copied = saved.toStdString();
+    copied += ".dd";
+    std::ofstream{empty};
+    out("dd_empty_ms", timedDd(empty, copied));
+    ::unlink(empty.c_str());
     out("peak_kb", static_cast<double>(peakKb));
     out("base_kb", static_cast<double>(baseKb));
     out("peak_ratio", static_cast<double>(peakKb) / fileKb);
