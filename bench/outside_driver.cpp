@@ -267,7 +267,7 @@ struct Driver {
         std::free(r);
         const std::pair<const char*, xcb_keysym_t> named[] = {
             {"Return", 0xff0d}, {"Home", 0xff50},    {"End", 0xff57},     {"Page_Up", 0xff55}, {"Page_Down", 0xff56},
-            {"Delete", 0xffff}, {"BackSpace", 0xff08}, {"Escape", 0xff1b}, {"F9", 0xffc6},     {"ctrl", 0xffe3},
+            {"Delete", 0xffff}, {"BackSpace", 0xff08}, {"Escape", 0xff1b}, {"F5", 0xffc2},     {"ctrl", 0xffe3},
             {"shift", 0xffe1},  {"alt", 0xffe9},     {"Down", 0xff54},    {"Up", 0xff52},      {"space", 0x20}};
         for (const auto& [name, sym] : named)
             if (byKeysym.count(sym))
