@@ -86,12 +86,16 @@ make_page_scripts() {
     '<A Href="index.htm">Главная</A> <span>עִבְרִית 123 عربي</span> й'
 }
 
-# The pages for the preview: 5 MB of well-formed paragraphs, and 5 MB of unclosed nested tags
+# 20 MB of the same well-formed paragraphs.
+make_preview_wellformed20() { make_preview_wellformed "$1" 20000000; }
+
+# The pages for the preview: 5 MB of well-formed paragraphs (or as many bytes as the second
+# argument says), and 5 MB of unclosed nested tags
 # (the lines of the current page: <Font> and <H1> opened on every third line, never closed).
 make_preview_wellformed() {
-  awk 'BEGIN {
+  awk -v size="${2:-5000000}" 'BEGIN {
     printf "<HTML>\r\n<Head><Title>Benchmark</Title></Head>\r\n<Body BgColor=\"Silver\">\r\n"
-    while (n < 5000000) {
+    while (n < size) {
       s = sprintf("<P><Font Color=\"Red\" Size=\"3\">Paragraph %d of the page, some words to lay out.</Font> <A Href=\"index.htm\">Main page</A></P>\r\n", i++)
       printf "%s", s; n += length(s)
     }
@@ -117,4 +121,35 @@ make_replace_page() {
     '<Font Size="3"> <Font Color="Red"> <H1 Align=Lef' \
     '<HR Color="Black" Size=0 Width=0 </HR> <Br><Br> ' \
     '<P>A paragraph of the page, and nothing else    '
+}
+
+# The hard pages, driven from outside only (bench.sh's group "hard"): each a maker
+# `make_hard_NAME FILE` and a label `label_hard_NAME`.
+
+# 10,000,000 lines of one byte each and CR LF (30 MB): the cost of a line itself.
+label_hard_onebyte="10M lines of one byte (30 MB)"
+make_hard_onebyte() {
+  awk 'BEGIN { for (i = 0; i < 10000000; i++) printf "%c\r\n", 97 + i % 26 }' >"$1"
+}
+
+# A 50 MB page that is one unclosed comment: "<!--" on the first line, then markup to the end.
+label_hard_comment="50 MB page, one unclosed comment"
+make_hard_comment() {
+  { printf '<HTML>\r\n<!-- a comment never closed\r\n'; make_page_current /dev/stdout | tail -n +2; } >"$1"
+}
+
+# One line of 30 MB of UTF-8, Cyrillic text and emoji, declared so at its start.
+label_hard_utf8line="one 30 MB UTF-8 line of Cyrillic and emoji"
+make_hard_utf8line() {
+  awk 'BEGIN {
+    printf "<meta charset=\"utf-8\">"
+    u = "<p>Съешь же ещё этих мягких булок 😀👍🏽 да выпей чаю 🇷🇺</p> "
+    for (i = 0; i < 277778; i++) printf "%s", u  # 108 bytes each
+  }' >"$1"
+}
+
+# A page of 1 GB: the lines of the 200 MB page of dense markup five times over.
+label_hard_huge="1 GB page, 5M lines of 200-byte markup"
+make_hard_huge() {
+  make_page_dense "$1.part" && for i in 1 2 3 4 5; do cat "$1.part"; done >"$1" && rm -f "$1.part"
 }
