@@ -185,6 +185,9 @@ struct Driver {
     std::vector<xcb_atom_t> skipTypes;
     std::set<xcb_window_t> toplevels;  // windows made as children of the root, not override-redirect
     xcb_window_t main = 0;
+    // The main window and its native child windows (a web view draws in one of its own).
+    std::set<xcb_window_t> drawn;
+    long long childrenAtNs = 0;
     long long mappedNs = -1;
     long long firstFrameNs = -1;
     // What the events told since the last reset.
@@ -385,10 +388,22 @@ struct Driver {
             if (!main && toplevels.count(m->window) && isMain(m->window)) {
                 main = m->window;
                 mappedNs = now;
+                drawn.insert(main);
+            }
+        } else if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            // The toolkit makes the window anew for a web view's surface: the next one mapped is
+            // the main window from then on. The pings sent to the old one go unanswered.
+            const xcb_window_t w = type == XCB_DESTROY_NOTIFY
+                                       ? reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window
+                                       : reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window;
+            if (main && w == main) {
+                main = 0;
+                drawn.clear();
+                pingsSent.clear();
             }
         } else if (type == damageEvent + XCB_DAMAGE_NOTIFY) {
             const auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e);
-            if (d->drawable == main && main) {
+            if (main && drawn.count(d->drawable)) {
                 if (firstFrameNs < 0)
                     firstFrameNs = now;
                 lastDamageNs = now;
@@ -412,6 +427,30 @@ struct Driver {
             }
         }
         std::free(e);
+    }
+
+    // Repaints of the main window's native children count as its own: their damage is tracked too.
+    void trackChildren(long long now)
+    {
+        if (!main || now - childrenAtNs < 200000000LL)
+            return;
+        childrenAtNs = now;
+        std::vector<xcb_window_t> todo{main};
+        while (!todo.empty()) {
+            const xcb_window_t w = todo.back();
+            todo.pop_back();
+            xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+            if (!r)
+                continue;
+            const xcb_window_t* kids = xcb_query_tree_children(r);
+            for (int i = 0; i < xcb_query_tree_children_length(r); ++i) {
+                if (drawn.insert(kids[i]).second)
+                    xcb_damage_create(c, xcb_generate_id(c), kids[i], XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                todo.push_back(kids[i]);
+            }
+            std::free(r);
+        }
+        xcb_flush(c);
     }
 
     void sendPing(long long now)
@@ -479,6 +518,7 @@ struct Driver {
             if (pinging && main && now - lastPingNs >= 10000000LL)
                 sendPing(now);
             sampleCpu(now);
+            trackChildren(now);
             if (until() || now >= deadline)
                 return;
             pollfd p{fd, POLLIN, 0};
