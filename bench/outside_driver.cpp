@@ -292,13 +292,18 @@ struct Driver {
             return;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
         const int per = r->keysyms_per_keycode;
+        // The server keeps the keys given in earlier runs: a character's key is taken again then,
+        // else the spare keys would run out after a few dozen runs.
         std::vector<xcb_keycode_t> spare;
+        std::map<xcb_keysym_t, xcb_keycode_t> given;
         for (int k = count - 1; k >= 0; --k) {
             bool empty = true;
             for (int j = 0; j < per; ++j)
                 empty = empty && syms[k * per + j] == 0;
             if (empty)
                 spare.push_back(static_cast<xcb_keycode_t>(setup->min_keycode + k));
+            else if (syms[k * per] >= 0x1000000)
+                given[syms[k * per]] = static_cast<xcb_keycode_t>(setup->min_keycode + k);
         }
         std::free(r);
         for (std::size_t at = 0; at < keys.size();) {
@@ -307,11 +312,19 @@ struct Driver {
             const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
             const std::string ch = keys.substr(at, len);
             at += len;
-            if (len == 1 || keycodes.count(ch) || spare.empty())
+            if (len == 1 || keycodes.count(ch))
                 continue;
             uint32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
             for (std::size_t j = 1; j < len; ++j)
                 cp = (cp << 6) | (static_cast<unsigned char>(ch[j]) & 0x3F);
+            if (const auto it = given.find(0x1000000 + cp); it != given.end()) {
+                keycodes[ch] = it->second;
+                continue;
+            }
+            if (spare.empty()) {
+                std::fprintf(stderr, "outside_driver: no spare key for %s\n", ch.c_str());
+                continue;
+            }
             const xcb_keycode_t code = spare.back();
             spare.pop_back();
             std::vector<xcb_keysym_t> row(static_cast<std::size_t>(per), 0);
