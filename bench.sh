@@ -354,7 +354,7 @@ outside_runs() {
   for n in "$@"; do
     files=()
     for i in $(seq "$runs"); do files+=("$TMP/outside.$n.$i"); done
-    for k in $(awk '{ print $1 }' "${files[@]}" | sort -u); do
+    for k in $(awk 'NF == 2 && $1 ~ /^[a-z0-9_]+$/ && $2 ~ /^-?[0-9.]+$/ { print $1 }' "${files[@]}" | sort -u); do
       printf -v "${n}_$k" '%s' "$(fieldmed "$k" "${files[@]}")"
     done
   done
@@ -436,7 +436,8 @@ if have_outside && want peers; then
     declare -a "cmd_p_${bin}_small" "cmd_p_${bin}_large"
     declare -n cs=cmd_p_${bin}_small cl=cmd_p_${bin}_large
     cs=(quiet idle:5 -- "${args[@]}" "$TMP/small.htm")
-    cl=(quiet -- "${args[@]}" "$LARGE")
+    # A peer that has not settled after a minute is counted as a minute (the row says so).
+    cl=(quiet:60 -- "${args[@]}" "$LARGE")
     unset -n cs cl
     runs+=("p_${bin}_small" "p_${bin}_large")
   done <<<"$PEERS"
@@ -730,7 +731,8 @@ for pe in "${PEER_NAMES[@]}"; do
   goal "From outside, vs $label: start-up with a 5 kB page until the CPU is quiet (ms)" "$(o o_idle quiet_ms)" "$label" "$(o p_${bin}_small quiet_ms)" "<" 1
   goal "From outside, vs $label: idle 5 s, a 5 kB page (% of a core)" "$(o o_idle idle_cpu_percent)" "$label" "$(o p_${bin}_small idle_cpu_percent)" "<" 1
   goal "From outside, vs $label: peak memory, 5 kB page, start-up and idling (kB)" "$(o o_idle peak_rss_kb)" "$label" "$(o p_${bin}_small peak_rss_kb)" "<=" 1
-  goal "From outside, vs $label: $label_current from the spawn until settled (ms)" "$(o o_settle quiet_ms)" "$label" "$(o p_${bin}_large quiet_ms)" "<" 1
+  capped=$([[ $(o p_${bin}_large quiet_capped) == 1.000 ]] && echo " (not settled after 60 s in most runs: at least)")
+  goal "From outside, vs $label: $label_current from the spawn until settled (ms)" "$(o o_settle quiet_ms)" "$label$capped" "$(o p_${bin}_large quiet_ms)" "<" 1
   goal "From outside, vs $label: peak memory with the 50 MB page (kB)" "$(o o_settle peak_rss_kb)" "$label" "$(o p_${bin}_large peak_rss_kb)" "<=" 1
 done
 

@@ -9,9 +9,9 @@
 //
 // The steps, in order (figures printed as "name value" lines, times in ms):
 //   (always first)  the main window: map_ms (its MapNotify), first_frame_ms (its first repaint)
-//   quiet           until the CPU is quiet (no 20 ms sample above 10 % of a core for 500 ms, the
+//   quiet[:S]       until the CPU is quiet (no 20 ms sample above 10 % of a core for 500 ms, the
 //                   program and its children): quiet_ms, counted from the spawn for the first
-//                   step, rss_kb then
+//                   step, rss_kb then; with S, at most S seconds (quiet_capped 1 if so)
 //   idle:S          idle_cpu_percent over S seconds (the scheduler's own accounts, in ns)
 //   press:KEYS      one key (e.g. ctrl+End, Return, a) and its repaint, then quiet; no figure
 //   keys:N:NAME     N letters typed where the cursor is, each from the press until the first
@@ -689,8 +689,12 @@ int main(int argc, char** argv)
         const std::string& kind = a[0];
         const long long start = nowNs();
         if (kind == "quiet") {
-            const long long last = d.waitQuiet();
-            print("quiet_ms", ms(last - (first ? d.t0 : start)));
+            // quiet:S gives up after S seconds: quiet_capped 1 then, and quiet_ms is the time so far.
+            const long long limit = a.size() > 1 ? static_cast<long long>(std::atof(a[1].c_str()) * 1e9) : 300000000000LL;
+            const long long last = d.waitQuiet(limit);
+            const bool capped = nowNs() - d.lastBusyNs < 500000000LL;
+            print("quiet_ms", ms((capped ? nowNs() : last) - (first ? d.t0 : start)));
+            print("quiet_capped", capped ? 1 : 0);
             print("rss_kb", static_cast<double>(statusKb(d.pid, "VmRSS")));
         } else if (kind == "idle" && a.size() > 1) {
             const long long cpu0 = treeCpuNs(d.pid);
