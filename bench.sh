@@ -793,12 +793,14 @@ done
 printf '\n| Figure | Ours | Comparison | Ratio | Goal | Pass |\n|---|---|---|---|---|---|\n'
 for r in "${rows[@]}"; do IFS='|' read -r a b c d e f <<<"$r"; printf '| %s | %s | %s | %s | %s | %s |\n' "$a" "$b" "$c" "$d" "$e" "$f"; done
 
-printf '\nCore, per operation (us): '
-for n in Split ReadFile SetText OpenFile ClosingScan Purge Text Save; do
-  printf '%s %s / %s; ' "$n" "$(or_na "$(core "BM_$n/1000")")" "$(or_na "$(core "BM_$n/1000000")")"
-done
-printf '(1K / 1M lines)\n'
-for s in $SHAPES; do
+if want core; then
+  printf '\nCore, per operation (us): '
+  for n in Split ReadFile SetText OpenFile ClosingScan Purge Text Save; do
+    printf '%s %s / %s; ' "$n" "$(or_na "$(core "BM_$n/1000")")" "$(or_na "$(core "BM_$n/1000000")")"
+  done
+  printf '(1K / 1M lines)\n'
+fi
+for s in ${SHAPES_RUN-$SHAPES}; do
   printf '%s: open until the horizontal range is known %s ms; dd from the shell, three in a row %s ms; longest keystroke %s ms; copy %s ms; focus and blinking in the shape run: %s\n' "$s" \
     "$(or_na "$(get "open_range_known_ms_$s")")" "$(or_na "$(get "ddshell_$s")")" "$(or_na "$(get "keystroke_max_ms_$s")")" "$(or_na "$(get "copy_ms_$s")")" "$(yes_no "$(get "focus_blinking_$s")")"
 done
