@@ -20,7 +20,12 @@
 #                                preview   the preview rows
 #                                thumbs    the picture field's thumbnails
 #                                programs  code_view_load and line_length (their own tables)
+#                                live      the window beside the editor: its updates, keys with it
+#                                          open, idling (about 4 minutes)
 #                                find      the find and replace rows (bench/find.sh)
+#                                slow      commands on a whole large page: paste, select-all and
+#                                          Delete with their undo, keys in a long UTF-8 line, the
+#                                          colours after a jump (bench/slow_paths.sh)
 #   OUTSIDE_RUNS=7 ./bench.sh    more runs of each program driven from outside (default 5)
 #   RUNS=11 ./bench.sh           more runs of what is watched from outside (default 7, at least 5)
 #   STARTUP_RUNS=21 ./bench.sh   more starts of ours and the minimal program, taken in turn, under
@@ -31,9 +36,9 @@
 #   SHAPES="current longline"    only these page shapes (bench/shapes.sh has them all)
 #   PREVIEW=0 ./bench.sh         without the preview rows (the unclosed-tags page takes minutes)
 #   PREVIEW_RUNS=7 ./bench.sh    more runs of the well-formed page's preview (default 5; medians)
-#   LIVE=0 ./bench.sh            without the rows of the window beside the editor (about 4 minutes)
-#   FIND=0 ./bench.sh            without the find and replace rows (bench/find.sh, against grep and sed)
-#   SLOW=0 ./bench.sh            without the rows of commands on a whole large page (bench/slow_paths.sh)
+#   LIVE=0 ./bench.sh            without the group live
+#   FIND=0 ./bench.sh            without the group find
+#   SLOW=0 ./bench.sh            without the group slow
 #   BENCH_BUILD=dir              the build folder (default build-benchmarks)
 #   BENCH_TYPE=RelWithDebInfo    the build type (default Release), e.g. for a profiler
 set -u
@@ -59,12 +64,14 @@ NOTES=()
 note() { NOTES+=("$*"); }
 # want GROUP: whether the rows of GROUP are measured in this run (ONLY names them, or is empty)
 want() { [[ -z ${ONLY:-} || " ${ONLY//,/ } " == *" $1 "* ]]; }
-ALL_GROUPS="core startup settled ops shapes outside hard peers preview thumbs programs find"
-# PREVIEW=0 and FIND=0, as before ONLY, leave their groups out.
-if [[ $PREVIEW == 0 || ${FIND:-1} == 0 ]]; then
+ALL_GROUPS="core startup settled ops shapes outside hard peers preview thumbs programs live find slow"
+# PREVIEW=0, LIVE=0, FIND=0 and SLOW=0, as before ONLY, leave their groups out.
+if [[ $PREVIEW == 0 || $LIVE == 0 || ${FIND:-1} == 0 || ${SLOW:-1} == 0 ]]; then
   ONLY=" ${ONLY:-$ALL_GROUPS} "
   [[ $PREVIEW == 0 ]] && ONLY=${ONLY// preview / }
+  [[ $LIVE == 0 ]] && ONLY=${ONLY// live / }
   [[ ${FIND:-1} == 0 ]] && ONLY=${ONLY// find / }
+  [[ ${SLOW:-1} == 0 ]] && ONLY=${ONLY// slow / }
 fi
 # How long each group took, for the notes (a full run's length is in BENCHMARKS.md).
 BENCH_T0=$EPOCHSECONDS
@@ -541,11 +548,11 @@ if want programs; then
     for sh in short long long8 dense closing; do env QT_QPA_PLATFORM=offscreen "$B/line_length" "$sh" 5 2>/dev/null; done
   )
 fi
-group table
 
 # --- the window beside the editor -------------------------------------------------------------
+group live
 live_sample= ; live_five= ; live_large=
-if ((LIVE)); then
+if want live; then
   # The sample page with its picture, the 5 MB well-formed page, and the 50 MB page (keystrokes
   # only: the engine takes minutes over 50 MB of unclosed tags). The window writes no file.
   mkdir -p "$TMP/live"
@@ -557,12 +564,12 @@ if ((LIVE)); then
   live_five=$("${GUI[@]}" "$B/gui_driver" live "$TMP/live/five.htm" 10 2>/dev/null)
   live_large=$("${GUI[@]}" "$B/gui_driver" live "$LARGE" 1 keys 2>/dev/null)
 else
-  note "LIVE=0: the rows of the window beside the editor are n/a"
+  note "the group live was not run: the rows of the window beside the editor are n/a"
 fi
 
 # --- the first content of a long page -------------------------------------------------------
 fc_ours= ; fc_ours_y= ; fc_whole= ; fc_whole_y=
-if ((PREVIEW)); then
+if want preview; then
   # A 20 MB page of the well-formed lines: when its first content is painted, and when it is
   # loaded and laid out, in the tab and in the engine from its file: address; the median of
   # PREVIEW_RUNS runs of each, taken alternately.
@@ -588,6 +595,7 @@ if ((PREVIEW)); then
   set_median fc_whole "${wo[@]}"; set_median fc_whole_y "${wy[@]}"
   note "20 MB page, first content (ms): ours ${fo[*]}, the engine ${fy[*]}; loaded and laid out: ours ${wo[*]}, the engine ${wy[*]}"
 fi
+group table
 
 # --- the table --------------------------------------------------------------------------------
 calc() { [[ -n $1 && -n $2 ]] && echo "scale=6; $1" | bc -l 2>/dev/null | awk '{ printf "%.4g", $1 }'; }
@@ -753,12 +761,14 @@ for t in "jpeg_50mp:50-megapixel JPEG" "jpeg_cut:50-megapixel JPEG cut to a thir
     "shown after $(or_na "$(field "thumbnail_${k}_shown_ms" <<<"$thumbs")") ms; read whole on the window's thread $(or_na "$(field "thumbnail_${k}_whole_read_ms" <<<"$thumbs")") ms" "<" 50
 done
 
+rows_of preview
 # The first content of a long page in the tab, as a user sees it (the engine's first contentful
 # paint), and the whole page.
 goal "Preview of a 20 MB page, its first content painted (ms, from the command)" "$fc_ours" "same engine, file:" "$fc_ours_y" "<=" 1.3
 goal "Preview of a 20 MB page, loaded and laid out (ms)" "$fc_whole" "same engine, file:" "$fc_whole_y" "<=" 1.3
 
 # The window beside the editor: how soon it shows a keystroke, what it costs a keystroke and idle.
+rows_of live
 lf() { field "$2" <<<"$1"; }
 limit "Window beside, sample page: a keystroke shown there after a pause (ms, median of 15)" \
   "$(lf "$live_sample" live_pause_ms)" "longest $(or_na "$(lf "$live_sample" live_pause_max_ms)")" "<=" 150
@@ -825,7 +835,7 @@ if want find; then
   "$ROOT/bench/find.sh" "$BUILD" 2>/dev/null
 fi
 # --- commands on a whole large page: paste, delete and undo, keys in a long UTF-8 line, jumps ---
-if [[ ${SLOW:-1} != 0 ]]; then
+if want slow; then
   printf '\nCommands on a whole large page (bench/slow_paths.sh):\n\n'
   "$ROOT/bench/slow_paths.sh" "$BUILD" 2>/dev/null
 fi
