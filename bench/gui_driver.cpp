@@ -725,9 +725,9 @@ int live(const QString& file, int typingSeconds, bool keysOnly)
     };
     keystrokes();  // once unmeasured: the first run of them finds the caches cold
     out("live_focus_blinking_closed", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
-    auto [closedMs, closedMax] = keystrokes();
-    out("live_keystroke_closed_ms", closedMs);
-    out("live_keystroke_closed_max_ms", closedMax);
+    const Times closedKeys = keystrokes();
+    out("live_keystroke_closed_ms", closedKeys.mean);
+    out("live_keystroke_closed_max_ms", closedKeys.max);
 
     QAction* beside = editor->findChild<QAction*>(QStringLiteral("PreviewBeside"));
     const long long opened = monotonicNs();
@@ -738,9 +738,9 @@ int live(const QString& file, int typingSeconds, bool keysOnly)
     out("live_first_shown_ms", msSince(opened));
     focusCodeView(editor);
     out("live_focus_blinking", view->hasFocus() && view->cursorBlinking() ? 1 : 0);
-    auto [openMs, openMax] = keystrokes();
-    out("live_keystroke_open_ms", openMs);
-    out("live_keystroke_open_max_ms", openMax);
+    const Times openKeys = keystrokes();
+    out("live_keystroke_open_ms", openKeys.mean);
+    out("live_keystroke_open_max_ms", openKeys.max);
     if (!waitShown(window, window->changes()))
         return 1;
     const bench::EngineProcesses open = bench::engineProcesses();
@@ -828,9 +828,9 @@ int live(const QString& file, int typingSeconds, bool keysOnly)
     window->close();
     runLoopFor(3000);
     focusCodeView(editor);
-    auto [afterMs, afterMax] = keystrokes();
-    out("live_keystroke_closed_again_ms", afterMs);
-    out("live_keystroke_closed_again_max_ms", afterMax);
+    const Times afterKeys = keystrokes();
+    out("live_keystroke_closed_again_ms", afterKeys.mean);
+    out("live_keystroke_closed_again_max_ms", afterKeys.max);
     const bench::EngineProcesses closed = bench::engineProcesses();
     out("live_engine_kb_closed", static_cast<double>(closed.residentKb));
     out("live_engine_processes_closed", closed.processes);
