@@ -696,7 +696,7 @@ done
 o() { get "$1_$2"; }
 tails_of() { echo "median $(or_na "$(o "$1" "$2_median_ms")"), p99 $(or_na "$(o "$1" "$2_p99_ms")"), worst $(or_na "$(o "$1" "$2_max_ms")")"; }
 rows_of outside
-goal "From outside: start-up to the first frame (ms)" "$o_start_first_frame_ms" "minimal Qt" "${minimal_first_frame_ms:-}" "<=" 1.3
+goal "From outside: start-up to the first frame (ms)" "${o_start_first_frame_ms:-}" "minimal Qt" "${minimal_first_frame_ms:-}" "<=" 1.3
 goal "From outside: start-up until the CPU is quiet (ms)" "${o_start_quiet_ms:-}" "minimal Qt" "${minimal_quiet_ms:-}" "<=" 1.3
 limit "From outside: idle 5 s, a 5 kB page, focus in the code view (% of a core)" "${o_idle_idle_cpu_percent:-}" "-" "<" 0.1
 for pg in small large; do
