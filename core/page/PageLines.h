@@ -302,6 +302,7 @@ private:
         std::size_t used = 0;  // bytes of the text split: up to its first zero byte
     };
     static Split split(std::string_view bytes, std::string_view emptied, const LineCensus* census);
+    class ShareSplit;  // the split of a text of several shares, on the page threads
     // Grown by the split in fresh memory, which reads as empty pieces; the split's threads write
     // the others.
     PieceList pieces_;

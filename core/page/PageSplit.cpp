@@ -49,108 +49,157 @@ std::vector<std::string_view> splitIntoShares(std::string_view bytes)
     return shares;
 }
 
+// Whether a line is kept as it is, not empty nor emptied.
+[[gnu::always_inline]] inline bool kept(const SameBytes& same, const char* start, std::size_t n)
+{
+    return n && !same(start, n);
+}
+
 }  // namespace
 
-PageLines::Split PageLines::split(std::string_view bytes, std::string_view emptied, const LineCensus* census)
-{
-    // A new list, in memory it has not used: the split leaves its empty pieces unwritten.
-    Split out;
-    PieceList& pieces = out.pieces;
-    const SameBytes same(emptied);
-    // Whether a line is kept as it is, not empty nor emptied; the piece it becomes.
-    const auto kept = [&same](const char* start, std::size_t n) { return n && !same(start, n); };
-    const auto pieceOf = [&kept](const char* start, std::size_t n) {
-        return kept(start, n) ? std::string_view(start, n) : kNoText;
-    };
-    const std::vector<std::string_view> shares = splitIntoShares(bytes);
-    if (shares.size() == 1) {
-        // Room for lines of 8 bytes on average, so that a page of short lines (a million closing
-        // lines, say) needs no growth, each of which would copy the whole list into fresh memory.
-        // The room is only address space until used: the list's memory is mapped, not allocated.
-        pieces.reserve(bytes.size() / 8 + 16);
-        const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
-            out.live += pieces.emplace_back(pieceOf(start, n)).size();
-        });
-        out.used = static_cast<std::size_t>(stop - bytes.data());
+// The split of a text cut into several shares, on the page threads: each counts the pieces of
+// its share, then each writes them into its own part of the list, touching that part of the
+// list's fresh memory first.
+class PageLines::ShareSplit {
+public:
+    ShareSplit(std::string_view bytes, std::vector<std::string_view> shares, const SameBytes& same,
+               const LineCensus* census)
+        : bytes_(bytes), shares_(std::move(shares)), same_(same), census_(census), counted_(shares_.size())
+    {
+    }
+
+    Split run()
+    {
+        count();
+        countFromCensus();
+        findEnd();
+        Split out;
+        write(out.pieces);
+        for (std::size_t i = 0; i < used_; ++i)
+            out.live += counted_[i].live;
+        out.used = static_cast<std::size_t>(counted_[used_ - 1].stop - bytes_.data());
         return out;
     }
 
-    // On several threads: each counts the pieces of its share, then each writes them into its
-    // own part of the list, touching that part of the list's fresh memory first.
+private:
     struct Share {
         std::size_t pieces = 0;
         std::size_t first = 0;  // the share's first piece in the list
         std::size_t live = 0;
         const char* stop = nullptr;
     };
-    std::vector<Share> counted(shares.size());
-    const auto countDirectly = [&](std::size_t i) {
+
+    void countDirectly(std::size_t i)
+    {
         std::size_t n = 0;
-        counted[i].stop = forEachPiece<true>(shares[i], [&n](const char*, std::size_t) { ++n; });
-        counted[i].pieces = n;
-    };
-    // From the census where the read took one: the breaks before each share's end, counted once
-    // for it and for the next share, which starts there.
-    std::vector<std::optional<std::size_t>> breaksAtEnd(census ? shares.size() : 0);
-    inShares(shares.size(), shares.size(), [&](std::size_t i, std::size_t, std::size_t) {
-        const std::string_view share = shares[i];
-        if (census) {
-            const auto end = static_cast<std::size_t>(share.data() + share.size() - bytes.data());
-            breaksAtEnd[i] = census->breaksBefore(bytes, end);
-            if (breaksAtEnd[i]) {
-                counted[i].stop = share.data() + share.size();
-                return;  // its pieces follow from the ends, below
-            }
-        } else if (const std::optional<std::size_t> n = piecesWithoutZero(share)) {
-            counted[i].pieces = *n;
-            counted[i].stop = share.data() + share.size();
-            return;
-        }
-        countDirectly(i);
-    });
-    for (std::size_t i = 0; i < breaksAtEnd.size(); ++i) {
-        if (!breaksAtEnd[i])
-            continue;
-        if (i > 0 && !breaksAtEnd[i - 1])
-            countDirectly(i);  // the census cannot tell where it starts
-        else
-            counted[i].pieces = *breaksAtEnd[i] - (i > 0 ? *breaksAtEnd[i - 1] : 0) + 1;
+        counted_[i].stop = forEachPiece<true>(shares_[i], [&n](const char*, std::size_t) { ++n; });
+        counted_[i].pieces = n;
     }
+
+    // Each share's pieces, on its own thread: from the census where the read took one (the
+    // breaks before each share's end, counted once for it and for the next share, which starts
+    // there), else from a count of its breaks where it holds no zero byte, else one by one.
+    void count()
+    {
+        breaksAtEnd_.resize(census_ ? shares_.size() : 0);
+        inShares(shares_.size(), shares_.size(), [this](std::size_t i, std::size_t, std::size_t) {
+            const std::string_view share = shares_[i];
+            if (census_) {
+                const auto end = static_cast<std::size_t>(share.data() + share.size() - bytes_.data());
+                breaksAtEnd_[i] = census_->breaksBefore(bytes_, end);
+                if (breaksAtEnd_[i]) {
+                    counted_[i].stop = share.data() + share.size();
+                    return;  // its pieces follow from the ends, in countFromCensus
+                }
+            } else if (const std::optional<std::size_t> n = piecesWithoutZero(share)) {
+                counted_[i].pieces = *n;
+                counted_[i].stop = share.data() + share.size();
+                return;
+            }
+            countDirectly(i);
+        });
+    }
+
+    // The pieces of the shares whose end the census knew: the breaks between the ends.
+    void countFromCensus()
+    {
+        for (std::size_t i = 0; i < breaksAtEnd_.size(); ++i) {
+            if (!breaksAtEnd_[i])
+                continue;
+            if (i > 0 && !breaksAtEnd_[i - 1])
+                countDirectly(i);  // the census cannot tell where it starts
+            else
+                counted_[i].pieces = *breaksAtEnd_[i] - (i > 0 ? *breaksAtEnd_[i - 1] : 0) + 1;
+        }
+    }
+
     // The text ends at the first share that ends at a zero byte. Every share before it ends in
     // an LF, after which its count has an empty piece: the next share's first.
-    std::size_t used = 0, total = 0;
-    while (used < shares.size()) {
-        Share& s = counted[used];
-        const std::string_view share = shares[used++];
-        const bool last = s.stop != share.data() + share.size() || used == shares.size();
-        s.first = total;
-        total += s.pieces - (last ? 0 : 1);
-        if (last)
-            break;
+    void findEnd()
+    {
+        while (used_ < shares_.size()) {
+            Share& s = counted_[used_];
+            const std::string_view share = shares_[used_++];
+            const bool last = s.stop != share.data() + share.size() || used_ == shares_.size();
+            s.first = total_;
+            total_ += s.pieces - (last ? 0 : 1);
+            if (last)
+                break;
+        }
     }
-    pieces.reserve(std::max(bytes.size() / 8, total) + 16);
-    pieces.resize(total);  // empty pieces, unwritten: the list's fresh memory reads as them
-    inShares(used, used, [&](std::size_t i, std::size_t, std::size_t) {
-        // Where the next piece goes and the bytes counted so far stay in registers: written
-        // through the list's members instead, each piece would wait for the store before it.
-        StoredPiece* at = pieces.data() + counted[i].first;
-        StoredPiece* const end = pieces.data() + (i + 1 < used ? counted[i + 1].first : total);
-        std::size_t live = 0;
-        forEachPiece<true>(shares[i], [&](const char* start, std::size_t n) {
-            if (at == end)
-                return;  // the empty piece after the share's last LF
-            // An empty piece is there already: only the others are written.
-            if (kept(start, n)) {
-                *at = StoredPiece(start, n);
-                live += n;
-            }
-            ++at;
+
+    void write(PieceList& pieces)
+    {
+        pieces.reserve(std::max(bytes_.size() / 8, total_) + 16);
+        pieces.resize(total_);  // empty pieces, unwritten: the list's fresh memory reads as them
+        inShares(used_, used_, [&](std::size_t i, std::size_t, std::size_t) {
+            // Where the next piece goes and the bytes counted so far stay in registers: written
+            // through the list's members instead, each piece would wait for the store before it.
+            StoredPiece* at = pieces.data() + counted_[i].first;
+            StoredPiece* const end = pieces.data() + (i + 1 < used_ ? counted_[i + 1].first : total_);
+            const SameBytes& same = same_;
+            std::size_t live = 0;
+            forEachPiece<true>(shares_[i], [&](const char* start, std::size_t n) {
+                if (at == end)
+                    return;  // the empty piece after the share's last LF
+                // An empty piece is there already: only the others are written.
+                if (kept(same, start, n)) {
+                    *at = StoredPiece(start, n);
+                    live += n;
+                }
+                ++at;
+            });
+            counted_[i].live = live;
         });
-        counted[i].live = live;
+    }
+
+    const std::string_view bytes_;
+    const std::vector<std::string_view> shares_;
+    const SameBytes& same_;
+    const LineCensus* const census_;
+    std::vector<Share> counted_;
+    std::vector<std::optional<std::size_t>> breaksAtEnd_;
+    std::size_t used_ = 0;   // the shares that hold the text, up to its first zero byte
+    std::size_t total_ = 0;  // the pieces of those shares
+};
+
+PageLines::Split PageLines::split(std::string_view bytes, std::string_view emptied, const LineCensus* census)
+{
+    const SameBytes same(emptied);
+    std::vector<std::string_view> shares = splitIntoShares(bytes);
+    if (shares.size() > 1)
+        return ShareSplit(bytes, std::move(shares), same, census).run();
+    // A new list, in memory it has not used: the split leaves its empty pieces unwritten. Room
+    // for lines of 8 bytes on average, so that a page of short lines (a million closing lines,
+    // say) needs no growth, each of which would copy the whole list into fresh memory. The room
+    // is only address space until used: the list's memory is mapped, not allocated.
+    Split out;
+    out.pieces.reserve(bytes.size() / 8 + 16);
+    PieceList& pieces = out.pieces;
+    const char* const stop = forEachPiece<true>(bytes, [&](const char* start, std::size_t n) {
+        out.live += pieces.emplace_back(kept(same, start, n) ? std::string_view(start, n) : kNoText).size();
     });
-    for (std::size_t i = 0; i < used; ++i)
-        out.live += counted[i].live;
-    out.used = static_cast<std::size_t>(counted[used - 1].stop - bytes.data());
+    out.used = static_cast<std::size_t>(stop - bytes.data());
     return out;
 }
 
