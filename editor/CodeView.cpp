@@ -689,7 +689,7 @@ void CodeView::forgetReadings() noexcept
         textOffsets_->clear();
     keptLines_.clear();
     shownStale_ = true;
-    blinkCell_ = {};
+    blinkCell_.forget();
 }
 
 void CodeView::refuse(Refusal why) const

@@ -62,6 +62,7 @@
 #include "core/page/PagePlace.h"
 #include "core/view/TextOffsets.h"
 #include "core/view/WidestLine.h"
+#include "editor/BlinkCell.h"
 
 class QInputMethodEvent;
 class QPainter;
@@ -357,8 +358,6 @@ private:
     void stopBlink();
     QRect cursorCell() const;
     void updateCursor();
-    bool putBackBlinkCell(QPainter& painter, const QRect& cell);
-    void keepBlinkCell(QPainter& painter, const QRect& cell);
 
     PageLines& page_;
     mutable PageColumns columns_;
@@ -416,15 +415,7 @@ private:
     QBasicTimer autoScroll_;
     QPoint dragPoint_;
     bool cursorOn_ = true;
-    // The cursor's cell as blinks have left it in the window's pixels, without the cursor and
-    // with it: a blink puts those back instead of painting the line again. Only a blink's paint
-    // of that cell alone keeps them; any other paint of the view may change the cell.
-    struct BlinkCell {
-        QRect cell;     // in the view
-        QRect pixels;   // in the window's pixels
-        QImage shown[2];  // the cursor off, on
-    };
-    BlinkCell blinkCell_;
+    BlinkCell blinkCell_;  // the cursor's cell as blinks have left it
     bool blinking_ = false;  // the paint under way is a blink's
     QString preedit_;
     std::shared_ptr<const SearchPattern> highlight_;

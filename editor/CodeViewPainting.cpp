@@ -8,7 +8,6 @@
 #include <QAccessible>
 #include <QGlyphRun>
 #include <QTextLayout>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
@@ -216,9 +215,9 @@ void CodeView::paintEvent(QPaintEvent* event)
     ++paints_;
     const QRect clip = event->rect();
     const bool stale = shownStale_ || !(shownFor_ == screen());
-    const bool sameCell = blinking_ && clip == blinkCell_.cell && !stale;
+    const bool sameCell = blinking_ && clip == blinkCell_.cell() && !stale;
     if (!sameCell)
-        blinkCell_ = {};
+        blinkCell_.forget();
     // Where the memory to lay the screen out runs short, the lines laid out are painted and the
     // rest of the screen is left blank until the next paint tries again.
     if (stale)
@@ -228,7 +227,7 @@ void CodeView::paintEvent(QPaintEvent* event)
                 keepLinesForAccessibility();
         });
     QPainter painter(viewport());
-    if (sameCell && putBackBlinkCell(painter, clip))
+    if (sameCell && blinkCell_.putBack(painter, clip, cursorOn_))
         return;
     const bool dark = darkBackground();
     painter.fillRect(clip, palette().color(QPalette::Base));
@@ -242,59 +241,9 @@ void CodeView::paintEvent(QPaintEvent* event)
     if (hintPainted_)
         paintHint(painter);
     if (blinking_)
-        keepBlinkCell(painter, clip);
+        blinkCell_.keep(painter, clip, cursorOn_);
     if (widest_.pending())
         QMetaObject::invokeMethod(this, &CodeView::measureWidest, Qt::QueuedConnection);
-}
-
-// A blink paints nothing but the cursor's cell, and the cell shows one of two pictures while
-// nothing else of the view is painted: the first blinks paint it and keep its pixels, the
-// rest put those back. Drawing a line's glyphs would be most of a blink's own work, twice a
-// second while the program waits.
-namespace {
-
-// The pixels the painter paints, where it paints into an image (the window's own, as a
-// window's backing store is on the raster platforms); null elsewhere.
-QImage* paintedImage(QPainter& painter)
-{
-    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-}
-
-// Where `rect` of the view lies in those pixels.
-QRect paintedPixels(const QPainter& painter, const QRect& rect)
-{
-    return painter.deviceTransform().mapRect(QRectF(rect)).toAlignedRect();
-}
-
-}  // namespace
-
-void CodeView::keepBlinkCell(QPainter& painter, const QRect& cell)
-{
-    QImage* image = paintedImage(painter);
-    const QRect pixels = paintedPixels(painter, cell);
-    if (!image || !image->rect().contains(pixels) || (blinkCell_.cell.isValid() && pixels != blinkCell_.pixels)) {
-        blinkCell_ = {};
-        return;
-    }
-    blinkCell_.cell = cell;
-    blinkCell_.pixels = pixels;
-    QImage& shown = blinkCell_.shown[cursorOn_ ? 1 : 0];
-    shown = image->copy(pixels);
-    shown.setDevicePixelRatio(1);
-}
-
-bool CodeView::putBackBlinkCell(QPainter& painter, const QRect& cell)
-{
-    const QImage& shown = blinkCell_.shown[cursorOn_ ? 1 : 0];
-    QImage* image = paintedImage(painter);
-    if (shown.isNull() || !image || paintedPixels(painter, cell) != blinkCell_.pixels)
-        return false;
-    // In the image's own pixels, one for one.
-    painter.setWorldTransform(painter.deviceTransform().inverted());
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(blinkCell_.pixels.topLeft(), shown);
-    return true;
 }
 
 // Draws the characters of one line. Those that take one column each in the font are gathered by
