@@ -20,6 +20,7 @@
 #include "core/text/Cp1251.h"
 #include "editor/CodeColours.h"
 #include "editor/CodeViewAccessible.h"
+#include "editor/CodeViewPainter.h"
 #include "widgets/Seams.h"
 
 namespace zentiro {
@@ -46,7 +47,12 @@ QColor CodeView::colour(HtmlToken kind, bool darkBackground)
 }
 
 CodeView::CodeView(PageLines& page, QWidget* parent)
-    : QAbstractScrollArea(parent), page_(page), columns_(page), widest_(page, columns_), states_(page)
+    : QAbstractScrollArea(parent),
+      page_(page),
+      columns_(page),
+      widest_(page, columns_),
+      states_(page),
+      painting_(std::make_unique<CodeViewPainter>(*this))
 {
     // Before anything asks for the view's accessibility interface, so that it is this view's own.
     static const bool factoryInstalled = [] {
@@ -186,7 +192,7 @@ void CodeView::measureFont()
 void CodeView::loadFaces()
 {
     measureFont();
-    italicFont();
+    painting_->italicFont();
 }
 
 void CodeView::updateMetrics()
@@ -199,18 +205,7 @@ void CodeView::updateMetrics()
     }
     const QFontMetricsF fm(font());
     charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
-    rawFont_ = QRawFont::fromFont(font());
-    // The italic face (comments) is loaded once a character is first drawn: loading a face
-    // takes most of a millisecond, and the window's first frame shows an empty page.
-    rawItalic_ = QRawFont();
-    cellFit_.clear();
-    for (auto& known : shaped_)
-        known.clear();
-    // The line numbers are drawn in the plain face alone, so its digits decide, and the italic
-    // face is not loaded for them.
-    digitGlyphs_ = true;
-    for (char d = '0'; d <= '9' && digitGlyphs_; ++d)
-        digitGlyphs_ = fitsPlainCell(QLatin1Char(d));
+    painting_->fontChanged();
     const QFontMetrics im(font());
     lineHeight_ = std::max(1, im.lineSpacing());
     ascent_ = im.ascent();

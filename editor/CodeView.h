@@ -30,8 +30,9 @@
 //
 // The class is written in five files: this one's .cpp (geometry, scrolling, the page's changes,
 // the cursor), CodeViewEditing.cpp (keys and editing), CodeViewInput.cpp (mouse, wheel, input
-// methods), CodeViewPainting.cpp (what the screen shows and how it is painted) and, for what it
-// tells accessibility tools, CodeViewAccessible.cpp.
+// methods), CodeViewPainting.cpp (what the screen shows and the paint of the view) and, for what
+// it tells accessibility tools, CodeViewAccessible.cpp. The view owns the painter of its lines and
+// gutter (CodeViewPainter) and the cell its cursor's blinks keep (BlinkCell).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -68,6 +69,8 @@ class QInputMethodEvent;
 class QPainter;
 
 namespace zentiro {
+
+class CodeViewPainter;
 
 class CodeView : public QAbstractScrollArea, private PageLines::Listener {
     Q_OBJECT
@@ -202,6 +205,7 @@ protected:
 
 private:
     friend class LineNumberGutter;
+    friend class CodeViewPainter;
     friend class CodeViewAccessible;
 
     // For accessibility tools (CodeViewAccessible): the offsets of the page's text, made when a
@@ -344,14 +348,8 @@ private:
     void reorderIfRightToLeft(ShownLine& shown);
     void readSlice();
     void readOnSoon();
-    class LinePainter;
-    void paintLine(QPainter& painter, const ShownLine& shown, int y, bool dark, const QRect& clip);
-    void paintCursor(QPainter& painter, int y);
     void paintHint(QPainter& painter);
     void paintGutter(QPaintEvent* event);
-    void paintNumbers(QPainter& painter, const QRect& rect);
-    bool fitsCell(char32_t code) const;
-    bool fitsPlainCell(QChar ch) const;  // one column wide in the plain face, which has it
 
     // The cursor's blinking.
     void restartBlink();
@@ -382,25 +380,8 @@ private:
     Position fillTarget_;  // what the reading goes on towards while the program waits
     QTimer fill_;
     QElapsedTimer lastKey_;  // since the last key pressed in the view
-    // The view's font as the painting draws glyphs of it directly, plain and italic (comments);
-    // the italic one made when first asked for.
-    const QRawFont& italicFont() const;
-    const QFont& emojiFont() const;
-    // A text drawn alone in its columns (a cluster, a character the view's face lacks), as the
-    // toolkit shapes it in the plain (0), italic (1) or emoji (2) face; kept for the next paints.
-    struct Shaped {
-        QList<QGlyphRun> runs;
-        qreal width = 0;
-        qreal ascent = 0;
-    };
-    const Shaped& shaped(const QString& text, int face) const;
-    mutable QHash<QString, Shaped> shaped_[3];
-    mutable QFont emojiFont_;
-    mutable QFont emojiFontFor_;  // the view's font it was made for
-    QRawFont rawFont_;
-    mutable QRawFont rawItalic_;
-    mutable std::vector<std::uint8_t> cellFit_;  // per character: unknown, one column wide, other
-    bool digitGlyphs_ = false;  // the line numbers are drawn as glyph runs of rawFont_
+    // The painting of the lines and the gutter, with the faces it draws in.
+    std::unique_ptr<CodeViewPainter> painting_;
 
     std::vector<ShownLine> shown_;
     Screen shownFor_;
