@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The code view: its making, its geometry and scrolling, the page's changes, the cursor and the
-// selection, the cursor's blinking.
+// selection.
 
 #include "editor/CodeView.h"
 
@@ -21,7 +21,6 @@
 #include "editor/CodeColours.h"
 #include "editor/CodeViewAccessible.h"
 #include "editor/CodeViewPainter.h"
-#include "widgets/Seams.h"
 
 namespace zentiro {
 
@@ -671,129 +670,6 @@ QString CodeView::toPlainText() const
         out += decodedBytes(i, lineFloor(i), lineEnd(i));
     }
     return out;
-}
-
-// --- Memory ----------------------------------------------------------------------------------
-
-void CodeView::forgetReadings() noexcept
-{
-    pushing_ = false;
-    columns_.clear();
-    states_.clear();
-    if (textOffsets_)
-        textOffsets_->clear();
-    keptLines_.clear();
-    shownStale_ = true;
-    blinkCell_.forget();
-}
-
-void CodeView::refuse(Refusal why) const
-{
-    QString text;
-    switch (why) {
-    case Refusal::Edit:
-        text = QStringLiteral("Не хватает памяти для этой правки. Страничка осталась прежней.");
-        break;
-    case Refusal::Undo:
-        text = QStringLiteral("Не хватает памяти, чтобы отменить правку. Страничка осталась прежней.");
-        break;
-    case Refusal::Redo:
-        text = QStringLiteral("Не хватает памяти, чтобы повторить правку. Страничка осталась прежней.");
-        break;
-    case Refusal::UndoCutShort:
-        text = QStringLiteral("Не хватает памяти: правка отменена не до конца, и прежние правки больше не отменить.");
-        break;
-    case Refusal::Copy:
-        text = QStringLiteral("Не хватает памяти, чтобы скопировать выделенный текст.");
-        break;
-    case Refusal::HistoryForgotten:
-        text = QStringLiteral("Не хватает памяти для истории правок: прежние правки больше не отменить.");
-        break;
-    }
-    try {
-        messageBoxes().error(window(), QCoreApplication::applicationName(), text);
-    } catch (const std::bad_alloc&) {
-        // Not even the message: the command stays undone all the same.
-    }
-}
-
-void CodeView::tellForgottenHistory()
-{
-    historyNoteDue_ = false;
-    if (page_.history().takeForgotten())
-        refuse(Refusal::HistoryForgotten);
-}
-
-// --- Focus and the blinking cursor -------------------------------------------------------------
-
-QRect CodeView::cursorCell() const
-{
-    // The cursor's cell alone: what is on screen is not read again for it.
-    return cursorRect().adjusted(-2, 0, 2, 0);
-}
-
-void CodeView::updateCursor()
-{
-    viewport()->update(cursorCell());
-}
-
-void CodeView::restartBlink()
-{
-    cursorOn_ = true;
-    const int flash = QApplication::cursorFlashTime();
-    if (hasFocus() && isVisible() && flash > 0)
-        blink_.start(flash / 2, Qt::PreciseTimer, this);
-    else
-        blink_.stop();
-    updateCursor();
-}
-
-void CodeView::stopBlink()
-{
-    blink_.stop();
-    cursorOn_ = false;
-    updateCursor();
-}
-
-void CodeView::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == blink_.timerId()) {
-        cursorOn_ = !cursorOn_;
-        // Painted at once rather than on the event loop's next pass: a blink, twice a second
-        // while the program waits, then wakes it once instead of twice.
-        blinking_ = true;
-        viewport()->repaint(cursorCell());
-        blinking_ = false;
-    } else if (event->timerId() == autoScroll_.timerId()) {
-        autoScroll();
-    } else {
-        QAbstractScrollArea::timerEvent(event);
-    }
-}
-
-void CodeView::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    restartBlink();
-}
-
-void CodeView::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    stopBlink();
-}
-
-void CodeView::showEvent(QShowEvent* event)
-{
-    measureFont();
-    QAbstractScrollArea::showEvent(event);
-    restartBlink();
-}
-
-void CodeView::hideEvent(QHideEvent* event)
-{
-    QAbstractScrollArea::hideEvent(event);
-    stopBlink();
 }
 
 }  // namespace zentiro

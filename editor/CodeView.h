@@ -29,10 +29,11 @@
 // (BidiOrder.h), its places staying in the page's order.
 //
 // The class is written in five files: this one's .cpp (geometry, scrolling, the page's changes,
-// the cursor), CodeViewEditing.cpp (keys and editing), CodeViewInput.cpp (mouse, wheel, input
-// methods), CodeViewPainting.cpp (what the screen shows and the paint of the view) and, for what
-// it tells accessibility tools, CodeViewAccessible.cpp. The view owns the painter of its lines and
-// gutter (CodeViewPainter) and the cell its cursor's blinks keep (BlinkCell).
+// the cursor), CodeViewEditing.cpp (keys and editing, and running out of memory),
+// CodeViewInput.cpp (mouse, wheel, input methods, focus and the blinking), CodeViewPainting.cpp
+// (what the screen shows and the paint of the view) and, for what it tells accessibility tools,
+// CodeViewAccessible.cpp. The view owns the painter of its lines and gutter (CodeViewPainter)
+// and the cell its cursor's blinks keep (BlinkCell).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The code view's keys and editing: every change the user makes is one replacement of the text
-// between two places, handed to the page lines; undo and redo are the page's own.
+// between two places, handed to the page lines; undo and redo are the page's own. Where memory
+// runs out, the view's readings are given up and the user told why a command did nothing.
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -12,6 +14,7 @@
 
 #include "core/text/PageCodec.h"
 #include "editor/BusyWork.h"
+#include "widgets/Seams.h"
 
 namespace zentiro {
 
@@ -496,6 +499,57 @@ bool CodeView::focusNextPrevChild(bool next)
     if (!readOnly_)
         return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+// --- Memory ----------------------------------------------------------------------------------
+
+void CodeView::forgetReadings() noexcept
+{
+    pushing_ = false;
+    columns_.clear();
+    states_.clear();
+    if (textOffsets_)
+        textOffsets_->clear();
+    keptLines_.clear();
+    shownStale_ = true;
+    blinkCell_.forget();
+}
+
+void CodeView::refuse(Refusal why) const
+{
+    QString text;
+    switch (why) {
+    case Refusal::Edit:
+        text = QStringLiteral("Не хватает памяти для этой правки. Страничка осталась прежней.");
+        break;
+    case Refusal::Undo:
+        text = QStringLiteral("Не хватает памяти, чтобы отменить правку. Страничка осталась прежней.");
+        break;
+    case Refusal::Redo:
+        text = QStringLiteral("Не хватает памяти, чтобы повторить правку. Страничка осталась прежней.");
+        break;
+    case Refusal::UndoCutShort:
+        text = QStringLiteral("Не хватает памяти: правка отменена не до конца, и прежние правки больше не отменить.");
+        break;
+    case Refusal::Copy:
+        text = QStringLiteral("Не хватает памяти, чтобы скопировать выделенный текст.");
+        break;
+    case Refusal::HistoryForgotten:
+        text = QStringLiteral("Не хватает памяти для истории правок: прежние правки больше не отменить.");
+        break;
+    }
+    try {
+        messageBoxes().error(window(), QCoreApplication::applicationName(), text);
+    } catch (const std::bad_alloc&) {
+        // Not even the message: the command stays undone all the same.
+    }
+}
+
+void CodeView::tellForgottenHistory()
+{
+    historyNoteDue_ = false;
+    if (page_.history().takeForgotten())
+        refuse(Refusal::HistoryForgotten);
 }
 
 }  // namespace zentiro

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The code view's mouse, wheel, context menu and input methods.
+// The code view's mouse, wheel, context menu and input methods; its focus, and the cursor's
+// blinking while it has it.
 
 #include <QApplication>
 #include <QClipboard>
@@ -228,6 +229,78 @@ void CodeView::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Выделить всё"), this, &CodeView::selectAll);
     menu.exec(event->globalPos());
+}
+
+// --- Focus and the blinking cursor -------------------------------------------------------------
+
+QRect CodeView::cursorCell() const
+{
+    // The cursor's cell alone: what is on screen is not read again for it.
+    return cursorRect().adjusted(-2, 0, 2, 0);
+}
+
+void CodeView::updateCursor()
+{
+    viewport()->update(cursorCell());
+}
+
+void CodeView::restartBlink()
+{
+    cursorOn_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && isVisible() && flash > 0)
+        blink_.start(flash / 2, Qt::PreciseTimer, this);
+    else
+        blink_.stop();
+    updateCursor();
+}
+
+void CodeView::stopBlink()
+{
+    blink_.stop();
+    cursorOn_ = false;
+    updateCursor();
+}
+
+void CodeView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blink_.timerId()) {
+        cursorOn_ = !cursorOn_;
+        // Painted at once rather than on the event loop's next pass: a blink, twice a second
+        // while the program waits, then wakes it once instead of twice.
+        blinking_ = true;
+        viewport()->repaint(cursorCell());
+        blinking_ = false;
+    } else if (event->timerId() == autoScroll_.timerId()) {
+        autoScroll();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void CodeView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+}
+
+void CodeView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    stopBlink();
+}
+
+void CodeView::showEvent(QShowEvent* event)
+{
+    measureFont();
+    QAbstractScrollArea::showEvent(event);
+    restartBlink();
+}
+
+void CodeView::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    stopBlink();
 }
 
 }  // namespace zentiro
