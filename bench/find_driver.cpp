@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "Measures.h"
 #include "StartupProbe.h"
 #include "app/Startup.h"
 #include "editor/CodeView.h"
@@ -34,19 +35,10 @@
 using namespace zentiro;
 using zentiro::bench::monotonicNs;
 using zentiro::bench::statusKb;
+using zentiro::bench::msSince;
+using zentiro::bench::out;
 
 namespace {
-
-void out(const char* name, double value)
-{
-    std::printf("%s %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-double msSince(long long t0)
-{
-    return static_cast<double>(monotonicNs() - t0) / 1e6;
-}
 
 double median(std::vector<double> v)
 {

@@ -65,6 +65,7 @@
 #include <vector>
 
 #include "PreviewProbe.h"
+#include "Measures.h"
 #include "StartupProbe.h"
 #include "app/Startup.h"
 #include "core/text/PageCodec.h"
@@ -79,19 +80,11 @@ extern char** environ;
 using namespace zentiro;
 using zentiro::bench::monotonicNs;
 using zentiro::bench::statusKb;
+using zentiro::bench::msSince;
+using zentiro::bench::out;
+using zentiro::bench::StallWatch;
 
 namespace {
-
-void out(const char* name, double value)
-{
-    std::printf("%s %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-double msSince(long long t0)
-{
-    return static_cast<double>(monotonicNs() - t0) / 1e6;
-}
 
 // Lets the event loop run for a while, as it does while the user does nothing.
 void runLoopFor(int ms)
@@ -352,34 +345,6 @@ void resetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-
-// The longest stretch during which the event loop did not run (so the window could not paint),
-// and whether a busy cursor was up at some point, over a command run by `work`.
-struct StallWatch {
-    double longestMs = 0;
-    bool busyShown = false;
-    template <typename Work>
-    double run(Work&& work)
-    {
-        QTimer ticks;
-        ticks.setInterval(5);
-        long long last = monotonicNs();
-        auto note = [&] {
-            const long long now = monotonicNs();
-            longestMs = std::max(longestMs, static_cast<double>(now - last) / 1e6);
-            last = now;
-            if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
-                busyShown = true;
-        };
-        QObject::connect(&ticks, &QTimer::timeout, note);
-        ticks.start();
-        const long long t0 = monotonicNs();
-        work();
-        const double ms = msSince(t0);
-        note();
-        return ms;
-    }
-};
 
 // The times of `step`, repeated for about `budgetMs` (3 to 200 times): their average, median,
 // 99th percentile and the worst, since a user feels the worst key, not the average one.

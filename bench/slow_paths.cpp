@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "Measures.h"
 #include "StartupProbe.h"
 #include "app/Startup.h"
 #include "core/text/PageCodec.h"
@@ -44,19 +45,11 @@
 using namespace zentiro;
 using zentiro::bench::monotonicNs;
 using zentiro::bench::statusKb;
+using zentiro::bench::msSince;
+using zentiro::bench::out;
+using zentiro::bench::StallWatch;
 
 namespace {
-
-void out(const char* name, double value)
-{
-    std::printf("%s %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-double msSince(long long t0)
-{
-    return static_cast<double>(monotonicNs() - t0) / 1e6;
-}
 
 double cpuMs()
 {
@@ -107,33 +100,6 @@ struct ChosenFile : FileDialogs {
     {
         state.fileName = path;
         return path;
-    }
-};
-
-// The longest stretch without a pass of the event loop while `work` runs, and the busy cursor.
-struct StallWatch {
-    double longestMs = 0;
-    bool busyShown = false;
-    template <typename Work>
-    double run(Work&& work)
-    {
-        QTimer ticks;
-        ticks.setInterval(5);
-        long long last = monotonicNs();
-        auto note = [&] {
-            const long long now = monotonicNs();
-            longestMs = std::max(longestMs, static_cast<double>(now - last) / 1e6);
-            last = now;
-            if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
-                busyShown = true;
-        };
-        QObject::connect(&ticks, &QTimer::timeout, note);
-        ticks.start();
-        const long long t0 = monotonicNs();
-        work();
-        const double ms = msSince(t0);
-        note();
-        return ms;
     }
 };
 
