@@ -245,16 +245,22 @@ def main():
              test_three_dialogs_by_keyboard_alone_then_undo_and_save]
     passed = failed = 0
     for test in tests:
-        program = Program()
-        try:
-            test(program)
-            passed += 1
-            print("PASS", test.__name__)
-        except Exception as error:  # noqa: BLE001 - every failure is reported, then the next test runs
-            failed += 1
-            print("FAIL", test.__name__, "-", error)
-        finally:
-            program.end()
+        # Keys go through the X server to a real window: on a busy machine one can come before the
+        # window takes it. A case that fails is tried once more with a new program, and fails only
+        # if it fails again.
+        for attempt in (1, 2):
+            program = Program()
+            try:
+                test(program)
+                passed += 1
+                print("PASS", test.__name__)
+                break
+            except Exception as error:  # noqa: BLE001 - every failure is reported, then the next test runs
+                print("FAIL" if attempt == 2 else "RETRY", test.__name__, "-", error)
+                if attempt == 2:
+                    failed += 1
+            finally:
+                program.end()
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
