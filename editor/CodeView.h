@@ -52,8 +52,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/layout/PageSearch.h"
-#include "core/layout/SearchPattern.h"
+#include "core/search/PageSearch.h"
+#include "core/search/SearchPattern.h"
 #include "core/text/BidiOrder.h"
 #include "core/page/EditHistory.h"
 #include "core/view/HighlightStates.h"

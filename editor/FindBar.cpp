@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <new>
 
-#include "core/layout/PageReplace.h"
+#include "core/search/PageReplace.h"
 #include "editor/CodeView.h"
 #include "widgets/Look.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 // The find bar under the code view (objectName "FindBar"): the text or regular expression to look
 // for, its options, the count of matches, and a row to replace them. It searches the page as the
-// code view shows it, in the page's charset (core/layout), and owns no logic of its own beyond
+// code view shows it, in the page's charset (core/search), and owns no logic of its own beyond
 // wiring: every search runs on the search worker, so that typing into the find field never waits
 // for one; each key stops the search under way and starts the next. The first match found is
 // selected in the code view at once, and its number among all («3 из 120») follows once they are
@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/layout/PageSearch.h"
-#include "core/layout/SearchPattern.h"
-#include "core/layout/SearchWorker.h"
+#include "core/search/PageSearch.h"
+#include "core/search/SearchPattern.h"
+#include "core/search/SearchWorker.h"
 #include "core/page/PageLines.h"
 
 class QAction;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/layout/PageReplace.h"
+#include "core/search/PageReplace.h"
 
 #include <algorithm>
 

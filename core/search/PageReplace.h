@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/layout/PageSearch.h"
-#include "core/layout/SearchPattern.h"
+#include "core/search/PageSearch.h"
+#include "core/search/SearchPattern.h"
 #include "core/page/PageLines.h"
 
 namespace zentiro {

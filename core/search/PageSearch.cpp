@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/layout/PageSearch.h"
+#include "core/search/PageSearch.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/layout/SearchPattern.h"
+#include "core/search/SearchPattern.h"
 #include "core/page/PageLines.h"
 #include "core/page/PagePlace.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/layout/PatternBytes.h"
+#include "core/search/PatternBytes.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "core/layout/SearchPattern.h"
+#include "core/search/SearchPattern.h"
 
 #include <pcre2.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/layout/PatternBytes.h"
-#include "core/layout/TextFolding.h"
+#include "core/search/PatternBytes.h"
+#include "core/search/TextFolding.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/layout/SearchWorker.h"
+#include "core/search/SearchWorker.h"
 
 namespace zentiro {
 

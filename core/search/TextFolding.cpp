@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/layout/TextFolding.h"
+#include "core/search/TextFolding.h"
 
 namespace zentiro {
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/layout/PageReplace.h"
-#include "core/layout/PageSearch.h"
-#include "core/layout/SearchPattern.h"
-#include "core/layout/SearchWorker.h"
-#include "core/layout/TextFolding.h"
+#include "core/search/PageReplace.h"
+#include "core/search/PageSearch.h"
+#include "core/search/SearchPattern.h"
+#include "core/search/SearchWorker.h"
+#include "core/search/TextFolding.h"
 #include "core/text/PageCodec.h"
 #include "core/page/PageLines.h"
 
