@@ -586,9 +586,9 @@ struct Driver {
     }
 
     // KEYS of a step: chords joined by ",", each let the program handle it before the next.
-    void keys(const std::string& spec)
+    void keys(const std::string& chordList)
     {
-        const std::vector<std::string> chords = split(spec, ',');
+        const std::vector<std::string> chords = split(chordList, ',');
         for (std::size_t i = 0; i < chords.size(); ++i) {
             if (i)
                 pumpFor(30000000LL);
