@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QString>
@@ -99,6 +100,28 @@ protected:
         return QTest::qWaitForWindowExposed(d) ? d : nullptr;
     }
 
+    // The text-line dialog's OK with the text typed in: the lines it appends.
+    void addTextLine(const QString& text)
+    {
+        gui::whenModal([text](QDialog* d) {
+            auto* edit = gui::child<QLineEdit>(d, "Edit1");
+            edit->setFocus();
+            gui::type(edit, text);
+            QTest::mouseClick(gui::child<QWidget>(d, "SpeedButton1"), Qt::LeftButton);
+        });
+        trigger("N7");
+    }
+    // The line-removal dialog's OK with the number typed in.
+    void removeLine(const QString& number)
+    {
+        gui::whenModal([number](QDialog* d) {
+            auto* spin = gui::child<QLineEdit>(d, "SpinEdit1");
+            spin->setFocus();
+            gui::retype(spin, number);
+            QTest::mouseClick(gui::child<QWidget>(d, "Button1"), Qt::LeftButton);
+        });
+        trigger("N17");
+    }
     // The open and the save command, the file chosen in their dialog.
     void openFile(const QString& file)
     {

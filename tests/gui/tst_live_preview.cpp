@@ -115,26 +115,6 @@ class TestLivePreview : public QObject, private gui::WindowFixture {
         QVERIFY(QTest::qWaitForWindowActive(form_));
         memo()->setFocus();
     }
-    void addTextLine(const QString& text)
-    {
-        gui::whenModal([text](QDialog* d) {
-            auto* edit = gui::child<QLineEdit>(d, "Edit1");
-            edit->setFocus();
-            gui::type(edit, text);
-            QTest::mouseClick(gui::child<QWidget>(d, "SpeedButton1"), Qt::LeftButton);
-        });
-        trigger("N7");
-    }
-    void removeLine(const QString& number)
-    {
-        gui::whenModal([number](QDialog* d) {
-            auto* spin = gui::child<QLineEdit>(d, "SpinEdit1");
-            spin->setFocus();
-            gui::retype(spin, number);
-            QTest::mouseClick(gui::child<QWidget>(d, "Button1"), Qt::LeftButton);
-        });
-        trigger("N17");
-    }
     void typeInto(Position at, const QString& text)
     {
         focusCodeView();

@@ -67,28 +67,6 @@ class TestUndo : public QObject, private gui::WindowFixture {
     }
     void undo() { press(Qt::Key_Z); }
 
-    // The text-line dialog's OK with the text typed in: the lines it appends.
-    void addTextLine(const QString& text)
-    {
-        gui::whenModal([text](QDialog* d) {
-            auto* edit = gui::child<QLineEdit>(d, "Edit1");
-            edit->setFocus();
-            gui::type(edit, text);
-            QTest::mouseClick(gui::child<QWidget>(d, "SpeedButton1"), Qt::LeftButton);
-        });
-        trigger("N7");
-    }
-    // The line-removal dialog's OK with the number typed in.
-    void removeLine(const QString& number)
-    {
-        gui::whenModal([number](QDialog* d) {
-            auto* spin = gui::child<QLineEdit>(d, "SpinEdit1");
-            spin->setFocus();
-            gui::retype(spin, number);
-            QTest::mouseClick(gui::child<QWidget>(d, "Button1"), Qt::LeftButton);
-        });
-        trigger("N17");
-    }
     // Opens a page file holding these bytes.
     void openPage(const QByteArray& bytes) { QVERIFY(openFileHolding(path(QStringLiteral("page.htm")), bytes)); }
     // The cursor on a line of the page, and on screen.
